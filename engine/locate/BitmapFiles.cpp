@@ -132,15 +132,14 @@ int ReadGrayBmp(const char* path) {
     }
     if (height <= 0 || width <= 0) return BmpUnreadable;
 
+    // The palette, whatever its length, lies before the pixel offset and is not used.
     const int rowBytes = (width + 3) / 4 * 4;
     const long long pixelOffset = GetU32(HeaderScratch + 10);
-    if (length < GrayPixelOffset || pixelOffset + static_cast<long long>(rowBytes) * height > length)
-        return BmpUnreadable;
+    if (pixelOffset + static_cast<long long>(rowBytes) * height > length) return BmpUnreadable;
 
     BmpHeight = height;
     BmpWidth = width;
     BmpRowBytes = rowBytes;
-    if (std::fread(GrayPalette, 1, GrayPaletteBytes, file.get()) != GrayPaletteBytes) return BmpUnreadable;
     if (std::fseek(file.get(), static_cast<long>(pixelOffset), SEEK_SET) != 0) return BmpUnreadable;
     for (int i = 0; i < height; ++i) {
         if (std::fread(BmpImage[height - 1 - i], 1, rowBytes, file.get()) != static_cast<std::size_t>(rowBytes))

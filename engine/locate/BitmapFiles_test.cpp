@@ -136,6 +136,17 @@ TEST_F(BitmapFilesTest, PixelsStartAtTheHeadersOffset) {
     EXPECT_EQ(BmpImage[1][7], Pattern(1, 7));
 }
 
+TEST_F(BitmapFilesTest, AShorterPaletteIsSkipped) {
+    Bytes bytes = MakeGrayBmp(8, 2, Pattern);
+    bytes.erase(bytes.begin() + 54 + 16 * 4, bytes.begin() + 1078); // 16 colours
+    PutLe(bytes, 10, 4, 54 + 16 * 4);
+    PutLe(bytes, 46, 4, 16);
+    std::string out;
+    ASSERT_EQ(Read(bytes, &out), 0);
+    EXPECT_EQ(BmpImage[0][0], Pattern(0, 0));
+    EXPECT_EQ(BmpImage[1][7], Pattern(1, 7));
+}
+
 TEST_F(BitmapFilesTest, OnlyEightBitFilesAreRead) {
     for (int bits : {1, 4, 24, 32}) {
         SetUp();
