@@ -59,7 +59,7 @@ std::uint32_t FindHistogramWindowMode(int low, int high, int half);
 // The strong-edge level of the search rectangle, measured over the levels below 251.
 inline constexpr int StrongEdgeStart = 250;
 inline constexpr int StrongEdgeMinCount = 24;
-// Outside these levels the photograph has too little contrast, or is mostly noise.
+// A photograph whose strong-edge level lies outside these bounds is not searched.
 inline constexpr int MinUsableEdgeLevel = 32;
 inline constexpr int MaxUsableEdgeLevel = 245;
 
@@ -67,11 +67,11 @@ bool FindImageEdgeLevel(PackedPoint topLeft, PackedPoint bottomRight);
 
 //--- The threshold sweep
 
-inline constexpr int SweepStepWidth = 5;     // gray levels between neighbouring thresholds
-inline constexpr int SweepMaxStep = 13;      // steps 0, +1, -1, ..., +13, -13: 27 thresholds
-inline constexpr int SweepMinThreshold = 16; // below it the edge map is mostly noise
-inline constexpr int CodeSweepMargin = 16;   // code search and vertical size-type search
-inline constexpr int SizeTypeSweepMargin = 32;
+inline constexpr int SweepStepWidth = 5;       // gray levels between neighbouring thresholds
+inline constexpr int SweepMaxStep = 13;        // steps 0, +1, -1, ..., +13, -13: 27 thresholds
+inline constexpr int SweepMinThreshold = 16;   // the lowest threshold ever tried
+inline constexpr int CodeSweepMargin = 16;     // code search and vertical size-type search
+inline constexpr int SizeTypeSweepMargin = 32; // horizontal size-type search
 
 // Runs at one threshold of a sweep; returns true when the sweep may stop there.
 using SweepAction = bool (*)(void* context, int threshold);
@@ -79,10 +79,12 @@ using SweepAction = bool (*)(void* context, int threshold);
 bool RunThresholdSweep(int base, int level, int margin, SweepAction action, void* context);
 
 // The same sweep with any callable taking the threshold; nothing is allocated.
-template <typename Action> bool RunThresholdSweep(int base, int level, int margin, Action& action) {
+template <typename Action> bool RunThresholdSweep(int base, int level, int margin, Action&& action) {
+    using Callable = std::remove_reference_t<Action>;
     return RunThresholdSweep(
         base, level, margin,
-        [](void* context, int threshold) -> bool { return (*static_cast<Action*>(context))(threshold); }, &action);
+        [](void* context, int threshold) -> bool { return (*static_cast<Callable*>(context))(threshold); },
+        const_cast<void*>(static_cast<const void*>(&action)));
 }
 
 void RunBinarizationStep(PackedPoint topLeft, PackedPoint bottomRight, int threshold);

@@ -351,6 +351,13 @@ TEST_F(EdgeMapsTest, SweepWithAFunctionAndItsContext) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(SweepStep, 1);
     EXPECT_EQ(EdgeThreshold, 55);
+
+    int highest = 0;
+    EXPECT_FALSE(RunThresholdSweep(50, 80, 16, [&highest](int t) {
+        if (t > highest) highest = t;
+        return false;
+    }));
+    EXPECT_EQ(highest, 60); // 50 + 5k up to 80 - 16
 }
 
 } // namespace
