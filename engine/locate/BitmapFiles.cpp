@@ -105,7 +105,7 @@ long FileLength(std::FILE* file) {
 // when the height fits, its width) in BmpHeight and BmpWidth; every other refusal leaves
 // the globals and BmpImage as they were, so the previous photograph is never read again
 // as if it were this one. Rows below the file's height and columns right of its padded row
-// keep what they held.
+// keep what they held. The refusal texts go to standard output, one a line.
 int ReadGrayBmp(const char* path) {
     FileHolder file(path, "rb");
     if (!file) return BmpUnreadable;
