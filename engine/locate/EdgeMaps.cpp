@@ -1,5 +1,9 @@
 #include "engine/locate/EdgeMaps.h"
 
+#include "engine/locate/BitmapFiles.h"
+
+#include <cstring>
+
 namespace qenta::QENTA_GEOMETRY {
 
 std::uint8_t GrayImage[ImageHeight][ImageWidth];
@@ -21,5 +25,163 @@ std::int16_t SweepStep;
 std::int16_t EdgeThreshold;
 std::uint8_t LineOrientation;
 std::uint8_t CodeFound;
+
+} // namespace qenta::QENTA_GEOMETRY
+
+namespace qenta::QENTA_GEOMETRY {
+
+namespace {
+
+int Abs(int v) {
+    return v < 0 ? -v : v;
+}
+int Max(int a, int b) {
+    return a > b ? a : b;
+}
+int Min(int a, int b) {
+    return a < b ? a : b;
+}
+
+// Regions may reach past the image (boxes grown near its border); they are clipped to
+// the pixels that the routine can reach, `margin` pixels inside the image.
+struct Span {
+    int top, left, bottom, right;
+};
+
+// The rectangle shrunk by `inset` on each side and clipped; empty when top > bottom or
+// left > right.
+Span ClipRect(PackedPoint topLeft, PackedPoint bottomRight, int inset, int margin) {
+    return {Max(PointRow(topLeft) + inset, margin), Max(PointCol(topLeft) + inset, margin),
+            Min(PointRow(bottomRight) - inset, ImageHeight - 1 - margin),
+            Min(PointCol(bottomRight) - inset, ImageWidth - 1 - margin)};
+}
+
+} // namespace
+
+// Returns (direction << 16) | magnitude of the gray-level gradient at (row, col): the
+// largest difference of the four pairs of opposite neighbours, the first pair on a tie.
+// Direction 0..3: right-left, lower right-upper left, below-above, lower left-upper right;
+// 4 is added when that difference is negative. A pixel on the image border, which lacks
+// neighbours, counts as even.
+std::int32_t ComputeGradientAt(int row, int col) {
+    if (row < 1 || row > ImageHeight - 2 || col < 1 || col > ImageWidth - 2) return 0;
+    const std::uint8_t* above = GrayImage[row - 1];
+    const std::uint8_t* here = GrayImage[row];
+    const std::uint8_t* below = GrayImage[row + 1];
+    const int d[4] = {
+        here[col + 1] - here[col - 1],
+        below[col + 1] - above[col - 1],
+        below[col] - above[col],
+        below[col - 1] - above[col + 1],
+    };
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+        if (Abs(d[i]) > Abs(d[best])) best = i;
+    const int direction = d[best] < 0 ? best + 4 : best;
+    return direction << 16 | Abs(d[best]);
+}
+
+// Fills GradientMap and TDBuf inside the rectangle shrunk by 2 pixels on each side. The
+// caller clears TDBuf first, so the border and everything outside read 0; GradientMap
+// outside keeps older values.
+void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Span s = ClipRect(topLeft, bottomRight, 2, 1);
+    for (int r = s.top; r <= s.bottom; ++r) {
+        for (int c = s.left; c <= s.right; ++c) {
+            const std::int32_t g = ComputeGradientAt(r, c);
+            const int magnitude = Min(g & 0xFFFF, 255);
+            GradientMap[r][c] = {static_cast<std::int16_t>(magnitude), static_cast<std::int16_t>(g >> 16)};
+            TDBuf[r][c] = static_cast<std::uint8_t>(magnitude);
+        }
+    }
+}
+
+// BWBuf := 1 where TDBuf exceeds the threshold, else 0, inside the rectangle only.
+void BinarizeEdges(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
+    const Span s = ClipRect(topLeft, bottomRight, 0, 0);
+    for (int r = s.top; r <= s.bottom; ++r)
+        for (int c = s.left; c <= s.right; ++c) BWBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
+}
+
+// Clears all of Histogram, then counts the TDBuf levels of the rectangle into bins 0..255.
+void BuildGradientHistogram(PackedPoint topLeft, PackedPoint bottomRight) {
+    for (std::uint16_t& bin : Histogram) bin = 0;
+    const Span s = ClipRect(topLeft, bottomRight, 0, 0);
+    for (int r = s.top; r <= s.bottom; ++r)
+        for (int c = s.left; c <= s.right; ++c) ++Histogram[TDBuf[r][c]];
+}
+
+// Returns the highest level a, from start down to 3, whose three bins a, a - 1 and a - 2
+// are all well populated: a level reached by one sharp edge alone does not count. The
+// rear camera's photographs are softer; there the three bins together must exceed
+// minCount. Returns 2 when no level qualifies.
+int FindStrongEdgeLevel(int start, int minCount) {
+    for (int a = Min(start, HistogramSize - 1); a >= 3; --a) {
+        if constexpr (RearCamera) {
+            if (Histogram[a] + Histogram[a - 1] + Histogram[a - 2] > minCount) return a;
+        } else {
+            if (Histogram[a] > minCount && Histogram[a - 1] > minCount && Histogram[a - 2] > minCount) return a;
+        }
+    }
+    return 2;
+}
+
+// Slides a window of 2 * half + 1 bins over the centres low .. high - half - 1 and returns
+// (best sum << 16) | its centre. Of two windows with the same sum the one with the higher
+// centre bin wins, and with equal centre bins the earlier one. Sums are kept in 16 bits;
+// callers keep them below 32768. Centres whose window would leave Histogram are skipped.
+std::uint32_t FindHistogramWindowMode(int low, int high, int half) {
+    std::uint16_t best = 0;
+    int position = 0;
+    if (half < 0) return 0;
+    const int end = Min(high - half, HistogramSize - half);
+    for (int i = Max(low, half); i < end; ++i) {
+        int sum = 0;
+        for (int j = i - half; j <= i + half; ++j) sum += Histogram[j];
+        const std::uint16_t s = static_cast<std::uint16_t>(sum);
+        if (s > best || (s == best && s != 0 && Histogram[i] > Histogram[position])) {
+            best = s;
+            position = i;
+        }
+    }
+    return static_cast<std::uint32_t>(best) << 16 | static_cast<std::uint32_t>(position);
+}
+
+// Measures EdgeLevel over the search rectangle (TDBuf must hold its gradient) and, when
+// the level is usable, sets BaseThreshold to a third of it. Returns false for an image
+// without usable contrast.
+bool FindImageEdgeLevel(PackedPoint topLeft, PackedPoint bottomRight) {
+    BuildGradientHistogram(topLeft, bottomRight);
+    const int level = FindStrongEdgeLevel(StrongEdgeStart, StrongEdgeMinCount);
+    EdgeLevel = static_cast<std::int16_t>(level);
+    if (level < MinUsableEdgeLevel || level > MaxUsableEdgeLevel) return false;
+    BaseThreshold = static_cast<std::int16_t>(level / 3);
+    return true;
+}
+
+// Tries the thresholds base + 5k for k = 0, +1, -1, ..., +13, -13, nearest first and the
+// higher of each pair first, and runs the action at those within 16 .. level - margin.
+// SweepStep and EdgeThreshold follow every step, also the skipped ones. Returns true when
+// an action succeeded (the state then holds its step), false when the steps ran out.
+bool RunThresholdSweep(int base, int level, int margin, SweepAction action, void* context) {
+    int k = 0;
+    for (;;) {
+        const int threshold = base + SweepStepWidth * k;
+        SweepStep = static_cast<std::int16_t>(k);
+        EdgeThreshold = static_cast<std::int16_t>(threshold);
+        if (threshold >= SweepMinThreshold && threshold <= level - margin && action(context, threshold)) return true;
+        k = k > 0 ? -k : 1 - k;
+        if (k > SweepMaxStep) return false;
+    }
+}
+
+// Binarizes the region at the threshold and takes both working copies of the whole edge
+// map: BWWorkBuf collects later erasures, BWPristineBuf stays as binarized.
+void RunBinarizationStep(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
+    BinarizeEdges(topLeft, bottomRight, threshold);
+    std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+    std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
+    if (DebugDumpEnabled == 1) WriteEdgeBmp(BWBufDumpPath);
+}
 
 } // namespace qenta::QENTA_GEOMETRY
