@@ -30,10 +30,32 @@ HandoffOutcome SendResultToController(const ResultRecord& record) {
     return outcome;
 }
 
+namespace {
+
+// Wine's ReadProcessMemory on its own process reads through the host and succeeds
+// on freed or no-access pages, so the range is checked here first; the copy is
+// still a checked read in case the pages change in between.
+bool IsReadable(LPARAM address, std::size_t bytes) {
+    std::uintptr_t at = static_cast<std::uintptr_t>(address);
+    const std::uintptr_t end = at + bytes;
+    if (end < at) return false;
+    while (at < end) {
+        MEMORY_BASIC_INFORMATION info{};
+        if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info)) return false;
+        if (info.State != MEM_COMMIT || (info.Protect & (PAGE_NOACCESS | PAGE_GUARD)) || info.Protect == 0)
+            return false;
+        at = reinterpret_cast<std::uintptr_t>(info.BaseAddress) + info.RegionSize;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ReceiveResultRecord(LPARAM address, ResultRecord& record) {
     ResultRecord copy;
     SIZE_T read = 0;
-    if (!ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(address), &copy, sizeof copy, &read) ||
+    if (!IsReadable(address, sizeof copy) ||
+        !ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(address), &copy, sizeof copy, &read) ||
         read != sizeof copy)
         return false;
     // Any process can send this message; unterminated strings must not run past
