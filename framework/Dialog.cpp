@@ -162,13 +162,19 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     } catch (const FileException& e) {
-        ShowMessage(e.Message(), L"", MB_OK | MB_ICONERROR, hwnd_);
+        ReportError(e.Message());
     } catch (const std::exception& e) {
-        ShowMessage(Widen(e.what()), L"", MB_OK | MB_ICONERROR, hwnd_);
+        ReportError(Widen(e.what()));
     } catch (...) {
-        ShowMessage(L"Unexpected error", L"", MB_OK | MB_ICONERROR, hwnd_);
+        ReportError(L"Unexpected error");
     }
     return TRUE;
+}
+
+void Dialog::ReportError(const std::wstring& text) {
+    wchar_t caption[256] = {};
+    GetWindowTextW(hwnd_, caption, 256);
+    ShowMessage(text, caption, MB_OK | MB_ICONERROR, hwnd_);
 }
 
 bool Dialog::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

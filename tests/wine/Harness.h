@@ -19,8 +19,16 @@ inline int& Failures() {
     return failures;
 }
 
-inline void OpenLog(const char* path) {
-    LogFile() = std::fopen(path, "w");
+inline std::string& LogTag() {
+    static std::string tag;
+    return tag;
+}
+
+// Logs go to `<tag>.log` in the working directory and to stdout, which several
+// harnesses may share (a child inherits it), hence the tag on every line.
+inline void OpenLog(const std::string& tag) {
+    LogTag() = tag;
+    LogFile() = std::fopen((tag + ".log").c_str(), "w");
 }
 
 inline void Log(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
@@ -30,7 +38,7 @@ inline void Log(const char* format, ...) {
     char line[1024];
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::printf("%s\n", line);
+    std::printf("[%s] %s\n", LogTag().c_str(), line);
     std::fflush(stdout);
     if (LogFile()) {
         std::fprintf(LogFile(), "%s\n", line);

@@ -113,7 +113,7 @@ void Fonts() {
 } // namespace
 
 int main() {
-    harness::OpenLog("framework_selftest.log");
+    harness::OpenLog("framework_selftest");
     CreateDirectoryW(Scratch.c_str(), nullptr);
     try {
         FileRoundTrip();

@@ -37,7 +37,7 @@ bool IsReleased(LPARAM address) {
 } // namespace
 
 int main() {
-    harness::OpenLog("handoff_controller.log");
+    harness::OpenLog("handoff_controller");
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = ControllerProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);

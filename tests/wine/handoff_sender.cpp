@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     const bool deliver = argc > 1 && std::strcmp(argv[1], "deliver") == 0;
-    harness::OpenLog(deliver ? "handoff_sender.log" : "handoff_dropped.log");
+    harness::OpenLog(deliver ? "handoff_sender" : "handoff_dropped");
     if (deliver) {
         int count = 0;
         const harness::HandoffCase* cases = harness::HandoffCases(count);

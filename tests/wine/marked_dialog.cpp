@@ -28,6 +28,7 @@ protected:
         static const fw::MessageMapEntry entries[] = {
             fw::OnMessage<&MarkedDialog::OnRecognitionTask>(qenta::WM_RECOGNIZE_TASK),
             fw::OnClicked<&MarkedDialog::OnTaskButton>(IDC_TASK_BUTTON),
+            fw::OnMessage<&MarkedDialog::OnClose>(WM_CLOSE),
         };
         static const fw::MessageMap map(entries);
         return &map;
@@ -36,8 +37,16 @@ protected:
 private:
     LRESULT OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
         if (camera == 0 && imageIndex == 0) std::exit(0);
+        // Not a camera: fail the way a missing file does, to show how the framework reports it.
+        if (camera == 9) fw::File(L"E:\\missing\\task.qnt", fw::File::ForReading);
         SetItemText(IDC_RESULT_TEXT, fw::Format("task %d %d", static_cast<int>(camera), static_cast<int>(imageIndex)));
         return 0;
+    }
+
+    // Leaves a trace, then lets the dialog manager turn the close into IDCANCEL.
+    void OnClose() {
+        fw::File(L"marked_dialog_closed.txt", fw::File::ForWriting).Write("closed", 6);
+        Default();
     }
 
     void OnTaskButton() { SetItemText(IDC_RESULT_TEXT, std::wstring(L"clicked")); }

@@ -9,6 +9,7 @@
 #include "tests/wine/marked_dialog_resource.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -52,6 +53,26 @@ Count CountRecognizerWindows() {
     return count;
 }
 
+struct OwnedSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwnedMessageBox(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<OwnedSearch*>(context);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (GetWindow(window, GW_OWNER) != search->owner || std::wcscmp(className, L"#32770") != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindOwnedMessageBox(HWND owner) {
+    OwnedSearch search{owner, nullptr};
+    EnumWindows(MatchOwnedMessageBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HANDLE ProcessOf(HWND window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
@@ -79,6 +100,9 @@ void HiddenTask() {
                   static_cast<unsigned long long>(exStyle));
     HARNESS_CHECK(reinterpret_cast<std::uintptr_t>(GetPropW(dialog, qenta::SideInstanceMarker.nameW)) == 2,
                   "instance property missing");
+    // The template is UTF-8; its Chinese texts must arrive as written.
+    HARNESS_CHECK(ItemText(dialog, IDC_TASK_BUTTON) == L"单张测试", "button text \"%ls\"",
+                  ItemText(dialog, IDC_TASK_BUTTON).c_str());
     HARNESS_CHECK(WaitForItemText(dialog, IDC_READY_TEXT, L"ready"), "data exchange did not fill static %d: \"%ls\"",
                   IDC_READY_TEXT, ItemText(dialog, IDC_READY_TEXT).c_str());
 
@@ -94,6 +118,22 @@ void HiddenTask() {
     HARNESS_CHECK(WaitForItemText(dialog, IDC_RESULT_TEXT, L"clicked"), "button click not routed: \"%ls\"",
                   ItemText(dialog, IDC_RESULT_TEXT).c_str());
     HARNESS_CHECK(!IsWindowVisible(dialog), "the dialog became visible while taking tasks");
+
+    // A handler's file exception is reported in a message box owned by the dialog,
+    // which then runs on.
+    PostMessageW(dialog, qenta::WM_RECOGNIZE_TASK, 9, 0);
+    HWND box = nullptr;
+    harness::WaitFor([&] { return (box = FindOwnedMessageBox(dialog)) != nullptr; }, Deadline);
+    HARNESS_CHECK(box != nullptr, "no message box for the file exception");
+    if (box) {
+        const std::wstring text = ItemText(box, 0xFFFF);
+        harness::Log("message box: \"%ls\"", text.c_str());
+        HARNESS_CHECK(text.find(L"E:\\missing\\task.qnt") != std::wstring::npos, "the message lacks the path");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    PostMessageW(dialog, qenta::WM_RECOGNIZE_TASK, 2, 0);
+    HARNESS_CHECK(WaitForItemText(dialog, IDC_RESULT_TEXT, L"task 2 0"), "no task after the exception: \"%ls\"",
+                  ItemText(dialog, IDC_RESULT_TEXT).c_str());
 
     QuitAndCheck(dialog, process);
     if (process) CloseHandle(process);
@@ -131,10 +171,14 @@ void VisibleClose() {
     if (!dialog) return;
     HARNESS_CHECK(harness::WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, Deadline),
                   "started normally, but the dialog stays hidden");
-    // The close box goes through the dialog manager's IDCANCEL to OnCancel.
+    // The close box runs the program's handler, then, through Default(), the dialog
+    // manager's IDCANCEL and OnCancel, which ends the dialog and the program.
+    DeleteFileW(L"marked_dialog_closed.txt");
     PostMessageW(dialog, WM_CLOSE, 0, 0);
     const DWORD code = harness::ExitCodeAfter(process.hProcess, Deadline);
     HARNESS_CHECK(code == 0, "after WM_CLOSE: exit code %lu (259 = still running)", code);
+    HARNESS_CHECK(GetFileAttributesW(L"marked_dialog_closed.txt") != INVALID_FILE_ATTRIBUTES,
+                  "the WM_CLOSE handler did not run");
     if (process.hProcess) {
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
@@ -145,7 +189,7 @@ void VisibleClose() {
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
-    harness::OpenLog((std::string("recognizer_driver-") + mode + ".log").c_str());
+    harness::OpenLog(std::string("recognizer_driver-") + mode);
     if (std::strcmp(mode, "hidden-task") == 0)
         HiddenTask();
     else if (std::strcmp(mode, "single-instance") == 0)

@@ -137,10 +137,11 @@ for CURRENT_TEST in "${TESTS[@]}"; do
         continue
     fi
     reset_drive_c
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     "test_$CURRENT_TEST"
     status=$?
-    seconds=$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)")
+    elapsed=$((($(date +%s%N) - start) / 100000000))
+    seconds="$((elapsed / 10)).$((elapsed % 10))"
     if [ $status -eq 0 ]; then
         echo "PASS $CURRENT_TEST (${seconds}s)"
         passed=$((passed + 1))
