@@ -4,6 +4,8 @@
 //                                      clicks, and the quit task ends it with status 0
 //   recognizer_driver single-instance  a second start shows the first and ends itself
 //   recognizer_driver visible-close    started normally it shows; the close box ends it
+//   recognizer_driver start-by-name    the controller's start by bare file name, hidden,
+//                                      then tasks and quit through PostRecognizeTask
 #include "contract/ContractWin32.h"
 #include "tests/wine/Harness.h"
 #include "tests/wine/marked_dialog_resource.h"
@@ -185,6 +187,23 @@ void VisibleClose() {
     }
 }
 
+// Run from a directory that holds marked_dialog.exe under the name QENTA4.dic.
+void StartByName() {
+    HARNESS_CHECK(!qenta::PostRecognizeTask(qenta::CAMERA_SIDE_L, 2, 0), "posted to a recognizer that is not running");
+    HARNESS_CHECK(qenta::StartRecognizerHidden(qenta::CAMERA_FRONT), "QENTA4.dic did not start");
+    HWND dialog = WaitForWindow();
+    HARNESS_CHECK(dialog != nullptr, "no window after the start by name");
+    if (!dialog) return;
+    HARNESS_CHECK(!IsWindowVisible(dialog), "a recognizer started by the controller must be hidden");
+    HANDLE process = ProcessOf(dialog);
+    HARNESS_CHECK(qenta::PostRecognizeTask(qenta::CAMERA_SIDE_L, 2, 1), "task not posted");
+    HARNESS_CHECK(WaitForItemText(dialog, IDC_RESULT_TEXT, L"task 2 1"), "task not handled");
+    HARNESS_CHECK(qenta::PostRecognizeTask(qenta::CAMERA_SIDE_L, 0, 0), "quit not posted");
+    const DWORD code = harness::ExitCodeAfter(process, Deadline);
+    HARNESS_CHECK(code == 0, "after the quit task: exit code %lu", code);
+    if (process) CloseHandle(process);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +215,8 @@ int main(int argc, char** argv) {
         SingleInstance();
     else if (std::strcmp(mode, "visible-close") == 0)
         VisibleClose();
+    else if (std::strcmp(mode, "start-by-name") == 0)
+        StartByName();
     else
         HARNESS_CHECK(false, "unknown mode \"%s\"", mode);
     return harness::Finish();

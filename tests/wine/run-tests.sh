@@ -22,6 +22,7 @@ TESTS=(
     hidden_recognizer_takes_tasks
     single_instance
     visible_dialog_closes
+    start_recognizer_by_name
     framework_services
 )
 
@@ -122,6 +123,13 @@ test_hidden_recognizer_takes_tasks() { run_exe recognizer_driver.exe hidden-task
 test_single_instance() { run_exe recognizer_driver.exe single-instance; }
 test_visible_dialog_closes() { run_exe recognizer_driver.exe visible-close; }
 test_framework_services() { run_exe framework_selftest.exe; }
+test_start_recognizer_by_name() {
+    # Its own directory, so that no real QENTA4.dic is started or overwritten.
+    local dir="$QENTA_DIR/start-by-name"
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    cp "$QENTA_DIR/recognizer_driver.exe" "$dir/" && cp "$QENTA_DIR/marked_dialog.exe" "$dir/QENTA4.dic" || return 1
+    run_exe start-by-name/recognizer_driver.exe start-by-name
+}
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
