@@ -85,13 +85,17 @@ prepare_prefix() {
         rm -rf "$WINEPREFIX"
         echo "booting Wine prefix $WINEPREFIX"
         SERVER_STARTED=1
-        wineboot -i >"$LOG_DIR/wineboot.log" 2>&1 || { echo "wineboot failed, see $LOG_DIR/wineboot.log" >&2; return 1; }
+        if ! wineboot -i >"$LOG_DIR/wineboot.log" 2>&1; then
+            echo "wineboot failed, see $LOG_DIR/wineboot.log" >&2
+            return 1
+        fi
         wineserver -w
         touch "$WINEPREFIX/.qenta-booted"
     fi
-    # A persistent server keeps each program start short; stopped in cleanup.
+    # A server that outlives each program keeps the starts short; stopped in
+    # cleanup, and gone by itself 30 s after its last program should cleanup not run.
     SERVER_STARTED=1
-    wineserver -p >/dev/null 2>&1
+    wineserver -p30 >/dev/null 2>&1
     rm -rf "$QENTA_DIR"
     mkdir -p "$QENTA_DIR"
     find "$BUILD_DIR" -path "$WINEPREFIX" -prune -o -type f \( -name '*.exe' -o -name '*.dic' \) \
@@ -133,8 +137,13 @@ test_start_recognizer_by_name() {
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
-start_display || exit 1
-prepare_prefix || exit 1
+setup_failed() {
+    echo "$1" >&2
+    echo "0 passed, ${#TESTS[@]} failed"
+    exit 1
+}
+start_display || setup_failed "cannot start Xvfb"
+prepare_prefix || setup_failed "cannot prepare the Wine prefix"
 
 passed=0
 failed=0
@@ -160,7 +169,7 @@ for CURRENT_TEST in "${TESTS[@]}"; do
         # A program left running must not spoil the next test.
         wineserver -k >/dev/null 2>&1
         wineserver -w >/dev/null 2>&1
-        wineserver -p >/dev/null 2>&1
+        wineserver -p30 >/dev/null 2>&1
     fi
 done
 
