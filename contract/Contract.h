@@ -30,11 +30,6 @@ constexpr bool IsCamera(int camera) {
     return camera >= 1 && camera <= CameraCount;
 }
 
-// Side cameras take two photographs of one load, told apart by the image index.
-constexpr bool HasImageIndex(int camera) {
-    return camera == CAMERA_SIDE_L || camera == CAMERA_SIDE_R;
-}
-
 // Every string comes in a narrow and a UTF-16 form; the texts are ASCII.
 #define QENTA_CONTRACT_WIDE(s) L"" s
 
