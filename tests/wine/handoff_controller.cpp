@@ -15,7 +15,15 @@ struct Received {
     bool ok;
     qenta::ResultRecord record;
     LPARAM address;
+    double atMs;
 };
+
+double NowMs() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
 std::vector<Received> received;
 
 LRESULT CALLBACK ControllerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -23,6 +31,7 @@ LRESULT CALLBACK ControllerProc(HWND window, UINT message, WPARAM wParam, LPARAM
         Received r{};
         r.ok = qenta::ReceiveResultRecord(lParam, r.record);
         r.address = lParam;
+        r.atMs = NowMs();
         received.push_back(r);
         return 0;
     }
@@ -90,6 +99,10 @@ int main() {
         HARNESS_CHECK(got.record.codeStatus == want.codeStatus, "result %d: codeStatus", i);
         HARNESS_CHECK(got.record.sizeTypeFound == want.sizeTypeFound, "result %d: sizeTypeFound", i);
         HARNESS_CHECK(IsReleased(got.address), "result %d: the sender left its 28 bytes reserved", i);
+        // The sender pauses after each send before it releases and moves on.
+        if (i > 0)
+            HARNESS_CHECK(got.atMs - received[i - 1].atMs >= 45.0, "result %d came %.1f ms after the previous one", i,
+                          got.atMs - received[i - 1].atMs);
     }
     if (sender.hProcess) {
         CloseHandle(sender.hProcess);
