@@ -1,0 +1,52 @@
+// The Win32 side of the program contract: the recognizer's hand-off of a result
+// into the controller's memory, the controller's checked receipt, the single-
+// instance marker of the recognizers, and the posting and starting of recognizers.
+// Cross build only.
+#pragma once
+
+#include "contract/Contract.h"
+#include "contract/ResultRecord.h"
+
+#include <windows.h>
+
+namespace qenta {
+
+// Rights the recognizers ask for on the controller's process (all access).
+inline constexpr DWORD HandoffProcessAccess = 0x1F0FFF;
+// Pause after the send before the reserved bytes are released.
+inline constexpr DWORD HandoffSettleMs = 50;
+
+enum class HandoffOutcome {
+    Delivered,          // the controller's handler has returned
+    NoController,       // no window titled ControllerWindowTitle: the result is dropped
+    ProcessUnreachable, // the controller's memory could not be reserved or written: dropped
+};
+
+// Recognizer side: writes `record` into the controller's process and sends
+// WM_RECOGNIZE_RESULT with its address; blocks until the controller has handled it.
+HandoffOutcome SendResultToController(const ResultRecord& record);
+
+// Controller side, in the WM_RECOGNIZE_RESULT handler: copies the 28 bytes at
+// `address` of this process. False, with `record` untouched, when the address is
+// not readable. Both strings come back NUL-terminated within their fields.
+bool ReceiveResultRecord(LPARAM address, ResultRecord& record);
+
+// Single instance: the first top-level window that carries the marker with its value.
+HWND FindMarkedWindow(const InstanceMarker& marker);
+// When a marked window exists, shows it in its normal state, brings it to the
+// front and returns true; the caller then ends without opening its dialog.
+bool ActivateRunningInstance(const InstanceMarker& marker);
+// Marks the dialog of a running recognizer and takes it off the task bar.
+void MarkInstanceWindow(HWND dialog, const InstanceMarker& marker);
+
+// Controller side: posts WM_RECOGNIZE_TASK(camera, imageIndex) to the window of
+// recognizer `recognizer`; false when that window does not exist (the task is skipped).
+// (0, 0) is the quit command.
+bool PostRecognizeTask(int recognizer, WPARAM camera, LPARAM imageIndex);
+
+// Controller side: starts the recognizer program of `camera` by its bare file name
+// (found beside the controller first), hidden. Whether it started is not looked at
+// by the controller; the return value says so for tests.
+bool StartRecognizerHidden(int camera);
+
+} // namespace qenta

@@ -1,0 +1,126 @@
+#include "framework/Shell.h"
+
+#include "framework/App.h"
+
+#include <commdlg.h>
+#include <cstdarg>
+#include <cstdio>
+#include <shlobj.h>
+#include <vector>
+
+namespace fw {
+
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, again);
+        text.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
+int ShowMessage(const std::wstring& text, const std::wstring& caption, UINT type, HWND owner) {
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
+std::wstring LoadResourceString(UINT id) {
+    App* app = App::Current();
+    const wchar_t* text = nullptr;
+    // Length 0 asks for a pointer into the resource itself.
+    const int length =
+        LoadStringW(app ? app->Instance() : GetModuleHandleW(nullptr), id, reinterpret_cast<wchar_t*>(&text), 0);
+    return length > 0 && text ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
+}
+
+std::wstring ReadProfileString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                               const std::wstring& fallback, int capacity) {
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(capacity > 0 ? capacity : 1));
+    GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback.c_str(), buffer.data(),
+                             static_cast<DWORD>(buffer.size()), file.c_str());
+    return buffer.data();
+}
+
+bool WriteProfileString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                        const std::wstring& value) {
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+}
+
+namespace {
+
+int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED && data) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
+
+} // namespace
+
+FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    BROWSEINFOW info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    if (initialSelection) {
+        info.lpfn = SelectInitialFolder;
+        info.lParam = reinterpret_cast<LPARAM>(initialSelection);
+    }
+    FolderChoice choice;
+    if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
+        choice.chosen = true;
+        wchar_t path[MAX_PATH];
+        if (SHGetPathFromIDListW(item, path)) {
+            choice.hasPath = true;
+            choice.path = path;
+        }
+        CoTaskMemFree(item);
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return choice;
+}
+
+std::optional<std::wstring> ChooseFileToOpen(HWND owner, const std::wstring& defaultExtension,
+                                             const std::wstring& initialName, const std::wstring& filter) {
+    std::wstring filters = filter;
+    for (wchar_t& c : filters)
+        if (c == L'|') c = L'\0';
+    filters.push_back(L'\0');
+    wchar_t path[MAX_PATH] = {};
+    initialName.copy(path, MAX_PATH - 1);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = defaultExtension.c_str();
+    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+    return std::wstring(path);
+}
+
+} // namespace fw

@@ -1,0 +1,106 @@
+// Shared by the Wine harnesses: each harness plays the other side of the contract,
+// logs what it sees to its log file and stdout, and reports by exit code (0 pass,
+// 1 fail). Waits poll a condition with a deadline; nothing depends on a fixed sleep.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <windows.h>
+
+namespace harness {
+
+inline std::FILE*& LogFile() {
+    static std::FILE* file = nullptr;
+    return file;
+}
+inline int& Failures() {
+    static int failures = 0;
+    return failures;
+}
+
+inline std::string& LogTag() {
+    static std::string tag;
+    return tag;
+}
+
+// Logs go to `<tag>.log` in the working directory and to stdout, which several
+// harnesses may share (a child inherits it), hence the tag on every line.
+inline void OpenLog(const std::string& tag) {
+    LogTag() = tag;
+    LogFile() = std::fopen((tag + ".log").c_str(), "w");
+}
+
+inline void Log(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+inline void Log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::printf("[%s] %s\n", LogTag().c_str(), line);
+    std::fflush(stdout);
+    if (LogFile()) {
+        std::fprintf(LogFile(), "%s\n", line);
+        std::fflush(LogFile());
+    }
+}
+
+#define HARNESS_CHECK(condition, ...)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            ++::harness::Failures();                                                                                   \
+            ::harness::Log("FAIL line %d: %s", __LINE__, #condition);                                                  \
+            ::harness::Log(__VA_ARGS__);                                                                               \
+        }                                                                                                              \
+    } while (0)
+
+inline int Finish() {
+    Log(Failures() ? "harness: %d check(s) failed" : "harness: all checks passed", Failures());
+    if (LogFile()) std::fclose(LogFile());
+    return Failures() ? 1 : 0;
+}
+
+// Polls `condition` every 10 ms, pumping this thread's messages, until it holds or
+// `timeoutMs` has passed.
+template <class Condition> bool WaitFor(Condition condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+// Starts `commandLine` with the given show state; the handles are the caller's.
+inline PROCESS_INFORMATION Start(const wchar_t* commandLine, WORD show) {
+    std::wstring line = commandLine;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = show;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        Log("cannot start %ls (error %lu)", commandLine, GetLastError());
+    return process;
+}
+
+// The process's exit code once it has ended within `timeoutMs`; STILL_ACTIVE when not.
+inline DWORD ExitCodeAfter(HANDLE process, DWORD timeoutMs) {
+    DWORD code = STILL_ACTIVE;
+    if (process && WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    return code;
+}
+
+inline std::wstring WindowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+} // namespace harness

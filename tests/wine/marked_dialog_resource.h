@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDD_MARKED_DIALOG 102
+#define IDC_TASK_BUTTON 1000
+#define IDC_READY_TEXT 1002
+#define IDC_RESULT_TEXT 1007

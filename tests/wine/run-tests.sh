@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Runs the cross-process tests under Wine.
+#
+#   tests/wine/run-tests.sh BUILD_DIR [TEST...]
+#
+# BUILD_DIR is the cross build (cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake);
+# TEST names run only those tests (default: all, see TESTS below).
+# Needs: wine (64-bit), xvfb. The script starts its own Xvfb display and its own
+# Wine prefix (BUILD_DIR/wine-prefix, booted once and reused), copies every .exe and
+# .dic of the build into C:\qenta, runs each test from there, and at the end stops
+# only what it started. Last line: "N passed, M failed"; the exit status is non-zero
+# on any failure.
+#
+# Adding a test: write a function test_<name> that returns 0 on success (use
+# run_exe, which runs a program from C:\qenta with a time limit and its output in
+# a log file), and add <name> to TESTS.
+set -u
+
+TESTS=(
+    handoff_delivers_record
+    handoff_without_controller
+    hidden_recognizer_takes_tasks
+    single_instance
+    visible_dialog_closes
+    start_recognizer_by_name
+    framework_services
+)
+
+if [ $# -lt 1 ] || [ ! -d "$1" ]; then
+    echo "usage: $0 BUILD_DIR [TEST...]" >&2
+    exit 2
+fi
+BUILD_DIR=$(cd "$1" && pwd)
+shift
+[ $# -gt 0 ] && TESTS=("$@")
+
+export WINEPREFIX="$BUILD_DIR/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts
+QENTA_DIR="$WINEPREFIX/drive_c/qenta"
+LOG_DIR="$BUILD_DIR/wine-test-logs"
+TEST_TIMEOUT=${QENTA_WINE_TEST_TIMEOUT:-60}
+
+XVFB_PID=
+SERVER_STARTED=
+
+cleanup() {
+    if [ -n "$SERVER_STARTED" ]; then
+        wineserver -k >/dev/null 2>&1
+        wineserver -w >/dev/null 2>&1
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+start_display() {
+    local n
+    for n in $(seq 90 189); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$LOG_DIR/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        local i
+        for i in $(seq 1 100); do
+            if [ -e "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break # lost a race for this number
+            sleep 0.05
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    echo "no free X display" >&2
+    return 1
+}
+
+prepare_prefix() {
+    if [ ! -f "$WINEPREFIX/.qenta-booted" ]; then
+        rm -rf "$WINEPREFIX"
+        echo "booting Wine prefix $WINEPREFIX"
+        SERVER_STARTED=1
+        if ! wineboot -i >"$LOG_DIR/wineboot.log" 2>&1; then
+            echo "wineboot failed, see $LOG_DIR/wineboot.log" >&2
+            return 1
+        fi
+        wineserver -w
+        touch "$WINEPREFIX/.qenta-booted"
+    fi
+    # A server that outlives each program keeps the starts short; stopped in
+    # cleanup, and gone by itself 30 s after its last program should cleanup not run.
+    SERVER_STARTED=1
+    wineserver -p30 >/dev/null 2>&1
+    rm -rf "$QENTA_DIR"
+    mkdir -p "$QENTA_DIR"
+    find "$BUILD_DIR" -path "$WINEPREFIX" -prune -o -type f \( -name '*.exe' -o -name '*.dic' \) \
+        -not -path '*/CMakeFiles/*' -print0 | xargs -0 -r cp -t "$QENTA_DIR"
+}
+
+# Clears what a test may leave on drive C: (hand-over files, settings, scratch).
+reset_drive_c() {
+    rm -f "$WINEPREFIX"/drive_c/*.qnt "$WINEPREFIX/drive_c/QENTA_VIDEO.ini"
+    rm -rf "$QENTA_DIR"/*.log "$QENTA_DIR"/framework_scratch
+}
+
+# run_exe NAME.exe [ARGS...]: runs from C:\qenta (never a Unix directory: "\work"
+# would land on the host), output to a file (a pipe would hang on a program that
+# starts another). Its log file and output are copied to LOG_DIR.
+run_exe() {
+    local exe=$1
+    shift
+    local out="$LOG_DIR/$CURRENT_TEST.out"
+    (cd "$QENTA_DIR" && timeout "$TEST_TIMEOUT" wine "$exe" "$@" >"$out" 2>&1)
+    local status=$?
+    [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
+    return $status
+}
+
+test_handoff_delivers_record() { run_exe handoff_controller.exe; }
+test_handoff_without_controller() { run_exe handoff_sender.exe no-controller; }
+test_hidden_recognizer_takes_tasks() { run_exe recognizer_driver.exe hidden-task; }
+test_single_instance() { run_exe recognizer_driver.exe single-instance; }
+test_visible_dialog_closes() { run_exe recognizer_driver.exe visible-close; }
+test_framework_services() { run_exe framework_selftest.exe; }
+test_start_recognizer_by_name() {
+    # Its own directory, so that no real QENTA4.dic is started or overwritten.
+    local dir="$QENTA_DIR/start-by-name"
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    cp "$QENTA_DIR/recognizer_driver.exe" "$dir/" && cp "$QENTA_DIR/marked_dialog.exe" "$dir/QENTA4.dic" || return 1
+    run_exe start-by-name/recognizer_driver.exe start-by-name
+}
+
+mkdir -p "$LOG_DIR"
+rm -f "$LOG_DIR"/*.out
+setup_failed() {
+    echo "$1" >&2
+    echo "0 passed, ${#TESTS[@]} failed"
+    exit 1
+}
+start_display || setup_failed "cannot start Xvfb"
+prepare_prefix || setup_failed "cannot prepare the Wine prefix"
+
+passed=0
+failed=0
+for CURRENT_TEST in "${TESTS[@]}"; do
+    if ! declare -F "test_$CURRENT_TEST" >/dev/null; then
+        echo "FAIL $CURRENT_TEST (no such test)"
+        failed=$((failed + 1))
+        continue
+    fi
+    reset_drive_c
+    start=$(date +%s%N)
+    "test_$CURRENT_TEST"
+    status=$?
+    elapsed=$((($(date +%s%N) - start) / 100000000))
+    seconds="$((elapsed / 10)).$((elapsed % 10))"
+    if [ $status -eq 0 ]; then
+        echo "PASS $CURRENT_TEST (${seconds}s)"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $CURRENT_TEST (status $status, ${seconds}s); output:"
+        sed 's/^/    /' "$LOG_DIR/$CURRENT_TEST.out" 2>/dev/null
+        failed=$((failed + 1))
+        # A program left running must not spoil the next test.
+        wineserver -k >/dev/null 2>&1
+        wineserver -w >/dev/null 2>&1
+        wineserver -p30 >/dev/null 2>&1
+    fi
+done
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
