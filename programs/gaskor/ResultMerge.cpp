@@ -393,7 +393,7 @@ int IsCheckDigitValid(const char* code) {
         if (!fits) return 0;
     }
     std::uint8_t digit = ComputeCheckDigit(code);
-    return digit != NoCheckDigit && digit == static_cast<std::uint8_t>(code[10]) ? 1 : 0;
+    return digit == static_cast<std::uint8_t>(code[10]) ? 1 : 0; // a digit, never the 0xFF of "no digit"
 }
 
 // Owner places vote for letters only, serial and check-digit places for digits only.
