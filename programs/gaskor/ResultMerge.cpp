@@ -18,8 +18,8 @@
 
 namespace qenta {
 
-MergeRecord IncomingResult;
-MergeRecord ReceivedResults[MaxReceivedResults];
+ResultRecord IncomingResult;
+ResultRecord ReceivedResults[MaxReceivedResults];
 char ResultLogText[ResultLogSize];
 
 std::uint8_t OwnerMatchHistogram[5];
@@ -57,7 +57,7 @@ namespace {
 enum class ResultSet { All, Front, Rear };
 
 // The contract fixes these ranges; anything else did not come from a recognizer of this load.
-bool IsWellFormed(const MergeRecord& r) {
+bool IsWellFormed(const ResultRecord& r) {
     return r.camera >= 1 && r.camera <= 4 && r.imageIndex <= 1 && r.codeStatus <= 2 && r.sizeTypeFound <= 1;
 }
 
@@ -90,11 +90,11 @@ int VoteIndexOf(char c) {
     return -1;
 }
 
-bool IsSure(const MergeRecord& r) {
+bool IsSure(const ResultRecord& r) {
     return r.codeStatus == 1;
 }
 
-bool InSet(const MergeRecord& r, ResultSet set) {
+bool InSet(const ResultRecord& r, ResultSet set) {
     switch (set) {
     case ResultSet::Front:
         return IsInFrontGroup(r);
@@ -207,7 +207,7 @@ void TwoTypeVotes(MergedResults& m) {
 
 void MergeTwoContainers(MergedResults& m) {
     for (int i = 0; i < ReceivedCount(m); ++i) {
-        const MergeRecord& r = ReceivedResults[i];
+        const ResultRecord& r = ReceivedResults[i];
         if (!IsSure(r)) continue;
         if (m.rearCodeState == 0 && IsInRearGroup(r)) {
             CopyText(m.rearCode, r.code);
@@ -290,11 +290,11 @@ bool TryCombinations(char (&candidate)[16], const int* undecided, int count, int
 
 } // namespace
 
-bool IsInFrontGroup(const MergeRecord& r) {
+bool IsInFrontGroup(const ResultRecord& r) {
     return r.camera == 4 || ((r.camera == 2 || r.camera == 3) && r.imageIndex == 0);
 }
 
-bool IsInRearGroup(const MergeRecord& r) {
+bool IsInRearGroup(const ResultRecord& r) {
     return r.camera == 1 || ((r.camera == 2 || r.camera == 3) && r.imageIndex == 1);
 }
 
@@ -318,7 +318,7 @@ void ResetMergedResults(MergedResults& m) {
 // Returns false, and changes nothing, for a record outside the contract's ranges or
 // when all slots are taken; the caller then has nothing to show or repaint.
 // A code or size type that fills its field without a NUL is cut to 15 or 7 characters.
-bool AcceptResult(MergedResults& m, const MergeRecord& received, std::uint8_t photoSetMode) {
+bool AcceptResult(MergedResults& m, const ResultRecord& received, std::uint8_t photoSetMode) {
     if (!IsWellFormed(received)) return false;
     if (m.resultCount < 0 || m.resultCount >= MaxReceivedResults) return false;
     IncomingResult = received;

@@ -7,24 +7,13 @@
 // its own memory, calls AcceptResult, shows ResultLogText and draws the four strings.
 #pragma once
 
+#include "contract/ResultRecord.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace qenta {
 
-// Same layout as the contract's result record (28 bytes, no padding).
-struct MergeRecord {
-    std::uint8_t camera;
-    std::uint8_t imageIndex;
-    char code[16];
-    char sizeType[8];
-    std::uint8_t codeStatus;
-    std::uint8_t sizeTypeFound;
-};
-static_assert(sizeof(MergeRecord) == 28, "result record must be 28 bytes");
-static_assert(offsetof(MergeRecord, code) == 2 && offsetof(MergeRecord, sizeType) == 18 &&
-                  offsetof(MergeRecord, codeStatus) == 26 && offsetof(MergeRecord, sizeTypeFound) == 27,
-              "result record layout");
 
 //--- Limits and constants
 
@@ -69,8 +58,8 @@ inline bool HoldsTwoContainers(const MergedResults& r) {
 
 //--- Program-wide buffers
 
-extern MergeRecord IncomingResult;
-extern MergeRecord ReceivedResults[MaxReceivedResults];
+extern ResultRecord IncomingResult;
+extern ResultRecord ReceivedResults[MaxReceivedResults];
 extern char ResultLogText[ResultLogSize];
 
 extern const char OwnerCodeList[OwnerCodeCount][5];
@@ -84,7 +73,7 @@ extern char VotedSizeType[8];
 //--- Receiving and merging
 
 void ResetMergedResults(MergedResults& r);
-bool AcceptResult(MergedResults& r, const MergeRecord& received, std::uint8_t photoSetMode);
+bool AcceptResult(MergedResults& r, const ResultRecord& received, std::uint8_t photoSetMode);
 void MergeResults(MergedResults& r, std::uint8_t photoSetMode);
 void FillType(char* target);
 
@@ -98,7 +87,7 @@ int DecideCode();
 int DecideSizeType();
 char IndexToChar(int index);
 
-bool IsInFrontGroup(const MergeRecord& result);
-bool IsInRearGroup(const MergeRecord& result);
+bool IsInFrontGroup(const ResultRecord& result);
+bool IsInRearGroup(const ResultRecord& result);
 
 } // namespace qenta

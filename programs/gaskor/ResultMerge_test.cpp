@@ -15,8 +15,8 @@ constexpr const char* CodeA = "ABLU1234567";
 constexpr const char* CodeB = "MSKU2003004";
 constexpr const char* CodeC = "TGHU3004007";
 
-MergeRecord Record(int camera, int index, const char* code, const char* sizeType, int codeStatus, int sizeTypeFound) {
-    MergeRecord r{};
+ResultRecord Record(int camera, int index, const char* code, const char* sizeType, int codeStatus, int sizeTypeFound) {
+    ResultRecord r{};
     r.camera = static_cast<std::uint8_t>(camera);
     r.imageIndex = static_cast<std::uint8_t>(index);
     std::memcpy(r.code, code, std::min(std::strlen(code), sizeof r.code - 1));
@@ -27,13 +27,13 @@ MergeRecord Record(int camera, int index, const char* code, const char* sizeType
 }
 
 // A sure result, an unconfirmed one and a result without a code; the size type counts as found when given.
-MergeRecord Sure(int camera, int index, const char* code, const char* sizeType = "") {
+ResultRecord Sure(int camera, int index, const char* code, const char* sizeType = "") {
     return Record(camera, index, code, sizeType, 1, sizeType[0] != '\0');
 }
-MergeRecord Unconfirmed(int camera, int index, const char* code, const char* sizeType = "") {
+ResultRecord Unconfirmed(int camera, int index, const char* code, const char* sizeType = "") {
     return Record(camera, index, code, sizeType, 2, sizeType[0] != '\0');
 }
-MergeRecord NoCode(int camera, int index, const char* sizeType = "") {
+ResultRecord NoCode(int camera, int index, const char* sizeType = "") {
     return Record(camera, index, "", sizeType, 0, sizeType[0] != '\0');
 }
 
@@ -221,8 +221,8 @@ protected:
         ResetMergedResults(m);
         std::memset(ReceivedResults, 0, sizeof ReceivedResults);
     }
-    void Receive(const std::vector<MergeRecord>& records, std::uint8_t mode) {
-        for (const MergeRecord& r : records) ASSERT_TRUE(AcceptResult(m, r, mode));
+    void Receive(const std::vector<ResultRecord>& records, std::uint8_t mode) {
+        for (const ResultRecord& r : records) ASSERT_TRUE(AcceptResult(m, r, mode));
     }
     void Check(const Expected& e, const char* why) {
         EXPECT_STREQ(m.frontCode, e.frontCode) << why;
@@ -244,7 +244,7 @@ TEST_F(MergeTest, ResetEmptiesEverything) {
 // Four photographs arrive from cameras 4, 1, 3 (index 0) and 2 (index 0).
 struct FourPhotoCase {
     const char* why;
-    std::vector<MergeRecord> results;
+    std::vector<ResultRecord> results;
     Expected expected;
     std::uint8_t frontCodeState;
     std::uint8_t frontTypeState;
@@ -305,7 +305,7 @@ TEST_F(MergeTest, FourPhotosFallbackSizeTypeWaitsForTheFourthResult) {
 // Six photographs arrive from cameras 4, 1, 3/0, 2/1, 3/1 and 2/0 (the dispatch order).
 struct SixPhotoCase {
     const char* why;
-    std::vector<MergeRecord> results;
+    std::vector<ResultRecord> results;
     Expected expected;
 };
 
@@ -383,7 +383,7 @@ TEST_F(MergeTest, TwoContainersFillInAsResultsArrive) {
 
 TEST_F(MergeTest, CountDecidesByTheFirstCharacterOfAFoundSizeType) {
     struct Case {
-        MergeRecord result;
+        ResultRecord result;
         std::int8_t state;
         const char* frontSizeType;
     };
@@ -417,7 +417,7 @@ TEST_F(MergeTest, OneContainerFillsUnreadSizeTypePlaces) {
 //--- Malformed records and limits
 
 TEST_F(MergeTest, RecordsOutsideTheContractAreIgnored) {
-    const MergeRecord cases[] = {
+    const ResultRecord cases[] = {
         Sure(0, 0, CodeA),
         Sure(5, 0, CodeA),
         Sure(9, 0, CodeA),
@@ -426,7 +426,7 @@ TEST_F(MergeTest, RecordsOutsideTheContractAreIgnored) {
         Record(1, 0, CodeA, "", 3, 0),
         Record(1, 0, CodeA, "45G1", 1, 2),
     };
-    for (const MergeRecord& r : cases) {
+    for (const ResultRecord& r : cases) {
         EXPECT_FALSE(AcceptResult(m, r, PHOTO_SET_SIX)) << int(r.camera) << " " << int(r.imageIndex);
     }
     EXPECT_EQ(m.resultCount, 0);
@@ -435,7 +435,7 @@ TEST_F(MergeTest, RecordsOutsideTheContractAreIgnored) {
 }
 
 TEST_F(MergeTest, TextsWithoutNulAreCut) {
-    MergeRecord r = Sure(1, 0, CodeA);
+    ResultRecord r = Sure(1, 0, CodeA);
     std::memset(r.code, 'A', sizeof r.code);
     std::memset(r.sizeType, '4', sizeof r.sizeType);
     r.sizeTypeFound = 1;
@@ -451,7 +451,7 @@ TEST_F(MergeTest, AtMost24ResultsAreStored) {
     for (int i = 0; i < MaxReceivedResults; ++i) {
         EXPECT_TRUE(AcceptResult(m, NoCode(2, i % 2), PHOTO_SET_SIX)) << i;
     }
-    MergeRecord extra = Sure(4, 0, CodeA, "45G1");
+    ResultRecord extra = Sure(4, 0, CodeA, "45G1");
     EXPECT_FALSE(AcceptResult(m, extra, PHOTO_SET_SIX));
     EXPECT_EQ(m.resultCount, MaxReceivedResults);
     EXPECT_EQ(ReceivedResults[MaxReceivedResults - 1].imageIndex, 1);
@@ -478,7 +478,7 @@ TEST_F(MergeTest, RandomRecordsNeverBreakTheStrings) {
         SetUp();
         std::uint8_t mode = static_cast<std::uint8_t>(random() % 3);
         for (int n = 0; n < 30; ++n) {
-            MergeRecord r;
+            ResultRecord r;
             auto* bytes = reinterpret_cast<unsigned char*>(&r);
             for (std::size_t i = 0; i < sizeof r; ++i) bytes[i] = static_cast<unsigned char>(random());
             for (char& c : r.code) c = alphabet[random() % (sizeof alphabet - 1)];
