@@ -291,6 +291,27 @@ TEST(Peel, SevenPointContourIsErasedEightPointRingStays) {
     EXPECT_GT(CountBoxInk(PackPoint(1, 1), PackPoint(3, 3)), 0) << ToString(DumpGlyph(true));
 }
 
+TEST(Peel, RestartAfterAPassSavesTheGridAsItIsThen) {
+    // A bar at the left and a disc to its right whose box spans more than half
+    // the width, so it is kept at first and only erased once thinning shrank it.
+    GlyphText glyph(40, std::string(28, '.'));
+    for (int r = 0; r < 40; ++r) glyph[r].replace(0, 5, "#####");
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 28; ++c)
+            if ((r - 20) * (r - 20) + (c - 19) * (c - 19) <= 64) glyph[r][c] = '#';
+    LoadFramedAndSave(glyph);
+    const std::int16_t result = PeelContours();
+    ASSERT_GE(result, 99);
+    // The copy is taken mid-pass: the bar's contour, traced before the disc in that
+    // pass, is still marked in it.
+    int marked = 0;
+    for (int r = 1; r <= SavedGlyphRows; ++r)
+        for (int c = 1; c <= 6; ++c)
+            if (FilledGlyphGrid[r][c] >= 2) ++marked;
+    EXPECT_GT(marked, 0) << ToString(fixtures::DumpRegion(FilledGlyphGrid, 0, 0, 42, 30));
+    EXPECT_EQ(SavedGlyphRows, 40);
+}
+
 TEST(Peel, ThinStrokeKeepsItsEnds) {
     // A two-pixel-wide stroke: the end pixels are kept while their neighbour stays.
     GlyphText stroke(20, std::string(4, '.'));
