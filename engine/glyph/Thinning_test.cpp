@@ -107,6 +107,18 @@ std::int16_t Thin(const GlyphText& glyph) {
     return ThinCharacter();
 }
 
+TEST(DirectionTables, RingStepTurnsClockwiseByOne) {
+    for (int d = 0; d < 8; ++d) {
+        const int previous = (d + 7) % 8;
+        EXPECT_EQ(DirColSteps[d] + RingColSteps[d], DirColSteps[previous]) << d;
+        EXPECT_EQ(DirRowSteps[d] + RingRowSteps[d], DirRowSteps[previous]) << d;
+        // Direction 2 is north: row 0 is at the top.
+        EXPECT_EQ(DirRowSteps[2], -1);
+        // The search restarts at a neighbour of the pixel just left, turned forwards.
+        EXPECT_EQ(DirRestartTable[d] % 2, 1) << d;
+    }
+}
+
 //--- Whole thinning
 
 TEST(ThinRendered, SkeletonsKeepTopology) {
@@ -310,6 +322,33 @@ TEST(Peel, RestartAfterAPassSavesTheGridAsItIsThen) {
             if (FilledGlyphGrid[r][c] >= 2) ++marked;
     EXPECT_GT(marked, 0) << ToString(fixtures::DumpRegion(FilledGlyphGrid, 0, 0, 42, 30));
     EXPECT_EQ(SavedGlyphRows, 40);
+}
+
+TEST(Peel, BlobsAtTheBorderAreErasedTowardsIt) {
+    struct Case {
+        const char* side;
+        int top, left; // of a 4 x 6 solid blob, unframed
+    } cases[] = {
+        {"top", 0, 0}, {"bottom", 36, 0}, {"left", 18, 0}, {"right", 18, 24}, // traced after the bar, which is kept
+    };
+    for (const Case& c : cases) {
+        GlyphText glyph(40, std::string(30, '.'));
+        for (int r = 0; r < 40; ++r) glyph[r].replace(12, 5, "#####");
+        for (int r = c.top; r < c.top + 4; ++r) glyph[r].replace(c.left, 6, "######");
+        LoadFramedAndSave(glyph);
+        EXPECT_EQ(PeelContours(), 99 + 24) << c.side;
+        EXPECT_EQ(CountBoxInk(PackPoint(c.top + 1, c.left + 1), PackPoint(c.top + 4, c.left + 6)), 0) << c.side;
+        int filledBlob = 0;
+        int filledBar = 0;
+        for (int r = 1; r <= 40; ++r)
+            for (int col = 1; col <= 30; ++col) {
+                const bool inBlob = r > c.top && r <= c.top + 4 && col > c.left && col <= c.left + 6;
+                if (inBlob) filledBlob += FilledGlyphGrid[r][col];
+                if (col >= 13 && col <= 17) filledBar += FilledGlyphGrid[r][col];
+            }
+        EXPECT_EQ(filledBlob, 0) << c.side;
+        EXPECT_EQ(filledBar, 40 * 5) << c.side; // the copy for the restart keeps the bar
+    }
 }
 
 TEST(Peel, ThinStrokeKeepsItsEnds) {
