@@ -108,14 +108,16 @@ std::int16_t Thin(const GlyphText& glyph) {
 }
 
 TEST(DirectionTables, RingStepTurnsClockwiseByOne) {
+    // Direction 2 is north: row 0 is at the top.
+    EXPECT_EQ(DirRowSteps[2], -1);
+    EXPECT_EQ(DirColSteps[0], 1);
     for (int d = 0; d < 8; ++d) {
         const int previous = (d + 7) % 8;
         EXPECT_EQ(DirColSteps[d] + RingColSteps[d], DirColSteps[previous]) << d;
         EXPECT_EQ(DirRowSteps[d] + RingRowSteps[d], DirRowSteps[previous]) << d;
-        // Direction 2 is north: row 0 is at the top.
-        EXPECT_EQ(DirRowSteps[2], -1);
-        // The search restarts at a neighbour of the pixel just left, turned forwards.
-        EXPECT_EQ(DirRestartTable[d] % 2, 1) << d;
+        // The search from a new pixel starts at the first diagonal counter-clockwise
+        // past the direction of entry.
+        EXPECT_EQ(DirRestartTable[d], d % 2 == 0 ? d + 1 : (d + 2) % 8) << d;
     }
 }
 
