@@ -38,6 +38,9 @@
 //         return 0;
 //     }
 //
+// An alternative of Either is a lambda answering bool; a longer one may use NEED when
+// it is declared [&]() -> bool { NEED(...); ...; return true; }.
+//
 // Probe results (Shape, Quad, EndQuad, Sign, Steep, Ratio, Len, Pts) always describe
 // the most recent Path, Branch or Link, or a predicate that ran probes of its own.
 // Float results are compared with double constants as stored (Steep() >= 2.0).

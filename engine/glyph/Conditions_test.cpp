@@ -149,6 +149,20 @@ TEST_F(Notation, EitherTriesTheAlternativesInOrder) {
     EXPECT_TRUE(Either([&] { return ++tried, Shape() == 1; }, [&] { return ++tried, Shape() == 0 && Sign() == +1; }));
     EXPECT_EQ(2, tried);
     EXPECT_FALSE(Either([] { return Shape() == 1; }, [] { return Sign() == -1; }));
+    // A chain of its own in an alternative, with its failures traced.
+    EXPECT_TRUE(Either(
+        [&]() -> bool {
+            NEED(Path(E(1), J(1)));
+            NEED(Sign() == +1);
+            return true;
+        },
+        [&]() -> bool {
+            NEED(Path(E(1), J(1)));
+            NEED(Sign() == -1);
+            return true;
+        }));
+    EXPECT_EQ(1, ConditionTrace.count);
+    EXPECT_STREQ("Sign() == +1", ConditionTrace.entries[0].condition);
 }
 
 //--- Key points, pairs and orders
