@@ -72,22 +72,40 @@ bool WriteProfileString(const std::wstring& file, const std::wstring& section, c
 
 namespace {
 
-int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED && data) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, data);
+struct InitialFolder {
+    const wchar_t* path;
+    bool confirm;
+};
+
+int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM parameter, LPARAM data) {
+    const auto* initial = reinterpret_cast<const InitialFolder*>(data);
+    if (!initial) return 0;
+    if (message == BFFM_INITIALIZED) {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(initial->path));
+    } else if (message == BFFM_SELCHANGED && initial->confirm) {
+        // Confirmed only once the tree has really moved to the folder: the browser
+        // may still select its default item after initialising.
+        wchar_t path[MAX_PATH];
+        if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter), path) &&
+            lstrcmpiW(path, initial->path) == 0)
+            PostMessageW(browser, WM_COMMAND, IDOK, 0);
+    }
     return 0;
 }
 
 } // namespace
 
-FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection) {
+FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection,
+                             bool confirmSelection) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
+    const InitialFolder initial{initialSelection, confirmSelection};
     if (initialSelection) {
         info.lpfn = SelectInitialFolder;
-        info.lParam = reinterpret_cast<LPARAM>(initialSelection);
+        info.lParam = reinterpret_cast<LPARAM>(&initial);
     }
     FolderChoice choice;
     if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
