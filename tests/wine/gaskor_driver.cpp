@@ -155,10 +155,8 @@ void ClearPhotos() {
     FindClose(search);
 }
 
-void RunRound(HWND gaskor, int round) {
-    harness::Log("--- round %d", round);
-    int count = 0;
-    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
+// Puts the round's photographs into the directory and names the round for the stand-ins.
+void PreparePhotos(int round, const harness::ScenarioPhoto* photos, int count) {
     ClearPhotos();
     for (int i = 0; i < count; ++i)
         HARNESS_CHECK(WritePhoto(std::wstring(PhotoDir) + L"\\" + photos[i].name, photos[i].width, photos[i].height,
@@ -175,9 +173,95 @@ void RunRound(HWND gaskor, int round) {
             std::remove(seen);
         }
     }
+}
 
+void PressDirectoryButton(HWND gaskor) {
     PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(SelectDirectoryId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(gaskor, SelectDirectoryId)));
+}
+
+struct BoxSearch {
+    DWORD process;
+    const wchar_t* caption; // nullptr: any dialog of the process but `except`
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<BoxSearch*>(context);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || window == search->except || std::wcscmp(className, L"#32770") != 0 ||
+        !IsWindowVisible(window))
+        return TRUE;
+    if (search->caption && harness::WindowText(window) != search->caption) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible dialog of the controller's process other than its main one: a message
+// box captioned `caption`, or with nullptr any (the folder browser).
+HWND FindBox(HWND gaskor, const wchar_t* caption) {
+    BoxSearch search{0, caption, gaskor, nullptr};
+    GetWindowThreadProcessId(gaskor, &search.process);
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Every "task c i" line the stand-ins have logged so far.
+std::vector<std::string> TaskLines() {
+    std::vector<std::string> tasks;
+    for (int camera = 1; camera <= 4; ++camera) {
+        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+        for (std::size_t at = 0; (at = log.find("task ", at)) != std::string::npos; ++at)
+            tasks.push_back(log.substr(at, 8));
+    }
+    std::sort(tasks.begin(), tasks.end());
+    return tasks;
+}
+
+// A refused directory or a missing key: the message box with exactly the program's
+// text; `dispatched` tasks (front, rear and first right side when not empty) go out
+// and their results are logged while the box is open; nothing else is dispatched.
+void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, int dispatched) {
+    harness::Log("--- round %d", round);
+    int count = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
+    PreparePhotos(round, photos, count);
+    const std::vector<std::string> before = LogLines(gaskor);
+    std::vector<std::string> expectedTasks = TaskLines();
+    const char* const firstRows[] = {"task 4 0", "task 1 0", "task 3 0"};
+    for (int i = 0; i < dispatched; ++i) expectedTasks.push_back(firstRows[i]);
+    std::sort(expectedTasks.begin(), expectedTasks.end());
+
+    PressDirectoryButton(gaskor);
+    HWND box = nullptr;
+    HARNESS_CHECK(harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                  "no message box");
+    if (!box) return;
+    const std::wstring text = ItemText(box, 0xFFFF);
+    HARNESS_CHECK(text == message, "message \"%ls\"", text.c_str());
+    if (dispatched == 0) {
+        HARNESS_CHECK(LogLines(gaskor) == before, "the previous results were touched");
+    } else {
+        HARNESS_CHECK(
+            harness::WaitFor([&] { return LogLines(gaskor).size() == static_cast<std::size_t>(dispatched); }, Deadline),
+            "%zu results while the message is open, expected %d", LogLines(gaskor).size(), dispatched);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
+    HARNESS_CHECK(TaskLines() == expectedTasks, "other tasks than the first %d rows", dispatched);
+}
+
+void RunRound(HWND gaskor, int round) {
+    harness::Log("--- round %d", round);
+    int count = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
+    PreparePhotos(round, photos, count);
+
+    PressDirectoryButton(gaskor);
     const bool all =
         harness::WaitFor([&] { return LogLines(gaskor).size() >= static_cast<std::size_t>(count); }, Deadline);
     const std::vector<std::string> lines = LogLines(gaskor);
@@ -262,15 +346,36 @@ void RunRound(HWND gaskor, int round) {
     HARNESS_CHECK(outcome.rearCode[0] ? rearBlue > 200 : rearBlue == 0, "rear line: %d blue pixels", rearBlue);
 }
 
+} // namespace
+
 bool TitledWindowsGone() {
     for (int camera = 1; camera <= 4; ++camera)
         if (FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
     return true;
 }
 
-} // namespace
+// Closing the window while the folder browser is open: the recognizers are told to
+// quit at once, and the folder chosen afterwards is not dispatched (GDI+ is already
+// shut down); the controller ends without any further message.
+void CloseDuringBrowse(HWND gaskor) {
+    PressDirectoryButton(gaskor);
+    HWND browser = nullptr;
+    HARNESS_CHECK(harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
+                  "no folder browser");
+    if (!browser) return;
+    PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "the recognizers were not told to quit");
+    HARNESS_CHECK(IsWindow(browser), "the browser closed by itself");
+    // Confirms whatever the browser shows; a dispatch would now answer with a message box.
+    PostMessageW(browser, WM_COMMAND, IDOK, 0);
+    HWND box = nullptr;
+    harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr || !IsWindow(gaskor); }, Deadline);
+    HARNESS_CHECK(box == nullptr, "a message box after the close: \"%ls\"", ItemText(box, 0xFFFF).c_str());
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
 
-int main() {
+int main(int argc, char** argv) {
+    const bool closeDuringBrowse = argc > 1 && std::strcmp(argv[1], "close-during-browse") == 0;
     harness::OpenLog("gaskor_driver");
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
@@ -279,7 +384,9 @@ int main() {
     for (int camera = 1; camera <= 4; ++camera)
         std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
 
-    SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
+    // A folder that does not exist keeps the browser open for the close test.
+    SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
+                            FullPath(closeDuringBrowse ? L"nowhere" : PhotoDir).c_str());
     PROCESS_INFORMATION gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
     HWND window = nullptr;
     HARNESS_CHECK(
@@ -297,12 +404,16 @@ int main() {
         HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
                       "recognizer %d visible", camera);
 
-    if (window && !harness::Failures()) {
+    if (window && !harness::Failures() && closeDuringBrowse) {
+        CloseDuringBrowse(window);
+    } else if (window && !harness::Failures()) {
         RunRound(window, 1);
         RunRound(window, 2);
         // Let the runner take its picture of the six-photograph round.
         if (std::FILE* request = std::fopen("gaskor_screenshot.request", "w")) std::fclose(request);
         harness::WaitFor([] { return GetFileAttributesW(L"gaskor_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
+        RunRefusedRound(window, 3, L"目录中文件数目不对", 0);
+        RunRefusedRound(window, 4, L"Box File Name error: Sidel_02 ", 3);
     }
 
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);

@@ -25,6 +25,7 @@ TESTS=(
     start_recognizer_by_name
     framework_services
     gaskor_controller
+    gaskor_close_during_browse
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -142,10 +143,10 @@ test_start_recognizer_by_name() {
     run_exe start-by-name/recognizer_driver.exe start-by-name
 }
 
-# The controller with four stand-in recognizers, driven through a set of four and
-# then of six photographs and closed. Its own directory, so that no real recognizer
-# is started. When the driver asks, a screenshot goes to LOG_DIR/gaskor.png.
-test_gaskor_controller() {
+# The controller with four stand-in recognizers (gaskor_driver.exe says what it
+# checks), in its own directory so that no real recognizer is started. When the
+# driver asks, a screenshot goes to LOG_DIR/gaskor.png.
+run_gaskor_driver() {
     local dir="$QENTA_DIR/gaskor"
     rm -rf "$dir" && mkdir -p "$dir" || return 1
     local gaskor
@@ -154,7 +155,7 @@ test_gaskor_controller() {
     cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/gaskor_driver.exe" "$dir/" || return 1
     local n
     for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
-    rm -f "$LOG_DIR/gaskor.png"
+    [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
     (
         for _ in $(seq 1 600); do
             if [ -e "$dir/gaskor_screenshot.request" ]; then
@@ -168,7 +169,7 @@ test_gaskor_controller() {
     ) &
     local watcher=$!
     local out="$LOG_DIR/$CURRENT_TEST.out"
-    (cd "$dir" && timeout "$TEST_TIMEOUT" wine gaskor_driver.exe >"$out" 2>&1)
+    (cd "$dir" && timeout "$TEST_TIMEOUT" wine gaskor_driver.exe "$@" >"$out" 2>&1)
     local status=$?
     [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
     kill "$watcher" 2>/dev/null
@@ -178,6 +179,8 @@ test_gaskor_controller() {
     done
     return $status
 }
+test_gaskor_controller() { run_gaskor_driver; }
+test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
