@@ -40,10 +40,11 @@ inline const ScenarioPhoto* ScenarioRound(int round, int& count) {
         {L"L2_Sider_01.jpg", 60, 80, 3, 0, MakeRecord(3, 0, "ABLU1234567", "", 2, 0)},
     };
     // Round 3, five photographs: refused as a whole. Round 4, six photographs but none
-    // holds "Sidel_02": the first three rows go out, then the sequence stops.
+    // holds "Sidel_02": the first three rows are taken, then the sequence stops; its
+    // front photograph is too wide to be handed over.
     static const ScenarioPhoto five[] = {six[0], six[1], six[2], six[3], six[5]};
     static const ScenarioPhoto noSidel02[] = {
-        {L"L4_Front.jpg", 40, 30, 4, 0, MakeRecord(4, 0, "", "", 0, 0)},
+        {L"L4_Front.jpg", 1030, 16, 4, 0, MakeRecord(4, 0, "", "", 0, 0)},
         {L"L4_Rearx.jpg", 40, 30, 1, 0, MakeRecord(1, 0, "", "", 0, 0)},
         {L"L4_Sider_01.jpg", 30, 40, 3, 0, MakeRecord(3, 0, "", "", 0, 0)},
         {L"L4_Sider_02.jpg", 30, 40, 3, 1, MakeRecord(3, 1, "", "", 0, 0)},

@@ -223,17 +223,16 @@ std::vector<std::string> TaskLines() {
 }
 
 // A refused directory or a missing key: the message box with exactly the program's
-// text; `dispatched` tasks (front, rear and first right side when not empty) go out
-// and their results are logged while the box is open; nothing else is dispatched.
-void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, int dispatched) {
+// text; only `tasks` go out and their results are logged while the box is open.
+void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, const std::vector<std::string>& tasks) {
+    const std::size_t dispatched = tasks.size();
     harness::Log("--- round %d", round);
     int count = 0;
     const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
     PreparePhotos(round, photos, count);
     const std::vector<std::string> before = LogLines(gaskor);
     std::vector<std::string> expectedTasks = TaskLines();
-    const char* const firstRows[] = {"task 4 0", "task 1 0", "task 3 0"};
-    for (int i = 0; i < dispatched; ++i) expectedTasks.push_back(firstRows[i]);
+    expectedTasks.insert(expectedTasks.end(), tasks.begin(), tasks.end());
     std::sort(expectedTasks.begin(), expectedTasks.end());
 
     PressDirectoryButton(gaskor);
@@ -246,13 +245,12 @@ void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, int dispatc
     if (dispatched == 0) {
         HARNESS_CHECK(LogLines(gaskor) == before, "the previous results were touched");
     } else {
-        HARNESS_CHECK(
-            harness::WaitFor([&] { return LogLines(gaskor).size() == static_cast<std::size_t>(dispatched); }, Deadline),
-            "%zu results while the message is open, expected %d", LogLines(gaskor).size(), dispatched);
+        HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == dispatched; }, Deadline),
+                      "%zu results while the message is open, expected %zu", LogLines(gaskor).size(), dispatched);
     }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
-    HARNESS_CHECK(TaskLines() == expectedTasks, "other tasks than the first %d rows", dispatched);
+    HARNESS_CHECK(TaskLines() == expectedTasks, "other tasks than the %zu expected", dispatched);
 }
 
 void RunRound(HWND gaskor, int round) {
@@ -412,8 +410,10 @@ int main(int argc, char** argv) {
         // Let the runner take its picture of the six-photograph round.
         if (std::FILE* request = std::fopen("gaskor_screenshot.request", "w")) std::fclose(request);
         harness::WaitFor([] { return GetFileAttributesW(L"gaskor_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
-        RunRefusedRound(window, 3, L"目录中文件数目不对", 0);
-        RunRefusedRound(window, 4, L"Box File Name error: Sidel_02 ", 3);
+        RunRefusedRound(window, 3, L"目录中文件数目不对", {});
+        // The front photograph is wider than the hand-over buffers: drawn, but neither handed over nor sent.
+        RunRefusedRound(window, 4, L"Box File Name error: Sidel_02 ", {"task 1 0", "task 3 0"});
+        HARNESS_CHECK(GetFileAttributesW(L"c:\\4.qnt") == INVALID_FILE_ATTRIBUTES, "oversized photograph handed over");
     }
 
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
