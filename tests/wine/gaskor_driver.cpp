@@ -338,6 +338,8 @@ void RunRound(HWND gaskor, int round) {
 
     // The codes are drawn in blue over the lower part: the front line always, the rear line only for two containers.
     const bool frontDrawn = harness::WaitFor([&] { return BluePixels(gaskor, {256, 600, 1000, 675}) > 200; }, 5000);
+    // The rear line may come with a later repaint than the front line.
+    if (outcome.rearCode[0]) harness::WaitFor([&] { return BluePixels(gaskor, {256, 680, 1000, 760}) > 200; }, 5000);
     const int rearBlue = BluePixels(gaskor, {256, 680, 1000, 760});
     harness::Log("blue pixels: front line %d, rear line %d", BluePixels(gaskor, {256, 600, 1000, 675}), rearBlue);
     HARNESS_CHECK(frontDrawn, "front codes not drawn");
