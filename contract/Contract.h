@@ -4,6 +4,7 @@
 // receipt, single instance) is in ContractWin32.h, the hand-over file in HandoverBitmap.h.
 #pragma once
 
+#include "contract/ControllerTitle.h"
 #include "contract/ResultRecord.h"
 
 #include <cstdint>
@@ -33,7 +34,6 @@ constexpr bool IsCamera(int camera) {
 // Every string comes in a narrow and a UTF-16 form; the texts are ASCII.
 #define QENTA_CONTRACT_WIDE(s) L"" s
 
-#define QENTA_CONTROLLER_TITLE "QENTA-VIDEO-GASKOR"
 inline constexpr char ControllerWindowTitle[] = QENTA_CONTROLLER_TITLE;
 inline constexpr wchar_t ControllerWindowTitleW[] = QENTA_CONTRACT_WIDE(QENTA_CONTROLLER_TITLE);
 

@@ -72,22 +72,57 @@ bool WriteProfileString(const std::wstring& file, const std::wstring& section, c
 
 namespace {
 
-int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED && data) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, data);
+struct InitialFolder {
+    const wchar_t* path;
+    bool confirm;
+};
+
+// The folder browser is modal, so one selection is pending at a time per program.
+const InitialFolder* PendingSelection = nullptr;
+const UINT_PTR ReselectTimer = 0x5153;
+
+// Wine's browser sometimes ignores a selection made while it is still filling its
+// tree; selecting again until the tree has moved makes the unattended choice sure.
+void CALLBACK Reselect(HWND browser, UINT, UINT_PTR, DWORD) {
+    if (PendingSelection)
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(PendingSelection->path));
+}
+
+int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM parameter, LPARAM data) {
+    const auto* initial = reinterpret_cast<const InitialFolder*>(data);
+    if (!initial) return 0;
+    if (message == BFFM_INITIALIZED) {
+        if (initial->confirm) {
+            PendingSelection = initial;
+            SetTimer(browser, ReselectTimer, 200, Reselect);
+        }
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(initial->path));
+    } else if (message == BFFM_SELCHANGED && initial->confirm && PendingSelection) {
+        // Confirmed only once the tree has really moved to the folder.
+        wchar_t path[MAX_PATH];
+        if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter), path) &&
+            lstrcmpiW(path, initial->path) == 0) {
+            PendingSelection = nullptr;
+            KillTimer(browser, ReselectTimer);
+            PostMessageW(browser, WM_COMMAND, IDOK, 0);
+        }
+    }
     return 0;
 }
 
 } // namespace
 
-FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection) {
+FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection,
+                             bool confirmSelection) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
+    const InitialFolder initial{initialSelection, confirmSelection};
     if (initialSelection) {
         info.lpfn = SelectInitialFolder;
-        info.lParam = reinterpret_cast<LPARAM>(initialSelection);
+        info.lParam = reinterpret_cast<LPARAM>(&initial);
     }
     FolderChoice choice;
     if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
@@ -99,6 +134,7 @@ FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_
         }
         CoTaskMemFree(item);
     }
+    PendingSelection = nullptr;
     if (SUCCEEDED(com)) CoUninitialize();
     return choice;
 }

@@ -33,8 +33,10 @@ struct FolderChoice {
     std::wstring path;
 };
 // The shell's folder browser, file-system directories only. `initialSelection`, when
-// given, is selected as the browser opens.
-FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection = nullptr);
+// given, is selected as the browser opens; with `confirmSelection` the browser then
+// closes by itself as if OK had been pressed (for unattended runs).
+FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection = nullptr,
+                             bool confirmSelection = false);
 
 // The open-file dialog: `filter` as "Text (*.X)|*.X|" pairs, `initialName` in the
 // name box; hides the read-only box, asks before overwriting, leaves the current

@@ -14,7 +14,6 @@
 
 namespace qenta {
 
-
 //--- Limits and constants
 
 inline constexpr int MaxReceivedResults = 24; // a directory yields six; the rest is headroom for stale ones

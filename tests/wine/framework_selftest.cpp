@@ -110,6 +110,18 @@ void Fonts() {
     HARNESS_CHECK(GetCurrentObject(screen.Dc(), OBJ_FONT) == font.Handle(), "selected");
 }
 
+// Unattended choice: the browser opens on the given folder and confirms it itself.
+void BrowseConfirmed() {
+    const std::wstring folder = Scratch + L"\\chosen";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
+    const fw::FolderChoice choice = fw::BrowseForFolder(nullptr, L"文件浏览对话框", full, true);
+    HARNESS_CHECK(choice.chosen && choice.hasPath, "chosen %d, path %d", choice.chosen, choice.hasPath);
+    HARNESS_CHECK(_wcsicmp(choice.path.c_str(), full) == 0, "path \"%ls\", expected \"%ls\"", choice.path.c_str(),
+                  full);
+}
+
 } // namespace
 
 int main() {
@@ -122,6 +134,7 @@ int main() {
         Text();
         Profile();
         Fonts();
+        BrowseConfirmed();
     } catch (const fw::FileException& e) {
         HARNESS_CHECK(false, "unexpected file exception: %ls", e.Message().c_str());
     }

@@ -24,6 +24,8 @@ TESTS=(
     visible_dialog_closes
     start_recognizer_by_name
     framework_services
+    gaskor_controller
+    gaskor_close_during_browse
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -90,6 +92,12 @@ prepare_prefix() {
             return 1
         fi
         wineserver -w
+        # Chinese faces that Wine lacks, so that screenshots of the dialogs are legible.
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 黑体 /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
+            >>"$LOG_DIR/wineboot.log" 2>&1
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 宋体 /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
+            >>"$LOG_DIR/wineboot.log" 2>&1
+        wineserver -w
         touch "$WINEPREFIX/.qenta-booted"
     fi
     # A server that outlives each program keeps the starts short; stopped in
@@ -134,6 +142,45 @@ test_start_recognizer_by_name() {
     cp "$QENTA_DIR/recognizer_driver.exe" "$dir/" && cp "$QENTA_DIR/marked_dialog.exe" "$dir/QENTA4.dic" || return 1
     run_exe start-by-name/recognizer_driver.exe start-by-name
 }
+
+# The controller with four stand-in recognizers (gaskor_driver.exe says what it
+# checks), in its own directory so that no real recognizer is started. When the
+# driver asks, a screenshot goes to LOG_DIR/gaskor.png.
+run_gaskor_driver() {
+    local dir="$QENTA_DIR/gaskor"
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    local gaskor
+    gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname gaskor.exe | head -n 1)
+    [ -n "$gaskor" ] || { echo "no Gaskor.exe in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
+    cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/gaskor_driver.exe" "$dir/" || return 1
+    local n
+    for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
+    [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
+    (
+        for _ in $(seq 1 600); do
+            if [ -e "$dir/gaskor_screenshot.request" ]; then
+                command -v xwd >/dev/null && command -v xwdtopnm >/dev/null &&
+                    xwd -display "$DISPLAY" -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LOG_DIR/gaskor.png" 2>/dev/null
+                touch "$dir/gaskor_screenshot.done"
+                exit 0
+            fi
+            sleep 0.1
+        done
+    ) &
+    local watcher=$!
+    local out="$LOG_DIR/$CURRENT_TEST.out"
+    (cd "$dir" && timeout "$TEST_TIMEOUT" wine gaskor_driver.exe "$@" >"$out" 2>&1)
+    local status=$?
+    [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
+    kill "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    for n in 1 2 3 4; do
+        [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
+    done
+    return $status
+}
+test_gaskor_controller() { run_gaskor_driver; }
+test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out

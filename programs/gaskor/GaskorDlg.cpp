@@ -1,0 +1,213 @@
+#include "programs/gaskor/GaskorDlg.h"
+
+#include "contract/ContractWin32.h"
+#include "programs/gaskor/PhotoDispatch.h"
+
+#include <cwchar>
+
+namespace {
+
+// Set only for unattended test runs: the folder browser opens on this directory and
+// confirms it by itself. Unset, the operator chooses as usual.
+const wchar_t TestDirectoryVariable[] = L"QENTA_GASKOR_TEST_DIRECTORY";
+
+const wchar_t MessageCaption[] = L"QENTA";
+
+// The drawing area of the photographs; the codes are drawn over its lower part.
+const int DrawingAreaWidth = 1024;
+const int DrawingAreaHeight = 810;
+
+std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
+    // A drive root comes back from the browser with its separator.
+    if (!directory.empty() && directory.back() == L'\\') directory.pop_back();
+    return directory + L"\\" + name;
+}
+
+} // namespace
+
+CGaskorDlg::CGaskorDlg(HWND parent) : fw::Dialog(IDD_GASKOR_DIALOG, parent) {
+    // Version 1, no debug callback, GDI+ runs its own background thread.
+    gdiplusStartupInput = Gdiplus::GdiplusStartupInput();
+    fw::App* app = fw::App::Current();
+    icon = LoadIconW(app ? app->Instance() : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    qenta::ResetMergedResults(merged);
+}
+
+const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
+    static const fw::MessageMapEntry entries[] = {
+        fw::OnMessage<&CGaskorDlg::OnPaint>(WM_PAINT),
+        fw::OnMessage<&CGaskorDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
+        fw::OnMessage<&CGaskorDlg::OnClose>(WM_CLOSE),
+        fw::OnClicked<&CGaskorDlg::OnSelectDirectory>(IDC_SELECT_DIRECTORY),
+        fw::OnMessage<&CGaskorDlg::OnRecognitionResult>(qenta::WM_RECOGNIZE_RESULT),
+    };
+    static const fw::MessageMap map(entries);
+    return &map;
+}
+
+void CGaskorDlg::DoDataExchange(fw::DataExchange& exchange) {
+    exchange.Text(IDC_DIRECTORY_TEXT, directoryText);
+}
+
+bool CGaskorDlg::OnInitDialog() {
+    fw::Dialog::OnInitDialog();
+    SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
+    // A recognizer that fails to start is noticed only as tasks without results.
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera) qenta::StartRecognizerHidden(camera);
+    return true;
+}
+
+HICON CGaskorDlg::OnQueryDragIcon() {
+    return icon;
+}
+
+void CGaskorDlg::OnPaint() {
+    if (IsIconic(Hwnd())) {
+        fw::PaintMinimizedIcon(Hwnd(), icon);
+        return;
+    }
+    if (photoLoaded) {
+        fw::ClientContext dc(Hwnd());
+        fw::Font font(480, L"黑体", dc.Dc());
+        fw::SelectScope select(dc.Dc(), font.Handle());
+        SetBkMode(dc.Dc(), TRANSPARENT);
+        SetTextColor(dc.Dc(), RGB(0, 0, 255));
+        const struct {
+            const char* text;
+            int x, y;
+        } strings[] = {
+            {merged.frontCode, 256, 600},
+            {merged.frontSizeType, 656, 600},
+            {merged.rearCode, 256, 680},
+            {merged.rearSizeType, 656, 680},
+        };
+        for (const auto& s : strings) {
+            const std::wstring text = fw::Widen(s.text);
+            TextOutW(dc.Dc(), s.x, s.y, text.c_str(), static_cast<int>(text.size()));
+        }
+    }
+    Default();
+}
+
+void CGaskorDlg::OnClose() {
+    closing = true;
+    photoBitmap.reset();
+    if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
+    gdiplusToken = 0;
+    for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R})
+        qenta::PostRecognizeTask(camera, 0, 0);
+    Default();
+}
+
+void CGaskorDlg::OnSelectDirectory() {
+    wchar_t testDirectory[MAX_PATH] = {};
+    const DWORD testLength = GetEnvironmentVariableW(TestDirectoryVariable, testDirectory, MAX_PATH);
+    const bool unattended = testLength > 0 && testLength < MAX_PATH;
+
+    // The browser has no owner, so this window keeps taking messages, a close included.
+    const fw::FolderChoice choice =
+        fw::BrowseForFolder(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
+    if (closing) return; // GDI+ is gone and the recognizers are quitting
+    if (!choice.chosen) {
+        directory.clear();
+        return;
+    }
+    if (choice.hasPath) directory = choice.path;
+    directoryText = directory;
+    UpdateData(false);
+
+    photoCount = 0;
+    fw::FileFinder finder;
+    for (bool more = finder.First(JoinPath(directory, L"*.jpg")); more && photoCount < qenta::MaxPhotoNames;
+         more = finder.Next()) {
+        if (finder.IsDirectory()) continue;
+        wcsncpy(qenta::PhotoNames[photoCount], finder.Name(), qenta::PhotoNameSize - 1);
+        qenta::PhotoNames[photoCount][qenta::PhotoNameSize - 1] = L'\0';
+        ++photoCount;
+    }
+    finder.Close();
+
+    if (photoCount != 4 && photoCount != 6) {
+        fw::ShowMessage(L"目录中文件数目不对", MessageCaption, MB_OK, Hwnd());
+        return;
+    }
+    ResetResults();
+    DispatchPhotos();
+}
+
+// Each photograph in the fixed order: decode, hand over, post the task, draw. A
+// recognizer that is not running is skipped; its file is written all the same.
+void CGaskorDlg::DispatchPhotos() {
+    qenta::DispatchPlan plan;
+    if (!qenta::PlanDispatch(qenta::PhotoNames, photoCount, plan)) return;
+    for (int s = 0; s < plan.stepCount; ++s) {
+        const qenta::DispatchRow& row = *plan.steps[s].row;
+        LoadPhoto(plan.steps[s].photo);
+        // A photograph larger than the buffers is drawn but not handed over.
+        if (qenta::PhotoFitsBuffers(qenta::PhotoWidth, qenta::PhotoHeight)) {
+            const char* file = qenta::HandoverFileName(row.camera, row.imageIndex);
+            if (!qenta::WriteHandoverBitmap(file)) {
+                const DWORD error = GetLastError();
+                photoBitmap.reset();
+                throw fw::FileException(fw::Widen(file), L"Write", error);
+            }
+            qenta::PostRecognizeTask(row.camera, static_cast<WPARAM>(row.camera), row.imageIndex);
+        }
+        DrawPhoto(row.x, row.y);
+        photoBitmap.reset();
+        if (s == 2) qenta::PhotoSetMode = qenta::PhotoSetModeFor(photoCount);
+    }
+    if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
+}
+
+void CGaskorDlg::ResetResults() {
+    {
+        fw::ClientContext dc(Hwnd());
+        Rectangle(dc.Dc(), 0, 0, DrawingAreaWidth, DrawingAreaHeight);
+    }
+    qenta::ResetMergedResults(merged);
+    SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
+}
+
+void CGaskorDlg::LoadPhoto(int index) {
+    const std::wstring path = JoinPath(directory, qenta::PhotoNames[index]);
+    photoBitmap = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+    // An undecodable file reports 0 x 0: nothing is copied or drawn.
+    qenta::PhotoWidth = static_cast<std::int32_t>(photoBitmap->GetWidth());
+    qenta::PhotoHeight = static_cast<std::int32_t>(photoBitmap->GetHeight());
+    photoPixelFormat = static_cast<std::int32_t>(photoBitmap->GetPixelFormat());
+    photoLoaded = true;
+    CopyPhotoPixels();
+    qenta::ConvertPhotoToGray();
+}
+
+void CGaskorDlg::CopyPhotoPixels() {
+    if (qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0 ||
+        !qenta::PhotoFitsBuffers(qenta::PhotoWidth, qenta::PhotoHeight))
+        return;
+    Gdiplus::Rect whole(0, 0, qenta::PhotoWidth, qenta::PhotoHeight);
+    Gdiplus::BitmapData locked{};
+    if (photoBitmap->LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &locked) != Gdiplus::Ok) return;
+    qenta::CopyPhotoRows(static_cast<const std::uint8_t*>(locked.Scan0), locked.Stride);
+    photoBitmap->UnlockBits(&locked);
+}
+
+void CGaskorDlg::DrawPhoto(int x, int y) {
+    if (!photoBitmap || qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0) return;
+    fw::ClientContext dc(Hwnd());
+    Gdiplus::Graphics graphics(dc.Dc());
+    graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
+                       qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
+}
+
+LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
+    qenta::ResultRecord record;
+    if (!qenta::ReceiveResultRecord(address, record)) return 0;
+    if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
+        SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
+        InvalidateRect(Hwnd(), nullptr, FALSE);
+    }
+    return 0;
+}

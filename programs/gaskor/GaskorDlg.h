@@ -1,0 +1,53 @@
+// The controller's main dialog: starts and stops the recognizers, dispatches the
+// photographs of a chosen directory to them, draws the photographs at half size
+// and, over them, the codes merged from the recognizers' results.
+#pragma once
+
+#include "framework/Framework.h"
+#include "programs/gaskor/ResultMerge.h"
+#include "programs/gaskor/resource.h"
+
+// clang-format off
+#include <windows.h>
+#include <gdiplus.h>
+// clang-format on
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CGaskorDlg : public fw::Dialog {
+public:
+    explicit CGaskorDlg(HWND parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(fw::DataExchange& exchange) override;
+    const fw::MessageMap* GetMessageMap() const override;
+
+private:
+    void OnPaint();
+    HICON OnQueryDragIcon();
+    void OnClose();
+    void OnSelectDirectory();
+    LRESULT OnRecognitionResult(WPARAM, LPARAM address);
+
+    void ResetResults();
+    void LoadPhoto(int index);
+    void CopyPhotoPixels();
+    void DrawPhoto(int x, int y);
+    void DispatchPhotos();
+
+    Gdiplus::GdiplusStartupInput gdiplusStartupInput;
+    ULONG_PTR gdiplusToken = 0;
+    std::unique_ptr<Gdiplus::Bitmap> photoBitmap;
+    std::wstring directoryText;
+    HICON icon;
+    // frontCode, rearCode, frontSizeType, rearSizeType, mergeState, resultCount and the four states
+    qenta::MergedResults merged;
+    std::wstring directory;
+    std::int32_t photoCount = 0;
+    std::int32_t photoPixelFormat = 0;
+    bool photoLoaded = false; // since the program started; the codes are drawn only then
+    bool closing = false;     // the window is closing: GDI+ is shut down, the recognizers told to quit
+};

@@ -1,0 +1,434 @@
+// Drives the real controller, Gaskor.exe, across processes. Run from a directory
+// that holds Gaskor.exe and fake_recognizer.exe copied as QENTA1.dic .. QENTA4.dic.
+// It writes small JPEG photographs (GDI+), starts Gaskor with the test directory
+// variable so that its folder browser picks the photograph directory by itself,
+// presses the directory button for a set of four and then of six photographs, and
+// checks: every hand-over file against its own decode of the same photograph
+// (green byte, size), the task each stand-in got, the result log in static 1002,
+// the merge replayed in the log's order, and blue code pixels where the codes are
+// drawn. With a screenshot hook (gaskor_screenshot.request/.done) the runner takes
+// a picture of the last round. Closing the window must end every stand-in.
+#include "contract/ContractWin32.h"
+#include "programs/gaskor/ResultMerge.h"
+#include "tests/wine/GaskorScenario.h"
+#include "tests/wine/Harness.h"
+
+// clang-format off
+#include <windows.h>
+#include <gdiplus.h>
+// clang-format on
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD Deadline = 20000;
+const wchar_t PhotoDir[] = L"photos";
+const int ResultLogId = 1002;
+const int SelectDirectoryId = 1006;
+
+std::wstring FullPath(const std::wstring& relative) {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+bool JpegEncoder(CLSID& clsid) {
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    std::vector<unsigned char> buffer(bytes);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, bytes, codecs);
+    for (UINT i = 0; i < count; ++i)
+        if (std::wcscmp(codecs[i].MimeType, L"image/jpeg") == 0) {
+            clsid = codecs[i].Clsid;
+            return true;
+        }
+    return false;
+}
+
+// Green differs from red and blue everywhere, so any other gray formula shows; blue
+// stays low so that only the drawn codes are pure blue.
+bool WritePhoto(const std::wstring& path, int width, int height, int seed) {
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y,
+                            Gdiplus::Color(static_cast<BYTE>((x * 3 + seed * 40) & 0xFF),
+                                           static_cast<BYTE>((x * 5 + y * 7 + seed * 17) & 0xFF),
+                                           static_cast<BYTE>((x + y) % 90)));
+    CLSID jpeg;
+    return JpegEncoder(jpeg) && bitmap.Save(path.c_str(), &jpeg, nullptr) == Gdiplus::Ok;
+}
+
+// The photograph's gray image as the controller must hand it over: green byte, top row first.
+bool DecodeGreen(const std::wstring& path, int& width, int& height, std::vector<unsigned char>& gray) {
+    Gdiplus::Bitmap bitmap(path.c_str());
+    width = static_cast<int>(bitmap.GetWidth());
+    height = static_cast<int>(bitmap.GetHeight());
+    Gdiplus::Rect whole(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) != Gdiplus::Ok) return false;
+    gray.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const unsigned char*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+        for (int x = 0; x < width; ++x) gray[static_cast<std::size_t>(y * width + x)] = row[3 * x + 1];
+    }
+    bitmap.UnlockBits(&data);
+    return true;
+}
+
+std::vector<unsigned char> ReadAll(const std::wstring& path) {
+    std::vector<unsigned char> bytes;
+    if (std::FILE* file = _wfopen(path.c_str(), L"rb")) {
+        unsigned char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+std::string ReadText(const std::string& path) {
+    std::vector<unsigned char> bytes = ReadAll(std::wstring(path.begin(), path.end()));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(dialog, id, text, 1024);
+    return text;
+}
+
+std::vector<std::string> LogLines(HWND gaskor) {
+    const std::wstring text = ItemText(gaskor, ResultLogId);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+        lines.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(start),
+                           text.begin() + static_cast<std::ptrdiff_t>(end));
+    return lines;
+}
+
+std::string LogLine(const qenta::ResultRecord& r) {
+    return std::string(r.code) + " " + r.sizeType;
+}
+
+// Pixels that are clearly the codes' blue, in a client rectangle of the window, read back from the screen.
+int BluePixels(HWND window, RECT area) {
+    POINT origin{area.left, area.top};
+    ClientToScreen(window, &origin);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    int blue = 0;
+    const auto* pixel = static_cast<const unsigned char*>(bits);
+    for (int i = 0; i < width * height; ++i, pixel += 4)
+        if (pixel[0] > 200 && pixel[1] < 80 && pixel[2] < 80) ++blue;
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return blue;
+}
+
+void ClearPhotos() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((std::wstring(PhotoDir) + L"\\*.jpg").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do DeleteFileW((std::wstring(PhotoDir) + L"\\" + found.cFileName).c_str());
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// Puts the round's photographs into the directory and names the round for the stand-ins.
+void PreparePhotos(int round, const harness::ScenarioPhoto* photos, int count) {
+    ClearPhotos();
+    for (int i = 0; i < count; ++i)
+        HARNESS_CHECK(WritePhoto(std::wstring(PhotoDir) + L"\\" + photos[i].name, photos[i].width, photos[i].height,
+                                 round * 10 + i),
+                      "cannot write %ls", photos[i].name);
+    if (std::FILE* file = std::fopen(harness::RoundFile, "w")) {
+        std::fprintf(file, "%d\n", round);
+        std::fclose(file);
+    }
+    for (int camera = 1; camera <= 4; ++camera) {
+        char seen[32];
+        for (int index = 0; index < 2; ++index) {
+            std::snprintf(seen, sizeof seen, "seen_%d_%d.bmp", camera, index);
+            std::remove(seen);
+        }
+    }
+}
+
+void PressDirectoryButton(HWND gaskor) {
+    PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(SelectDirectoryId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(gaskor, SelectDirectoryId)));
+}
+
+struct BoxSearch {
+    DWORD process;
+    const wchar_t* caption; // nullptr: any dialog of the process but `except`
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<BoxSearch*>(context);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || window == search->except || std::wcscmp(className, L"#32770") != 0 ||
+        !IsWindowVisible(window))
+        return TRUE;
+    if (search->caption && harness::WindowText(window) != search->caption) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible dialog of the controller's process other than its main one: a message
+// box captioned `caption`, or with nullptr any (the folder browser).
+HWND FindBox(HWND gaskor, const wchar_t* caption) {
+    BoxSearch search{0, caption, gaskor, nullptr};
+    GetWindowThreadProcessId(gaskor, &search.process);
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Every "task c i" line the stand-ins have logged so far.
+std::vector<std::string> TaskLines() {
+    std::vector<std::string> tasks;
+    for (int camera = 1; camera <= 4; ++camera) {
+        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+        for (std::size_t at = 0; (at = log.find("task ", at)) != std::string::npos; ++at)
+            tasks.push_back(log.substr(at, 8));
+    }
+    std::sort(tasks.begin(), tasks.end());
+    return tasks;
+}
+
+// A refused directory or a missing key: the message box with exactly the program's
+// text; only `tasks` go out and their results are logged while the box is open.
+void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, const std::vector<std::string>& tasks) {
+    const std::size_t dispatched = tasks.size();
+    harness::Log("--- round %d", round);
+    int count = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
+    PreparePhotos(round, photos, count);
+    const std::vector<std::string> before = LogLines(gaskor);
+    std::vector<std::string> expectedTasks = TaskLines();
+    expectedTasks.insert(expectedTasks.end(), tasks.begin(), tasks.end());
+    std::sort(expectedTasks.begin(), expectedTasks.end());
+
+    PressDirectoryButton(gaskor);
+    HWND box = nullptr;
+    HARNESS_CHECK(harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                  "no message box");
+    if (!box) return;
+    const std::wstring text = ItemText(box, 0xFFFF);
+    HARNESS_CHECK(text == message, "message \"%ls\"", text.c_str());
+    if (dispatched == 0) {
+        HARNESS_CHECK(LogLines(gaskor) == before, "the previous results were touched");
+    } else {
+        HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == dispatched; }, Deadline),
+                      "%zu results while the message is open, expected %zu", LogLines(gaskor).size(), dispatched);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
+    HARNESS_CHECK(TaskLines() == expectedTasks, "other tasks than the %zu expected", dispatched);
+}
+
+void RunRound(HWND gaskor, int round) {
+    harness::Log("--- round %d", round);
+    int count = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
+    PreparePhotos(round, photos, count);
+
+    PressDirectoryButton(gaskor);
+    const bool all =
+        harness::WaitFor([&] { return LogLines(gaskor).size() >= static_cast<std::size_t>(count); }, Deadline);
+    const std::vector<std::string> lines = LogLines(gaskor);
+    HARNESS_CHECK(all && lines.size() == static_cast<std::size_t>(count), "%zu result lines, expected %d", lines.size(),
+                  count);
+    HARNESS_CHECK(ItemText(gaskor, 1003) == FullPath(PhotoDir), "directory text \"%ls\"",
+                  ItemText(gaskor, 1003).c_str());
+
+    // The log holds one line per answer, in arrival order.
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) expected.push_back(LogLine(photos[i].answer));
+    std::vector<std::string> sortedLines = lines, sortedExpected = expected;
+    std::sort(sortedLines.begin(), sortedLines.end());
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    HARNESS_CHECK(sortedLines == sortedExpected, "result log differs from the answers");
+    for (const std::string& line : lines) harness::Log("log: \"%s\"", line.c_str());
+
+    // Every photograph reached its camera as a valid hand-over file of its size and green bytes.
+    for (int i = 0; i < count; ++i) {
+        const harness::ScenarioPhoto& p = photos[i];
+        wchar_t seen[32];
+        std::swprintf(seen, 32, L"seen_%d_%d.bmp", p.camera, p.imageIndex);
+        const std::vector<unsigned char> file = ReadAll(seen);
+        int width = 0, height = 0;
+        std::vector<unsigned char> gray;
+        HARNESS_CHECK(DecodeGreen(std::wstring(PhotoDir) + L"\\" + p.name, width, height, gray), "decode %ls", p.name);
+        HARNESS_CHECK(width == p.width && height == p.height, "%ls decodes as %dx%d", p.name, width, height);
+        const std::size_t rowBytes = static_cast<std::size_t>((width + 3) / 4 * 4);
+        if (file.size() != 1078 + rowBytes * static_cast<std::size_t>(height)) {
+            HARNESS_CHECK(false, "%ls: camera %d index %d saw %zu bytes", p.name, p.camera, p.imageIndex, file.size());
+            continue;
+        }
+        int mismatches = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                mismatches +=
+                    file[1078 + static_cast<std::size_t>(height - 1 - y) * rowBytes + static_cast<std::size_t>(x)] !=
+                    gray[static_cast<std::size_t>(y * width + x)];
+        HARNESS_CHECK(mismatches == 0, "%ls: %d gray values differ from the green bytes", p.name, mismatches);
+        const std::string handover = qenta::HandoverFileName(p.camera, p.imageIndex);
+        std::wstring wide(handover.begin(), handover.end());
+        // The stand-in deletes it after its hand-off returns, so shortly after the last log line.
+        HARNESS_CHECK(
+            harness::WaitFor([&] { return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000),
+            "%s not deleted", handover.c_str());
+    }
+    // Each stand-in got exactly the tasks of its camera, with the right index.
+    for (int camera = 1; camera <= 4; ++camera) {
+        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+        for (int i = 0; i < count; ++i) {
+            if (photos[i].camera != camera) continue;
+            const std::string task = "task " + std::to_string(camera) + " " + std::to_string(photos[i].imageIndex);
+            HARNESS_CHECK(log.find(task) != std::string::npos, "camera %d never got \"%s\"", camera, task.c_str());
+        }
+        HARNESS_CHECK(log.find("refused") == std::string::npos, "camera %d refused a hand-over file", camera);
+    }
+
+    // The merge, replayed in the order the log shows, gives the scenario's codes.
+    qenta::MergedResults merged;
+    qenta::ResetMergedResults(merged);
+    const std::uint8_t mode = count == 6 ? qenta::PHOTO_SET_SIX : qenta::PHOTO_SET_FOUR;
+    for (const std::string& line : lines)
+        for (int i = 0; i < count; ++i)
+            if (LogLine(photos[i].answer) == line) {
+                qenta::AcceptResult(merged, photos[i].answer, mode);
+                break;
+            }
+    const harness::ScenarioOutcome outcome = harness::ScenarioMerge(round);
+    harness::Log("merged: \"%s\" \"%s\" / \"%s\" \"%s\"", merged.frontCode, merged.frontSizeType, merged.rearCode,
+                 merged.rearSizeType);
+    HARNESS_CHECK(std::strcmp(merged.frontCode, outcome.frontCode) == 0 &&
+                      std::strcmp(merged.frontSizeType, outcome.frontSizeType) == 0 &&
+                      std::strcmp(merged.rearCode, outcome.rearCode) == 0 &&
+                      std::strcmp(merged.rearSizeType, outcome.rearSizeType) == 0,
+                  "merge differs from the scenario");
+
+    // The codes are drawn in blue over the lower part: the front line always, the rear line only for two containers.
+    const bool frontDrawn = harness::WaitFor([&] { return BluePixels(gaskor, {256, 600, 1000, 675}) > 200; }, 5000);
+    // The rear line may come with a later repaint than the front line.
+    if (outcome.rearCode[0]) harness::WaitFor([&] { return BluePixels(gaskor, {256, 680, 1000, 760}) > 200; }, 5000);
+    const int rearBlue = BluePixels(gaskor, {256, 680, 1000, 760});
+    harness::Log("blue pixels: front line %d, rear line %d", BluePixels(gaskor, {256, 600, 1000, 675}), rearBlue);
+    HARNESS_CHECK(frontDrawn, "front codes not drawn");
+    HARNESS_CHECK(outcome.rearCode[0] ? rearBlue > 200 : rearBlue == 0, "rear line: %d blue pixels", rearBlue);
+}
+
+} // namespace
+
+bool TitledWindowsGone() {
+    for (int camera = 1; camera <= 4; ++camera)
+        if (FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
+    return true;
+}
+
+// Closing the window while the folder browser is open: the recognizers are told to
+// quit at once, and the folder chosen afterwards is not dispatched (GDI+ is already
+// shut down); the controller ends without any further message.
+void CloseDuringBrowse(HWND gaskor) {
+    PressDirectoryButton(gaskor);
+    HWND browser = nullptr;
+    HARNESS_CHECK(harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
+                  "no folder browser");
+    if (!browser) return;
+    PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "the recognizers were not told to quit");
+    HARNESS_CHECK(IsWindow(browser), "the browser closed by itself");
+    // Confirms whatever the browser shows; a dispatch would now answer with a message box.
+    PostMessageW(browser, WM_COMMAND, IDOK, 0);
+    HWND box = nullptr;
+    harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr || !IsWindow(gaskor); }, Deadline);
+    HARNESS_CHECK(box == nullptr, "a message box after the close: \"%ls\"", ItemText(box, 0xFFFF).c_str());
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+int main(int argc, char** argv) {
+    const bool closeDuringBrowse = argc > 1 && std::strcmp(argv[1], "close-during-browse") == 0;
+    harness::OpenLog("gaskor_driver");
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    CreateDirectoryW(PhotoDir, nullptr);
+    for (int camera = 1; camera <= 4; ++camera)
+        std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
+
+    // A folder that does not exist keeps the browser open for the close test.
+    SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
+                            FullPath(closeDuringBrowse ? L"nowhere" : PhotoDir).c_str());
+    PROCESS_INFORMATION gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
+    HWND window = nullptr;
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
+        "no controller window");
+    HARNESS_CHECK(harness::WaitFor(
+                      [] {
+                          for (int camera = 1; camera <= 4; ++camera)
+                              if (!FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
+                          return true;
+                      },
+                      Deadline),
+                  "the controller did not start all four recognizers");
+    for (int camera = 1; camera <= 4 && window; ++camera)
+        HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
+                      "recognizer %d visible", camera);
+
+    if (window && !harness::Failures() && closeDuringBrowse) {
+        CloseDuringBrowse(window);
+    } else if (window && !harness::Failures()) {
+        RunRound(window, 1);
+        RunRound(window, 2);
+        // Let the runner take its picture of the six-photograph round.
+        if (std::FILE* request = std::fopen("gaskor_screenshot.request", "w")) std::fclose(request);
+        harness::WaitFor([] { return GetFileAttributesW(L"gaskor_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
+        RunRefusedRound(window, 3, L"目录中文件数目不对", {});
+        // The front photograph is wider than the hand-over buffers: drawn, but neither handed over nor sent.
+        RunRefusedRound(window, 4, L"Box File Name error: Sidel_02 ", {"task 1 0", "task 3 0"});
+        HARNESS_CHECK(GetFileAttributesW(L"c:\\4.qnt") == INVALID_FILE_ATTRIBUTES, "oversized photograph handed over");
+    }
+
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    HARNESS_CHECK(harness::ExitCodeAfter(gaskor.hProcess, Deadline) == 0, "the controller did not end cleanly");
+    HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "a recognizer outlived the controller");
+    for (int camera = 1; camera <= 4; ++camera) {
+        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+        HARNESS_CHECK(log.find("task 0 0\r\nquit") != std::string::npos, "camera %d got no quit task", camera);
+    }
+    if (gaskor.hProcess) {
+        CloseHandle(gaskor.hThread);
+        CloseHandle(gaskor.hProcess);
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return harness::Finish();
+}
