@@ -234,7 +234,9 @@ TEST_P(DigitLookAlike, IsRefusedByTheGate) {
     ASSERT_EQ(Prepare(c.glyph), PrepareResult::Ready) << Describe(c.glyph);
     EXPECT_EQ(c.gateRun(), 1) << c.gate << " on " << Describe(c.glyph);
     EXPECT_EQ(kHeads[c.digit](), 0) << Describe(c.glyph);
-    if (c.wouldFit != nullptr) EXPECT_EQ(FirstAcceptingTemplate(c.digit), c.wouldFit) << Describe(c.glyph);
+    if (c.wouldFit != nullptr) {
+        EXPECT_EQ(FirstAcceptingTemplate(c.digit), c.wouldFit) << Describe(c.glyph);
+    }
     EXPECT_EQ(ReadDigitCandidates(), c.candidates) << Describe(c.glyph);
 }
 
