@@ -1,7 +1,7 @@
 // The whole digit classifier on digits rendered from bold sans-serif fonts, loaded
 // from a gray image through the character reader's own steps.
 //
-// Fixtures: tests/fixtures/glyphs/digits, written by tools/render_glyphs.cpp (fonts,
+// Fixtures: tests/fixtures/glyphs/digits, written by tools/render_digits.cpp (fonts,
 // FreeType version and pixel sizes in MANIFEST.txt there). Each glyph is painted
 // dark on light and light on dark and must give the recorded result both ways.
 #include "engine/glyph/Digits.h"
