@@ -96,15 +96,24 @@ TEST_P(Digit4Accepts, ThroughItsTemplate) {
 
 #define TEMPLATE(name) #name, name
 
+// clang-format off
 const AcceptCase kAcceptCases[] = {
-    {"filled-triangle", "1/0/0", TEMPLATE(Match4_H1J0E0_1)},  {"closed-foot", "1/1/1", TEMPLATE(Match4_H1J1E1_1)},
-    {"closed-tip", "1/1/1", TEMPLATE(Match4_H1J1E1_2)},       {"closed-base-tail", "1/1/1", TEMPLATE(Match4_H1J1E1_3)},
-    {"closed-tail-foot", "1/2/2", TEMPLATE(Match4_H1J2E2_1)}, {"tip-serif-foot", "1/2/2", TEMPLATE(Match4_H1J2E2_2)},
-    {"tip-tail-foot", "1/3/3", TEMPLATE(Match4_H1J3E3_1)},    {"tip-tail-serif", "1/4/4", TEMPLATE(Match4_H1J4E4_1)},
-    {"both-tails", "1/4/4", TEMPLATE(Match4_H1J4E4_2)},       {"both-tails-serif", "1/5/5", TEMPLATE(Match4_H1J5E5_1)},
-    {"open-tail-foot", "0/2/4", TEMPLATE(Match4_H0J2E4_1)},   {"open-short-stem", "0/1/3", TEMPLATE(Match4_H0J1E3_1)},
-    {"one-stroke", "0/0/2", TEMPLATE(Match4_H0J0E2_1)},
+    {"filled-triangle",    "1/0/0", TEMPLATE(Match4_H1J0E0_1)},
+    {"closed-foot",        "1/1/1", TEMPLATE(Match4_H1J1E1_1)},
+    {"closed-tip",         "1/1/1", TEMPLATE(Match4_H1J1E1_2)},
+    {"closed-base-tail",   "1/1/1", TEMPLATE(Match4_H1J1E1_3)},
+    {"closed-tail-foot",   "1/2/2", TEMPLATE(Match4_H1J2E2_1)},
+    {"tip-serif-foot",     "1/2/2", TEMPLATE(Match4_H1J2E2_2)},
+    {"tip-tail-foot",      "1/3/3", TEMPLATE(Match4_H1J3E3_1)},
+    {"tip-left-tail-foot", "1/3/3", TEMPLATE(Match4_H1J3E3_2)},
+    {"tip-tail-serif",     "1/4/4", TEMPLATE(Match4_H1J4E4_1)},
+    {"both-tails",         "1/4/4", TEMPLATE(Match4_H1J4E4_2)},
+    {"both-tails-serif",   "1/5/5", TEMPLATE(Match4_H1J5E5_1)},
+    {"open-tail-foot",     "0/2/4", TEMPLATE(Match4_H0J2E4_1)},
+    {"open-short-stem",    "0/1/3", TEMPLATE(Match4_H0J1E3_1)},
+    {"one-stroke",         "0/0/2", TEMPLATE(Match4_H0J0E2_1)},
 };
+// clang-format on
 
 #undef TEMPLATE
 
@@ -309,6 +318,99 @@ TEST_F(Digit4FallbackLink, TriesTheSecondJunctionWhenTheFirstHasNoBranch) {
 
     EXPECT_EQ(1, RunTraced(Match4_H1J4E4_2)) << TraceText();
     EXPECT_EQ(2, RunTraced(IsDigit4)) << TraceText();
+}
+
+//--- The hole's left edge in the four with a left crossbar end
+
+using Digit4HoleLeftEdge = TraceOff;
+
+// Tip above the diagonal, the crossbar out to the left by one pixel, and a foot:
+// the hole starts two columns right of the box, next to the left junction.
+TEST_F(Digit4HoleLeftEdge, TwoColumnsInIsAccepted) {
+    ASSERT_EQ(0, fixtures::InstallSkeletonWithFeatures({
+                     ".....................", //
+                     ".....................", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "..................#..", //
+                     ".................#...", //
+                     "................#.#..", //
+                     "...............#..#..", //
+                     "..............#....#.", //
+                     ".............#.....#.", //
+                     "............#......#.", //
+                     "...........#.......#.", //
+                     "..........#........#.", //
+                     ".........#.........#.", //
+                     "........#..........#.", //
+                     ".......#...........#.", //
+                     "......#............#.", //
+                     ".....#.............#.", //
+                     ".....#.............#.", //
+                     "....#.#...........#..", //
+                     ".......###########...", //
+                     "..................#..", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     ".....................", //
+                     ".....................", //
+                 }));
+    ASSERT_EQ("1/3/3", ClassText());
+    ASSERT_EQ(Left() + 2, Hole(0).left);
+    EXPECT_EQ(1, RunTraced(Match4_H1J3E3_2)) << TraceText();
+    EXPECT_EQ(2, RunTraced(IsDigit4)) << TraceText();
+}
+
+// The same four with its diagonal one column further left: the hole now reaches
+// the column next to the box's left edge, still beside the left junction.
+TEST_F(Digit4HoleLeftEdge, OneColumnInIsRefused) {
+    ASSERT_EQ(0, fixtures::InstallSkeletonWithFeatures({
+                     ".....................", //
+                     ".....................", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "..................#..", //
+                     ".................#...", //
+                     "...............##.#..", //
+                     "..............#...#..", //
+                     ".............#.....#.", //
+                     "............#......#.", //
+                     "...........#.......#.", //
+                     "..........#........#.", //
+                     ".........#.........#.", //
+                     "........#..........#.", //
+                     ".......#...........#.", //
+                     "......#............#.", //
+                     ".....#.............#.", //
+                     "....#..............#.", //
+                     ".....#.............#.", //
+                     "....#.#...........#..", //
+                     ".......###########...", //
+                     "..................#..", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     "...................#.", //
+                     ".....................", //
+                     ".....................", //
+                 }));
+    ASSERT_EQ("1/3/3", ClassText());
+    ASSERT_EQ(Left() + 1, Hole(0).left);
+    EXPECT_EQ(0, RunTraced(Match4_H1J3E3_2));
+    EXPECT_EQ("h0.left != Left() + 1", FailedCondition("Match4_H1J3E3_2")) << TraceText();
+    EXPECT_EQ(0, RunTraced(IsDigit4)) << TraceText();
 }
 
 //--- Rendered fours through the reader's loading steps
