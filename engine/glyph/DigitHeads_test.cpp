@@ -418,6 +418,20 @@ TEST(DigitGates, WaistWithoutRightNotchIsNoEight) {
     EXPECT_EQ(Reject8ByWaist(), 0) << "notches on both sides";
 }
 
+TEST(DigitGates, WaistNotchInTheLastRowsIsNoEight) {
+    // 12 rows, no single-run row: the waist is taken at row 8 and the window reaches
+    // the last rows, where a notch is no waist.
+    BlankProfiles(12, 10);
+    for (int i = 0; i < 12; ++i) RowRunCounts[i] = 2;
+    LeftMargins[5] = LeftMargins[6] = 2;
+    RightMargins[5] = RightMargins[6] = 2;
+    EXPECT_EQ(Reject8ByWaist(), 0);
+    // A deeper right notch two rows from the bottom (and a left one just above).
+    LeftMargins[8] = 3;
+    RightMargins[10] = 3;
+    EXPECT_EQ(Reject8ByWaist(), 1);
+}
+
 TEST(DigitGates, LowerHalfRuleNeverRefusesATopHeavyGlyph) {
     BlankProfiles(30, 16);
     for (int i = 1; i < 15; ++i) RowProjection[i] = 10;
