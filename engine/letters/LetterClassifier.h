@@ -32,6 +32,10 @@ struct LetterTest {
     std::int16_t (*head)();
 };
 
+// Slots read by later tests of the same run.
+inline constexpr int LetterSlotF = 31;
+inline constexpr int LetterSlotH = 33;
+
 // The fixed order of the tests; the slots rise with it, so candidates come in test order.
 extern const LetterTest LetterTestOrder[LetterTestCount];
 
