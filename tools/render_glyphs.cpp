@@ -1,7 +1,7 @@
-// Renders the digits '0'..'9' of a few bold sans-serif fonts into 8-bit PGM files,
-// the fixtures of the whole-classifier tests (tests/fixtures/glyphs/digits).
+// Renders characters of a few bold sans-serif fonts into 8-bit PGM files, the
+// fixtures of the whole-classifier tests (tests/fixtures/glyphs/digits, .../letters).
 //
-//   render_glyphs <output directory>
+//   render_glyphs <output directory> [characters]      (default: the digits 0..9)
 //
 // Each file holds the anti-aliased coverage of one glyph (0 paper, 255 full ink)
 // with a blank margin of 3 pixels; the tests turn coverage into gray levels of either
@@ -79,11 +79,12 @@ long FileSize(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: render_glyphs <output directory>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: render_glyphs <output directory> [characters]\n");
         return 2;
     }
     const std::string outDir = argv[1];
+    const std::string characters = argc == 3 ? argv[2] : "0123456789";
 
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) {
@@ -99,9 +100,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_glyphs: cannot write %s\n", manifestPath.c_str());
         return 1;
     }
-    std::fprintf(manifest, "# Digits rendered by tools/render_glyphs.cpp with FreeType %d.%d.%d\n", major, minor,
-                 patch);
-    std::fprintf(manifest, "# file name: <font>-h<height of '0' in rows>-<digit>.pgm, coverage 0 paper .. 255 ink\n");
+    std::fprintf(manifest, "# Characters \"%s\" rendered by tools/render_glyphs.cpp with FreeType %d.%d.%d\n",
+                 characters.c_str(), major, minor, patch);
+    std::fprintf(manifest, "# file name: <font>-h<height of '0' in rows>-<char>.pgm, coverage 0 paper .. 255 ink\n");
 
     int failures = 0;
     for (const FontSpec& font : kFonts) {
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::fprintf(manifest, "size %s h%d pixel-size %d\n", font.tag, height, px);
-            for (char digit = '0'; digit <= '9'; ++digit) {
+            for (const char digit : characters) {
                 if (!RenderDigit(face, digit)) {
                     ++failures;
                     continue;
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
                 char name[128];
                 std::snprintf(name, sizeof name, "%s-h%d-%c.pgm", font.tag, height, digit);
                 char comment[160];
-                std::snprintf(comment, sizeof comment, "%s pixel size %d digit %c", font.tag, px, digit);
+                std::snprintf(comment, sizeof comment, "%s pixel size %d character %c", font.tag, px, digit);
                 if (!WritePgm(outDir + "/" + name, face->glyph->bitmap, comment)) {
                     std::fprintf(stderr, "render_glyphs: cannot write %s\n", name);
                     ++failures;
