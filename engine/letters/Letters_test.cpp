@@ -103,19 +103,24 @@ void PrintTo(const RenderedCase& c, std::ostream* os) {
 }
 
 std::vector<RenderedCase> RenderedCases() {
+    const int heights[] = {26, 30, 34, 40, 46, 52, 58};
     std::vector<RenderedCase> cases;
     for (const char* font :
          {"dejavu-sans-bold", "liberation-sans-bold", "dejavu-sans-condensed-bold", "liberation-sans-narrow-bold"}) {
-        for (int height : {26, 34, 44, 58}) {
-            for (char letter : std::string("BEFHILNPT")) {
-                for (std::uint8_t polarity : {1, 2}) cases.push_back({font, height, letter, polarity});
-            }
+        for (int height : heights) {
+            for (char letter : std::string("BEFHILNPT")) cases.push_back({font, height, letter, 2});
+        }
+    }
+    // Light ink on a dark ground reads the same.
+    for (const char* font : {"dejavu-sans-bold", "liberation-sans-bold"}) {
+        for (int height : {26, 46}) {
+            for (char letter : std::string("BEFHILNPT")) cases.push_back({font, height, letter, 1});
         }
     }
     // DejaVu's 'J' hooks below the baseline and ends on the box's bottom row, which the
     // 'J' template refuses; Liberation's ends above it.
     for (const char* font : {"liberation-sans-bold", "liberation-sans-narrow-bold"}) {
-        for (int height : {26, 34, 44, 58}) cases.push_back({font, height, 'J', 2});
+        for (int height : heights) cases.push_back({font, height, 'J', 2});
     }
     return cases;
 }
