@@ -114,7 +114,7 @@ const DrawnCase kDrawnCases[] = {
     {"A apex spur", AApexSpur, MatchA_H1J3E3_1, MatchA_H1J3E3_2, "A"},
 };
 
-TEST(BowlLettersDrawn, SkeletonsAreAcceptedByTheirTemplate) {
+TEST(BowlLetterTemplates, DrawnSkeletonsAreAcceptedByTheirTemplate) {
     for (const DrawnCase& c : kDrawnCases) {
         c.draw();
         EXPECT_EQ(c.match(), 1) << c.name << ": " << FirstFailure(c.match);
@@ -122,6 +122,103 @@ TEST(BowlLettersDrawn, SkeletonsAreAcceptedByTheirTemplate) {
         EXPECT_EQ(c.sibling(), 0) << c.name;
         c.draw();
         EXPECT_EQ(RunClassifier(), c.candidates) << c.name;
+    }
+}
+
+//--- Rendered glyphs (tests/fixtures/glyphs, see BowlLettersRendered_test.cpp),
+// dark on light.
+
+const char* const kFonts[] = {"dejavu-sans-bold", "liberation-sans-bold"};
+const int kHeights[] = {26, 40, 58};
+
+bool PrepareRendered(const char* directory, const char* font, int height, char ch) {
+    char name[128];
+    std::snprintf(name, sizeof name, "%s/%s-h%d-%c.pgm", directory, font, height, ch);
+    const fixtures::CoverageImage glyph = fixtures::ReadCoveragePgm(name);
+    const fixtures::GrayBox box = fixtures::PaintCoverage(glyph, 20, 20, 30, 200);
+    return fixtures::PrepareGlyphFromGray(box, POLARITY_INK_DARKER, 115) == fixtures::PrepareResult::Ready;
+}
+
+struct RenderedMatch {
+    char letter;
+    TemplateFunction match;
+};
+
+// The template each bold sans letter thins to, at every height of the fixtures.
+const RenderedMatch kRenderedMatches[] = {
+    {'A', MatchA_H1J2E2_1}, {'B', MatchB_H2J2E0_1}, {'C', MatchC_H0J0E2_1}, {'D', MatchD_H1J0E0_1},
+    {'G', MatchG_H0J0E2_1}, {'O', MatchO_H1J0E0_1}, {'P', MatchP_H1J1E1_1}, {'R', MatchR_H1J2E2_1},
+};
+
+TEST(BowlLetterTemplates, RenderedLettersAreAcceptedByTheirTemplate) {
+    for (const char* font : kFonts) {
+        for (const int height : kHeights) {
+            for (const RenderedMatch& c : kRenderedMatches) {
+                ASSERT_TRUE(PrepareRendered("letters-bowls", font, height, c.letter));
+                EXPECT_EQ(c.match(), 1) << font << " " << height << " '" << c.letter << "': " << FirstFailure(c.match);
+            }
+        }
+    }
+}
+
+struct LookAlike {
+    const char* directory;
+    char glyph;
+    const char* head;
+    std::int16_t (*test)();
+    const char* refusedBy; // text of a condition that fails, "" when the class is not listed
+};
+
+// Each head against the glyphs it must not take, and the condition that tells them apart.
+const LookAlike kLookAlikes[] = {
+    {"letters-bowls", 'C', "G", IsLetterG, "Zone5(E(1))"},
+    {"letters-bowls", 'G', "C", IsLetterC, "IsCNotG"},
+    {"letters-bowls", 'O', "D", IsLetterD, "IsONotD() != 1"},
+    {"digits", '0', "D", IsLetterD, "IsONotD() != 1"},
+    {"letters-bowls", 'D', "O", IsLetterO, "IsONotD() != 0"},
+    {"letters-bowls", 'O', "Q", IsLetterQ, ""},
+    {"letters-bowls", 'Q', "O", IsLetterO, "JunctionCount == 0"},
+    {"digits", '8', "B", IsLetterB, "RejectBByLeftNotch"},
+    {"letters-bowls", 'E', "B", IsLetterB, "HoleCount == 2"},
+    {"letters-bowls", 'A', "R", IsLetterR, "MatchR_H1J2E2_1"},
+    {"letters-bowls", 'R', "A", IsLetterA, ""},
+    {"digits", '6', "G", IsLetterG, "HoleCount == 0"},
+    {"letters-bowls", 'R', "P", IsLetterP, "RejectPByLegs"},
+    {"letters-bowls", 'P', "R", IsLetterR, ""},
+};
+
+bool TraceHolds(const char* text) {
+    for (int i = 0; i < StoredConditionFailures(); ++i) {
+        const ConditionFailure& f = ConditionTrace.entries[i];
+        if (std::string(f.test).find(text) != std::string::npos) return true;
+        if (std::string(f.condition).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(BowlLetterLookAlikes, RenderedLookAlikesAreRefused) {
+    for (const char* font : kFonts) {
+        for (const int height : kHeights) {
+            for (const LookAlike& c : kLookAlikes) {
+                ASSERT_TRUE(PrepareRendered(c.directory, font, height, c.glyph));
+                SetConditionTrace(true);
+                EXPECT_EQ(c.test(), 0) << font << " " << height << " '" << c.glyph << "' taken as " << c.head;
+                if (*c.refusedBy != 0) {
+                    EXPECT_TRUE(TraceHolds(c.refusedBy))
+                        << font << " " << height << " '" << c.glyph << "' as " << c.head << ": " << c.refusedBy;
+                }
+                SetConditionTrace(false);
+            }
+        }
+    }
+}
+
+// The ring of a '0' is an 'O' to the letter tests (the reader tells them apart by
+// the character type it expects), never a 'D'.
+TEST(BowlLetterLookAlikes, DigitZeroIsTheLetterO) {
+    for (const char* font : kFonts) {
+        ASSERT_TRUE(PrepareRendered("digits", font, 40, '0'));
+        EXPECT_EQ(RunClassifier(), "O") << font;
     }
 }
 
