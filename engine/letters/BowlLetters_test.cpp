@@ -222,5 +222,104 @@ TEST(BowlLetterLookAlikes, DigitZeroIsTheLetterO) {
     }
 }
 
+//--- Head limits, on real glyphs with one measure moved to either side of a limit
+
+struct Glyph {
+    const char* directory; // a rendered glyph, or nullptr for a drawn skeleton
+    char ch;
+    void (*draw)();
+};
+
+struct LimitCase {
+    const char* name;
+    Glyph glyph;
+    void (*move)(); // changes the measured glyph
+    std::int16_t (*head)();
+    std::int16_t expected;
+};
+
+// Hole middle row against bottom - 2Hu, with the hole's top kept.
+void AHoleMiddleAtLimit() {
+    Holes[0].bottom = static_cast<std::int16_t>(2 * (SkeletonBox.bottom - 2 * LengthUnitY) - Holes[0].top);
+}
+void AHoleMiddleOneRowLower() {
+    Holes[0].bottom = static_cast<std::int16_t>(2 * (SkeletonBox.bottom - 2 * LengthUnitY) - Holes[0].top + 2);
+}
+void AHoleLeftAtLimit() {
+    Holes[0].left = static_cast<std::int16_t>(SkeletonBox.left + LengthUnitX / 2);
+}
+void AHoleLeftOneColumnOut() {
+    Holes[0].left = static_cast<std::int16_t>(SkeletonBox.left + LengthUnitX / 2 - 1);
+}
+void AOneEndMore() {
+    ++EndPointCount;
+}
+void CAspectAtLimit() {
+    GlyphAspect = 3.0f;
+}
+void CAspectAbove() {
+    GlyphAspect = 3.01f;
+}
+void DHoleLeftAtThird() {
+    Holes[0].left = static_cast<std::int16_t>(SkeletonBox.left + SkeletonBox.width / 3);
+}
+void DHoleLeftPastThird() {
+    Holes[0].left = static_cast<std::int16_t>(SkeletonBox.left + SkeletonBox.width / 3 + 1);
+}
+void DSecondHole() {
+    HoleCount = 2;
+}
+void OHoleHalfTheBox() {
+    Holes[0].area = static_cast<std::int16_t>((SkeletonBox.width * SkeletonBox.height + 1) / 2);
+}
+void OHoleBelowHalf() {
+    Holes[0].area = static_cast<std::int16_t>((SkeletonBox.width * SkeletonBox.height + 1) / 2 - 1);
+}
+void GWithHole() {
+    HoleCount = 1;
+}
+void PHoleShortOfRight() {
+    Holes[0].right = static_cast<std::int16_t>(SkeletonBox.right - 2);
+}
+void PHoleMiddleBelowBoxMiddle() {
+    Holes[0].bottom = static_cast<std::int16_t>(SkeletonBox.top + SkeletonBox.bottom - Holes[0].top + 2);
+}
+void Unchanged() {}
+
+const LimitCase kLimitCases[] = {
+    {"A as measured", {"letters-bowls", 'A', nullptr}, Unchanged, IsLetterA, 2},
+    {"A hole middle two row units above the bottom", {"letters-bowls", 'A', nullptr}, AHoleMiddleAtLimit, IsLetterA, 2},
+    {"A hole middle one row lower", {"letters-bowls", 'A', nullptr}, AHoleMiddleOneRowLower, IsLetterA, 0},
+    {"A hole half a column unit from the left", {"letters-bowls", 'A', nullptr}, AHoleLeftAtLimit, IsLetterA, 2},
+    {"A hole closer to the left", {"letters-bowls", 'A', nullptr}, AHoleLeftOneColumnOut, IsLetterA, 0},
+    {"A with more ends than junctions", {"letters-bowls", 'A', nullptr}, AOneEndMore, IsLetterA, 0},
+    {"C three times as tall as wide", {"letters-bowls", 'C', nullptr}, CAspectAtLimit, IsLetterC, 2},
+    {"C taller", {"letters-bowls", 'C', nullptr}, CAspectAbove, IsLetterC, 0},
+    // The closed 'D' wants its hole at the left side itself; the one with its
+    // stem out does not.
+    {"D hole left a third into the box", {nullptr, 'D', DStemOutAbove}, DHoleLeftAtThird, IsLetterD, 2},
+    {"D hole left further in", {nullptr, 'D', DStemOutAbove}, DHoleLeftPastThird, IsLetterD, 0},
+    {"D with two holes", {"letters-bowls", 'D', nullptr}, DSecondHole, IsLetterD, 0},
+    {"O hole half the box", {"letters-bowls", 'O', nullptr}, OHoleHalfTheBox, IsLetterO, 2},
+    {"O hole below half the box", {"letters-bowls", 'O', nullptr}, OHoleBelowHalf, IsLetterO, 0},
+    {"G with a hole", {"letters-bowls", 'G', nullptr}, GWithHole, IsLetterG, 0},
+    {"P hole short of the right side", {"letters-bowls", 'P', nullptr}, PHoleShortOfRight, IsLetterP, 0},
+    {"P hole middle below the box middle", {"letters-bowls", 'P', nullptr}, PHoleMiddleBelowBoxMiddle, IsLetterP, 0},
+};
+
+TEST(BowlLetterHeads, LimitsOfTheHeads) {
+    for (const LimitCase& c : kLimitCases) {
+        for (const char* font : kFonts) {
+            if (c.glyph.draw != nullptr) {
+                c.glyph.draw();
+            } else {
+                ASSERT_TRUE(PrepareRendered(c.glyph.directory, font, 40, c.glyph.ch));
+            }
+            c.move();
+            EXPECT_EQ(c.head(), c.expected) << c.name << ", " << font;
+        }
+    }
+}
+
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY
