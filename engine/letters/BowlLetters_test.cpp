@@ -8,6 +8,7 @@
 #include "tests/support/ProfileFixtures.h"
 #include "tests/support/SkeletonFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -319,6 +320,138 @@ TEST(BowlLetterHeads, LimitsOfTheHeads) {
             EXPECT_EQ(c.head(), c.expected) << c.name << ", " << font;
         }
     }
+}
+
+//--- Gates on profiles set by hand
+
+struct GateCase {
+    const char* name;
+    void (*setup)();
+    std::int16_t (*gate)();
+    std::int16_t expected;
+};
+
+// A 12 x 10 glyph whose second row is the first with two runs and whose waist (one
+// run) is row 5, so the waist window covers rows 2..11; left margins 1 everywhere.
+void BWaist() {
+    testing::ResetProfiles(12, 10);
+    testing::FillProfile(RowRunCounts, 0, 11, 3);
+    RowRunCounts[2] = 2;
+    RowRunCounts[5] = 1;
+    testing::FillProfile(LeftMargins, 0, 11, 1);
+}
+void BNotchAtWaist() {
+    BWaist();
+    LeftMargins[6] = 3;
+}
+void BNotchOpenBelow() {
+    BWaist();
+    testing::FillProfile(LeftMargins, 6, 11, 3);
+}
+void BWidestMarginInLastRows() {
+    BWaist();
+    LeftMargins[9] = 2; // one above its neighbours: no notch, but in row H - 3
+}
+void BNoMargins() {
+    BWaist();
+    testing::FillProfile(LeftMargins, 0, 11, 0);
+}
+void PSplitFootRows(int rows) {
+    testing::ResetProfiles(20, 10);
+    testing::FillProfile(RowRunCounts, 0, 19, 1);
+    testing::FillProfile(RowRunCounts, 20 - rows, 19, 2);
+}
+void PTwoSplitRows() {
+    PSplitFootRows(2);
+}
+void PThreeSplitRows() {
+    PSplitFootRows(3);
+}
+void PSplitRowAboveTheLastSix() {
+    PSplitFootRows(2);
+    RowRunCounts[13] = 2;
+}
+void PShortGlyph() {
+    testing::ResetProfiles(4, 6);
+    testing::FillProfile(RowRunCounts, 0, 3, 2);
+}
+
+const GateCase kGateCases[] = {
+    {"B notch at the waist", BNotchAtWaist, RejectBByLeftNotch, 1},
+    {"B margin widens and stays wide", BNotchOpenBelow, RejectBByLeftNotch, 0},
+    {"B widest margin in the last three rows", BWidestMarginInLastRows, RejectBByLeftNotch, 1},
+    {"B no left margin", BNoMargins, RejectBByLeftNotch, 0},
+    {"P two split rows at the foot", PTwoSplitRows, RejectPByLegs, 0},
+    {"P three split rows at the foot", PThreeSplitRows, RejectPByLegs, 1},
+    {"P split row above the last six", PSplitRowAboveTheLastSix, RejectPByLegs, 0},
+    {"P glyph of four rows, all split", PShortGlyph, RejectPByLegs, 1},
+};
+
+TEST(BowlLetterGates, GatesOnProfiles) {
+    for (const GateCase& c : kGateCases) {
+        c.setup();
+        EXPECT_EQ(c.gate(), c.expected) << c.name;
+    }
+}
+
+//--- Pruned spurs of a 'C'
+
+// A spur base in cell 11 of the 5 by 5 zones: middle row band, second column band.
+SpurRecord SpurAtLeftMiddle() {
+    return {static_cast<std::uint8_t>(SkeletonBox.top + SkeletonBox.height / 2),
+            static_cast<std::uint8_t>(SkeletonBox.left + SkeletonBox.width * 3 / 10),
+            static_cast<std::uint8_t>(SkeletonBox.top + SkeletonBox.height / 2),
+            static_cast<std::uint8_t>(SkeletonBox.left + SkeletonBox.width * 3 / 10)};
+}
+// One at the top right corner (cell 4).
+SpurRecord SpurAtTopRight() {
+    return {static_cast<std::uint8_t>(SkeletonBox.top), static_cast<std::uint8_t>(SkeletonBox.right),
+            static_cast<std::uint8_t>(SkeletonBox.top), static_cast<std::uint8_t>(SkeletonBox.right)};
+}
+
+class CSpurTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PrepareRendered("letters-bowls", "dejavu-sans-bold", 40, 'C'));
+        ASSERT_EQ(MatchC_H0J0E2_1(), 1);
+    }
+};
+
+TEST_F(CSpurTest, SpurBaseAtTheLeftMiddleRefusesTheC) {
+    PrunedSpurs[0] = SpurAtTopRight();
+    PrunedSpurs[1] = SpurAtLeftMiddle();
+    PrunedSpurCount = 2;
+    EXPECT_EQ(MatchC_H0J0E2_1(), 0);
+    PrunedSpurCount = 1;
+    EXPECT_EQ(MatchC_H0J0E2_1(), 1);
+}
+
+// The count may run past the 32 records the thinning keeps; only those are read
+// (out of bounds otherwise, which the sanitizers report).
+TEST_F(CSpurTest, CountBeyondTheRecordsReadsOnlyTheRecords) {
+    for (SpurRecord& spur : PrunedSpurs) spur = SpurAtTopRight();
+    PrunedSpurCount = 255;
+    EXPECT_EQ(MatchC_H0J0E2_1(), 1);
+    PrunedSpurs[MaxPrunedSpurs - 1] = SpurAtLeftMiddle();
+    EXPECT_EQ(MatchC_H0J0E2_1(), 0);
+}
+
+// Ends on the left (the glyph mirrored) are no 'C', whatever the walk gives.
+TEST(BowlLetterHeads, MirroredCIsRefused) {
+    fixtures::CoverageImage glyph = fixtures::ReadCoveragePgm("letters-bowls/dejavu-sans-bold-h40-C.pgm");
+    for (int r = 0; r < glyph.rows; ++r) {
+        std::uint8_t* row = &glyph.pixels[static_cast<std::size_t>(r) * glyph.cols];
+        std::reverse(row, row + glyph.cols);
+    }
+    const fixtures::GrayBox box = fixtures::PaintCoverage(glyph, 20, 20, 30, 200);
+    ASSERT_EQ(fixtures::PrepareGlyphFromGray(box, POLARITY_INK_DARKER, 115), fixtures::PrepareResult::Ready);
+    ASSERT_TRUE(notation::IsClass(0, 0, 2));
+    SetConditionTrace(true);
+    EXPECT_EQ(IsLetterC(), 0);
+    const ConditionFailure* failure = FindConditionFailure("MatchC_H0J0E2_1");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_STREQ(failure->condition, "E(0).col >= Left() + Width() / 2");
+    SetConditionTrace(false);
 }
 
 } // namespace
