@@ -1,0 +1,506 @@
+#include "engine/glyph/GlyphGrid.h"
+
+#include "engine/locate/EdgeMaps.h"
+
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+std::uint8_t GlyphGrid[GlyphGridStorage][GlyphGridStorage];
+std::int16_t GlyphRows;
+std::int16_t GlyphCols;
+
+std::uint8_t FilledGlyphGrid[GlyphGridStorage][GlyphGridStorage];
+std::int16_t SavedGlyphRows;
+std::int16_t SavedGlyphCols;
+
+WalkPoint WalkCursor;
+WalkPoint WalkPrevious;
+
+PointListData PointList;
+
+HoleRecord Holes[MaxHoles];
+std::int16_t HoleCount;
+HoleEdgeRun HoleEdgeRuns[MaxHoles];
+
+namespace {
+
+// Row and column offsets of the mask bits, bit 7 (NW) first, clockwise.
+constexpr int MaskRowOffsets[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+constexpr int MaskColOffsets[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+
+//--- Flood fill of a value into 0-valued pixels inside the frame
+
+struct FillPoint {
+    std::int16_t row;
+    std::int16_t col;
+};
+
+FillPoint FillStack[GlyphGridSize * GlyphGridSize];
+
+// Spreads every pixel holding v into the 4-connected 0-valued pixels of rows
+// 1..GlyphRows, columns 1..GlyphCols. Answers the number of pixels it filled.
+int SpreadValue(std::uint8_t v) {
+    int top = 0;
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] == v) FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
+    int filled = 0;
+    while (top > 0) {
+        FillPoint p = FillStack[--top];
+        static constexpr int dr[4] = {-1, 0, 1, 0};
+        static constexpr int dc[4] = {0, 1, 0, -1};
+        for (int k = 0; k < 4; ++k) {
+            int r = p.row + dr[k];
+            int c = p.col + dc[k];
+            if (r < 1 || r > GlyphRows || c < 1 || c > GlyphCols || GlyphGrid[r][c] != 0) continue;
+            GlyphGrid[r][c] = v;
+            ++filled;
+            // Each pixel enters at most once: it is no longer 0 afterwards.
+            FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
+        }
+    }
+    return filled;
+}
+
+void ReplaceInside(std::uint8_t from, std::uint8_t to) {
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] == from) GlyphGrid[r][c] = to;
+}
+
+// Pixels past the logical grid must read as blank for every glyph.
+void ClearGridSpare() {
+    for (int r = 0; r < GlyphGridStorage; ++r) {
+        if (r < GlyphGridSize)
+            std::memset(&GlyphGrid[r][GlyphGridSize], 0, GlyphGridSpare);
+        else
+            std::memset(GlyphGrid[r], 0, GlyphGridStorage);
+    }
+}
+
+struct BoxCorners {
+    int top, left, bottom, right;
+};
+
+BoxCorners UnpackBox(PackedPoint topLeft, PackedPoint bottomRight) {
+    return {PointRow(topLeft), PointCol(topLeft), PointRow(bottomRight), PointCol(bottomRight)};
+}
+
+bool BoxInsideImage(const BoxCorners& b) {
+    return b.top >= 0 && b.left >= 0 && b.bottom < ImageHeight && b.right < ImageWidth;
+}
+
+} // namespace
+
+// clang-format off
+const std::uint8_t MaskCodeTable[256] = {
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, // 0
+    1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, // 16
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 32
+    1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, // 48
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 64
+    1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, // 80
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 96
+    1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, // 112
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 128
+    0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 144
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 160
+    0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 176
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 192
+    1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, // 208
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 224
+    1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, // 240
+};
+
+const std::uint8_t ThinDeleteTable[256] = {
+    0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, // 0
+    1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, // 16
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 32
+    1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, // 48
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 64
+    1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, // 80
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 96
+    1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, // 112
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 128
+    0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 144
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 160
+    0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 176
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 192
+    1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, // 208
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, // 224
+    1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, // 240
+};
+// clang-format on
+
+//--- Frame
+
+void SetGridFrame(std::uint8_t v) {
+    const int lastRow = GlyphRows + 1;
+    const int lastCol = GlyphCols + 1;
+    for (int c = 0; c <= lastCol; ++c) {
+        GlyphGrid[0][c] = v;
+        GlyphGrid[lastRow][c] = v;
+    }
+    for (int r = 0; r <= lastRow; ++r) {
+        GlyphGrid[r][0] = v;
+        GlyphGrid[r][lastCol] = v;
+    }
+}
+
+void AddFrame() {
+    for (int r = GlyphRows; r >= 1; --r)
+        for (int c = GlyphCols; c >= 1; --c) GlyphGrid[r][c] = GlyphGrid[r - 1][c - 1];
+    SetGridFrame(0);
+}
+
+void RemoveFrame() {
+    for (int r = 0; r < GlyphRows; ++r)
+        for (int c = 0; c < GlyphCols; ++c) GlyphGrid[r][c] = GlyphGrid[r + 1][c + 1];
+}
+
+void ClampGrid() {
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] > 1) GlyphGrid[r][c] = 1;
+}
+
+void ClearMarks(std::uint8_t v) {
+    for (int r = 0; r <= GlyphRows + 1; ++r)
+        for (int c = 0; c <= GlyphCols + 1; ++c)
+            if (GlyphGrid[r][c] >= v) GlyphGrid[r][c] = 0;
+}
+
+//--- Neighbours and the walker
+
+std::uint8_t GetNeighbourMask(std::int16_t row, std::int16_t col) {
+    std::uint8_t mask = 0;
+    for (int i = 0; i < 8; ++i)
+        if (GlyphGrid[row + MaskRowOffsets[i]][col + MaskColOffsets[i]] != 0)
+            mask |= static_cast<std::uint8_t>(128 >> i);
+    return mask;
+}
+
+std::int16_t CountNeighbours(std::int16_t row, std::int16_t col) {
+    std::int16_t n = 0;
+    for (int i = 0; i < 8; ++i)
+        if (GlyphGrid[row + MaskRowOffsets[i]][col + MaskColOffsets[i]] == 1) ++n;
+    return n;
+}
+
+std::uint8_t GetMaskCode(std::int16_t row, std::int16_t col) {
+    return MaskCodeTable[GetNeighbourMask(row, col)];
+}
+
+std::uint8_t GetWalkMaskCode() {
+    // Before the first step there is no previous pixel to hide.
+    if (WalkPrevious.row < 0) return MaskCodeTable[GetNeighbourMask(WalkCursor.row, WalkCursor.col)];
+    GlyphGrid[WalkPrevious.row][WalkPrevious.col] = 0;
+    std::uint8_t mask = GetNeighbourMask(WalkCursor.row, WalkCursor.col);
+    GlyphGrid[WalkPrevious.row][WalkPrevious.col] = 1;
+    return MaskCodeTable[mask];
+}
+
+std::int16_t StepWalker() {
+    // N, E, S, W, then NW, NE, SE, SW.
+    static constexpr int dr[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
+    static constexpr int dc[8] = {0, 1, 0, -1, -1, 1, 1, -1};
+    for (int i = 0; i < 8; ++i) {
+        int r = WalkCursor.row + dr[i];
+        int c = WalkCursor.col + dc[i];
+        if (GlyphGrid[r][c] != 1) continue;
+        if (r == WalkPrevious.row && c == WalkPrevious.col) continue;
+        WalkCursor.row = static_cast<std::int16_t>(r);
+        WalkCursor.col = static_cast<std::int16_t>(c);
+        return 1;
+    }
+    return 0;
+}
+
+//--- Outside marking and holes
+
+std::int16_t FindOutsideDirection(std::uint8_t v, std::int16_t row, std::int16_t col) {
+    // 0 W, 1 NW, 2 N, 3 NE, 4 E, 5 SE, 6 S, 7 SW.
+    static constexpr int dr[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    static constexpr int dc[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    bool m[8];
+    bool any = false;
+    for (int d = 0; d < 8; ++d) {
+        m[d] = GlyphGrid[row + dr[d]][col + dc[d]] == v;
+        any = any || m[d];
+    }
+    if (!any) return -1;
+    int f = 8;
+    for (int d = 0; d < 8; ++d)
+        if (!m[d]) {
+            f = d;
+            break;
+        }
+    int l = -1;
+    for (int d = 7; d >= 0; --d)
+        if (!m[d]) {
+            l = d;
+            break;
+        }
+    if (m[0] && m[7]) {
+        int d = (f + l) / 2 + 4;
+        return static_cast<std::int16_t>(d > 7 ? d - 8 : d);
+    }
+    if (m[0]) return static_cast<std::int16_t>(f / 2);
+    if (m[7]) return static_cast<std::int16_t>((l + 8) / 2);
+    int a = 0;
+    while (!m[a]) ++a;
+    int b = 7;
+    while (!m[b]) --b;
+    return static_cast<std::int16_t>((a + b) / 2);
+}
+
+void MarkOutsideLines() {
+    for (int r = 1; r <= GlyphRows; ++r) {
+        for (int c = 1; c <= GlyphCols && GlyphGrid[r][c] != 1; ++c) GlyphGrid[r][c] = MARK_OUTSIDE;
+        for (int c = GlyphCols; c >= 1 && GlyphGrid[r][c] != 1; --c) GlyphGrid[r][c] = MARK_OUTSIDE;
+    }
+    for (int c = 1; c <= GlyphCols; ++c) {
+        for (int r = 1; r <= GlyphRows && GlyphGrid[r][c] != 1; ++r) GlyphGrid[r][c] = MARK_OUTSIDE;
+        for (int r = GlyphRows; r >= 1 && GlyphGrid[r][c] != 1; --r) GlyphGrid[r][c] = MARK_OUTSIDE;
+    }
+}
+
+void SpreadOutside() {
+    SpreadValue(MARK_OUTSIDE);
+}
+
+void RecordHoleExtremes(std::uint8_t label) {
+    HoleRecord& hole = Holes[HoleCount];
+    HoleEdgeRun& runs = HoleEdgeRuns[HoleCount];
+    hole.label = label;
+
+    // First run of the label in row r from its first column: {first, last}.
+    auto rowRun = [label](int r, std::int16_t& first, std::int16_t& last) {
+        int c = 1;
+        while (c <= GlyphCols && GlyphGrid[r][c] != label) ++c;
+        first = static_cast<std::int16_t>(c);
+        while (c + 1 <= GlyphCols && GlyphGrid[r][c + 1] == label) ++c;
+        last = static_cast<std::int16_t>(c);
+    };
+    auto colRun = [label](int c, std::int16_t& first, std::int16_t& last) {
+        int r = 1;
+        while (r <= GlyphRows && GlyphGrid[r][c] != label) ++r;
+        first = static_cast<std::int16_t>(r);
+        while (r + 1 <= GlyphRows && GlyphGrid[r + 1][c] == label) ++r;
+        last = static_cast<std::int16_t>(r);
+    };
+    auto rowHolds = [label](int r) {
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] == label) return true;
+        return false;
+    };
+    auto colHolds = [label](int c) {
+        for (int r = 1; r <= GlyphRows; ++r)
+            if (GlyphGrid[r][c] == label) return true;
+        return false;
+    };
+
+    int top = 1;
+    while (top <= GlyphRows && !rowHolds(top)) ++top;
+    int bottom = GlyphRows;
+    while (bottom >= 1 && !rowHolds(bottom)) --bottom;
+    int left = 1;
+    while (left <= GlyphCols && !colHolds(left)) ++left;
+    int right = GlyphCols;
+    while (right >= 1 && !colHolds(right)) --right;
+
+    hole.top = static_cast<std::int16_t>(top);
+    hole.bottom = static_cast<std::int16_t>(bottom);
+    hole.left = static_cast<std::int16_t>(left);
+    hole.right = static_cast<std::int16_t>(right);
+    rowRun(top, runs.topFirstCol, runs.topLastCol);
+    rowRun(bottom, runs.bottomFirstCol, runs.bottomLastCol);
+    colRun(left, runs.leftFirstRow, runs.leftLastRow);
+    colRun(right, runs.rightFirstRow, runs.rightLastRow);
+}
+
+std::int16_t LabelHoles(std::uint8_t keepSmall) {
+    HoleCount = 0;
+    MarkOutsideLines();
+    SpreadOutside();
+    for (;;) {
+        int seedRow = 0;
+        int seedCol = 0;
+        for (int r = 1; r <= GlyphRows && seedRow == 0; ++r)
+            for (int c = 1; c <= GlyphCols; ++c)
+                if (GlyphGrid[r][c] == 0) {
+                    seedRow = r;
+                    seedCol = c;
+                    break;
+                }
+        if (seedRow == 0) {
+            ReplaceInside(MARK_OUTSIDE, 0);
+            return 0;
+        }
+        const auto label = static_cast<std::uint8_t>(HOLE_LABEL_BASE + HoleCount);
+        GlyphGrid[seedRow][seedCol] = label;
+        const int area = 1 + SpreadValue(label);
+        if (area >= 3 || keepSmall != 0) {
+            RecordHoleExtremes(label);
+            Holes[HoleCount].area = static_cast<std::int16_t>(area);
+            ++HoleCount;
+            if (HoleCount == MaxHoles) {
+                ReplaceInside(MARK_OUTSIDE, 0);
+                return 1;
+            }
+        } else {
+            // A speck of one or two pixels counts as outside.
+            ReplaceInside(label, MARK_OUTSIDE);
+        }
+    }
+}
+
+//--- Loaders
+
+std::uint8_t DetectBoxPolarity(PackedPoint topLeft, PackedPoint bottomRight) {
+    const BoxCorners box = UnpackBox(topLeft, bottomRight);
+    const int rows = box.bottom - box.top + 1;
+    const int cols = box.right - box.left + 1;
+    if (rows < 1 || cols < 1) {
+        GlyphRows = 0;
+        GlyphCols = 0;
+        return 1;
+    }
+    GlyphRows = static_cast<std::int16_t>(rows);
+    GlyphCols = static_cast<std::int16_t>(cols);
+    if (rows > PolarityBoxMaxSide || cols > PolarityBoxMaxSide) return 1;
+    if (!BoxInsideImage(box)) return 1;
+
+    ClearGridSpare();
+    for (int i = 0; i < rows; ++i) std::memcpy(&GlyphGrid[i + 1][1], &BWWorkBuf[box.top + i][box.left], cols);
+    SetGridFrame(MARK_OUTSIDE);
+    MarkOutsideLines();
+
+    int agree = 0;
+    int disagree = 0;
+    for (int i = 1; i <= rows + 1; ++i) {
+        for (int j = 1; j <= cols + 1; ++j) {
+            if (GlyphGrid[i][j] != 1) continue;
+            const int d =
+                FindOutsideDirection(MARK_OUTSIDE, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
+            if (d < 0) continue;
+            const int e = GradientMap[box.top + i - 1][box.left + j - 1].direction - d;
+            if (e == 0 || e == 1 || e == -7)
+                ++agree;
+            else if (e == 4 || e == 5 || e == -4 || e == -3)
+                ++disagree;
+        }
+    }
+    return agree < disagree ? POLARITY_INK_DARKER : POLARITY_INK_BRIGHTER;
+}
+
+std::uint8_t LoadGridFromGray(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t polarity,
+                              std::uint8_t threshold) {
+    std::memset(GlyphGrid, 0, sizeof GlyphGrid);
+    const BoxCorners box = UnpackBox(topLeft, bottomRight);
+    const int rows = box.bottom - box.top + 1;
+    const int cols = box.right - box.left + 1;
+    if (rows < 1 || cols < 1) {
+        GlyphRows = 0;
+        GlyphCols = 0;
+        return 1;
+    }
+    GlyphRows = static_cast<std::int16_t>(rows);
+    GlyphCols = static_cast<std::int16_t>(cols);
+    if (rows > GrayBoxMaxSide || cols > GrayBoxMaxSide) return 1;
+    if (!BoxInsideImage(box)) return 1;
+
+    for (int i = 0; i < rows; ++i) {
+        const std::uint8_t* gray = &GrayImage[box.top + i][box.left];
+        for (int j = 0; j < cols; ++j) {
+            if (polarity == POLARITY_INK_BRIGHTER && gray[j] > threshold) GlyphGrid[i][j] = 1;
+            if (polarity == POLARITY_INK_DARKER && gray[j] < threshold) GlyphGrid[i][j] = 1;
+        }
+    }
+    return 0;
+}
+
+//--- Cropping
+
+namespace {
+
+// First index a with sums a, a+1, a+2 non-zero and last index b with b-2, b-1, b
+// non-zero; false when no three consecutive non-zero sums exist.
+bool FindSolidExtent(const std::uint16_t* sums, int n, int& first, int& last) {
+    first = -1;
+    for (int i = 0; i + 2 < n; ++i)
+        if (sums[i] && sums[i + 1] && sums[i + 2]) {
+            first = i;
+            break;
+        }
+    if (first < 0) return false;
+    for (int i = n - 1; i >= 2; --i)
+        if (sums[i] && sums[i - 1] && sums[i - 2]) {
+            last = i;
+            break;
+        }
+    return true;
+}
+
+} // namespace
+
+void CropGrid() {
+    ClearGridSpare();
+    if (GlyphRows > GlyphGridSize || GlyphCols > GlyphGridSize) {
+        GlyphRows = 0;
+        GlyphCols = 0;
+        return;
+    }
+    for (;;) {
+        const int rows = GlyphRows;
+        const int cols = GlyphCols;
+
+        for (int r = 0; r < rows; ++r) {
+            unsigned sum = 0;
+            for (int c = 0; c < cols; ++c) sum += GlyphGrid[r][c];
+            Histogram[r] = static_cast<std::uint16_t>(sum);
+        }
+        int a = 0, b = 0;
+        const int h = FindSolidExtent(Histogram, rows, a, b) ? b - a + 1 : 0;
+
+        for (int c = 0; c < cols; ++c) {
+            unsigned sum = 0;
+            for (int r = 0; r < rows; ++r) sum += GlyphGrid[r][c];
+            Histogram[c] = static_cast<std::uint16_t>(sum);
+        }
+        int first = 0, last = 0;
+        const int w = FindSolidExtent(Histogram, cols, first, last) ? last - first + 1 : 0;
+
+        if (h == rows && w == cols) break;
+        GlyphRows = static_cast<std::int16_t>(h);
+        GlyphCols = static_cast<std::int16_t>(w);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) GlyphGrid[r][c] = GlyphGrid[a + r][first + c];
+    }
+    for (int r = 0; r <= GlyphRows; ++r) GlyphGrid[r][GlyphCols] = 0;
+    for (int c = 0; c <= GlyphCols; ++c) GlyphGrid[GlyphRows][c] = 0;
+}
+
+//--- Small measures
+
+PointListBox GetPointListBox() {
+    int top = 999, left = 999, bottom = 0, right = 0;
+    for (int k = 0; k < PointList.count; ++k) {
+        if (PointList.rows[k] < top) top = PointList.rows[k];
+        if (PointList.rows[k] > bottom) bottom = PointList.rows[k];
+        if (PointList.cols[k] < left) left = PointList.cols[k];
+        if (PointList.cols[k] > right) right = PointList.cols[k];
+    }
+    return {PackPoint(top, left), PackPoint(bottom, right)};
+}
+
+std::int32_t CountGridInk() {
+    std::int32_t ink = 0;
+    for (int r = 0; r < GlyphRows; ++r)
+        for (int c = 0; c < GlyphCols; ++c)
+            if (GlyphGrid[r][c] != 0) ++ink;
+    return ink;
+}
+
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,570 @@
+#include "engine/glyph/Thinning.h"
+
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+std::int16_t GlyphMaxSide;
+std::uint8_t GlyphClipped;
+float InkRatio;
+float GlyphAspect;
+
+SpurRecord PrunedSpurs[MaxPrunedSpurs];
+std::uint8_t PrunedSpurCount;
+
+KeyPoint EndPoints[MaxEndPoints];
+std::int16_t EndPointCount;
+KeyPoint IsolatedPoints[MaxIsolatedPoints];
+std::int16_t IsolatedPointCount;
+
+SkeletonBoxRecord SkeletonBox;
+
+namespace {
+
+// Points of the contours kept in the current pass, in tracing order.
+struct ContourStoreData {
+    std::int16_t rows[ContourStoreCapacity];
+    std::int16_t cols[ContourStoreCapacity];
+    int count;
+};
+
+ContourStoreData ContourStore;
+
+inline constexpr int SpurCapacity = 20;
+
+struct SpurCandidate {
+    std::int16_t rows[SpurCapacity];
+    std::int16_t cols[SpurCapacity];
+    int length;
+};
+
+SpurCandidate SpurCandidates[MaxEndPoints];
+
+// Longest contour FollowCharBoundary traces.
+inline constexpr int MaxContourPoints = 768;
+
+// Two neighbours only, a 4-neighbour and the diagonal beside it.
+bool IsCornerMask(std::uint8_t m) {
+    switch (m) {
+    case 3:
+    case 6:
+    case 12:
+    case 24:
+    case 48:
+    case 96:
+    case 129:
+    case 192:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasOneBit(std::uint8_t m) {
+    return m != 0 && (m & (m - 1)) == 0;
+}
+
+void ClearContourPoints() {
+    for (int k = 0; k < PointList.count; ++k) {
+        GlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
+        FilledGlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
+    }
+}
+
+enum class EraseSide { Top, Bottom, Left, Right };
+
+// Clears, per column (row) of the box, from the first contour mark seen from the far
+// side to the box edge on the blob's side, in both grids. Answers the ink cleared.
+int EraseTowards(EraseSide side, int top, int left, int bottom, int right) {
+    int cleared = 0;
+    auto clear = [&cleared](int r, int c) {
+        if (GlyphGrid[r][c] != 0) ++cleared;
+        GlyphGrid[r][c] = 0;
+        FilledGlyphGrid[r][c] = 0;
+    };
+    switch (side) {
+    case EraseSide::Top:
+        for (int c = left; c <= right; ++c)
+            for (int r = bottom; r >= top; --r)
+                if (GlyphGrid[r][c] > 1) {
+                    for (int k = r; k >= top; --k) clear(k, c);
+                    break;
+                }
+        break;
+    case EraseSide::Bottom:
+        for (int c = left; c <= right; ++c)
+            for (int r = top; r <= bottom; ++r)
+                if (GlyphGrid[r][c] > 1) {
+                    for (int k = r; k <= bottom; ++k) clear(k, c);
+                    break;
+                }
+        break;
+    case EraseSide::Left:
+        for (int r = top; r <= bottom; ++r)
+            for (int c = right; c >= left; --c)
+                if (GlyphGrid[r][c] > 1) {
+                    for (int k = c; k >= left; --k) clear(r, k);
+                    break;
+                }
+        break;
+    case EraseSide::Right:
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                if (GlyphGrid[r][c] > 1) {
+                    for (int k = c; k <= right; ++k) clear(r, k);
+                    break;
+                }
+        break;
+    }
+    return cleared;
+}
+
+// Clockwise search from the candidate at direction f of (row, col); on success the
+// candidate's position and direction are left in the arguments.
+bool SearchRing(int row, int col, int& f, int& candRow, int& candCol) {
+    candRow = row + DirRowSteps[f];
+    candCol = col + DirColSteps[f];
+    for (int turns = 0; GlyphGrid[candRow][candCol] == 0; ++turns) {
+        if (turns == 8) return false;
+        candRow += RingRowSteps[f];
+        candCol += RingColSteps[f];
+        f = f == 0 ? 7 : f - 1;
+    }
+    return true;
+}
+
+void AppendPoint(int row, int col) {
+    PointList.rows[PointList.count] = static_cast<std::int16_t>(row);
+    PointList.cols[PointList.count] = static_cast<std::int16_t>(col);
+    ++PointList.count;
+}
+
+} // namespace
+
+//--- Grid copies
+
+void SaveCharGrid() {
+    std::memcpy(FilledGlyphGrid, GlyphGrid, sizeof GlyphGrid);
+    SavedGlyphRows = GlyphRows;
+    SavedGlyphCols = GlyphCols;
+}
+
+void RestoreCharGrid() {
+    std::memcpy(GlyphGrid, FilledGlyphGrid, sizeof GlyphGrid);
+    GlyphRows = SavedGlyphRows;
+    GlyphCols = SavedGlyphCols;
+}
+
+//--- Checks and clean-up before thinning
+
+std::int16_t CheckCharPlausible() {
+    int rightBlank = 0;
+    int lowerBlank = 0;
+    for (int r = 0; r <= GlyphRows - 2; ++r)
+        for (int c = 0; c <= GlyphCols - 2; ++c) {
+            if (GlyphGrid[r][c] == 0) continue;
+            if (GlyphGrid[r][c + 1] == 0) ++rightBlank;
+            if (GlyphGrid[r + 1][c] == 0) ++lowerBlank;
+        }
+    if (rightBlank + lowerBlank > 2 * (GlyphRows + GlyphCols)) return 1;
+
+    const std::int32_t ink = CountGridInk();
+    InkRatio = static_cast<float>(ink) / static_cast<float>(GlyphRows * GlyphCols - ink + 1);
+    GlyphAspect = GlyphCols == 0 ? 8.0f : static_cast<float>(GlyphRows) / static_cast<float>(GlyphCols);
+    return (InkRatio > 4.4 && GlyphAspect < 2.2) ? 1 : 0;
+}
+
+std::int16_t FillSmallGaps() {
+    auto at = [](int r, int c) { return GlyphGrid[r][c] != 0; };
+    for (int r = 2; r <= GlyphRows - 1; ++r)
+        for (int c = 2; c <= GlyphCols - 1; ++c) {
+            if (GlyphGrid[r][c] != 0) continue;
+            if (at(r - 1, c) && at(r, c + 1) && at(r + 1, c) && at(r, c - 1)) {
+                GlyphGrid[r][c] = 1;
+            } else if (GlyphRows > 32) {
+                if (!at(r, c + 1) && at(r - 1, c) && at(r - 1, c + 1) && at(r + 1, c) && at(r + 1, c + 1) &&
+                    at(r, c - 1) && at(r, c + 2)) {
+                    GlyphGrid[r][c] = 1;
+                    GlyphGrid[r][c + 1] = 1;
+                } else if (!at(r + 1, c) && at(r, c - 1) && at(r + 1, c - 1) && at(r, c + 1) && at(r + 1, c + 1) &&
+                           at(r - 1, c) && at(r + 2, c)) {
+                    GlyphGrid[r][c] = 1;
+                    GlyphGrid[r + 1][c] = 1;
+                }
+            }
+        }
+
+    if (GlyphRows > 48) {
+        std::memcpy(FilledGlyphGrid, GlyphGrid, sizeof GlyphGrid);
+        if (LabelHoles(0) == 1) return 1;
+        for (int h = 0; h < HoleCount; ++h) {
+            if (Holes[h].area >= GlyphRows / 6) continue;
+            for (int r = 1; r <= GlyphRows; ++r)
+                for (int c = 1; c <= GlyphCols; ++c)
+                    if (GlyphGrid[r][c] == Holes[h].label) FilledGlyphGrid[r][c] = 1;
+        }
+        std::memcpy(GlyphGrid, FilledGlyphGrid, sizeof GlyphGrid);
+    }
+    return 0;
+}
+
+void RemoveNoisePixels() {
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c) {
+            if (GlyphGrid[r][c] == 0) continue;
+            const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
+            if (m == 0 || IsCornerMask(m)) GlyphGrid[r][c] = 0;
+        }
+
+    // Tips are collected first and cleared together, so one layer goes at a time.
+    PointList.count = 0;
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] != 0 && PointList.count < PointListCapacity &&
+                CountNeighbours(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 1)
+                AppendPoint(r, c);
+    for (int k = 0; k < PointList.count; ++k) GlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
+}
+
+void SmoothStrokeEdges() {
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c) {
+            if (GlyphGrid[r][c] == 0) continue;
+            const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
+            bool bump = false;
+            if (m == 14 || m == 56 || m == 131 || m == 224)
+                bump = true;
+            else if ((m == 96 || m == 192) && r > 2 && GlyphGrid[r - 2][c] != 0)
+                bump = true;
+            else if ((m == 48 || m == 24) && c < GlyphCols - 1 && GlyphGrid[r][c + 2] != 0)
+                bump = true;
+            else if ((m == 12 || m == 6) && r < GlyphRows - 1 && GlyphGrid[r + 2][c] != 0)
+                bump = true;
+            else if ((m == 3 || m == 129) && c > 2 && GlyphGrid[r][c - 2] != 0)
+                bump = true;
+            if (bump) GlyphGrid[r][c] = 0;
+        }
+}
+
+//--- Contour tracing and peeling
+
+void FollowCharBoundary(std::int16_t row, std::int16_t col, std::int16_t startCode) {
+    GlyphGrid[row][col] = 2;
+    PointList.count = 0;
+    AppendPoint(row, col);
+
+    int f = DirRestartTable[startCode];
+    int curRow = row;
+    int curCol = col;
+    int candRow = 0;
+    int candCol = 0;
+    for (;;) {
+        if (!SearchRing(curRow, curCol, f, candRow, candCol)) return;
+        if (candRow == row && candCol == col) {
+            const int startIndex = PointList.count;
+            AppendPoint(row, col);
+            if (PointList.count > MaxContourPoints) return;
+            f = DirRestartTable[f];
+            if (!SearchRing(row, col, f, candRow, candCol)) return;
+            if (candRow == PointList.rows[1] && candCol == PointList.cols[1]) {
+                PointList.count = static_cast<std::int16_t>(startIndex);
+                return;
+            }
+        }
+        AppendPoint(candRow, candCol);
+        ++GlyphGrid[candRow][candCol];
+        if (PointList.count > MaxContourPoints) return;
+        f = DirRestartTable[f];
+        curRow = candRow;
+        curCol = candCol;
+    }
+}
+
+std::int16_t CountBoxInk(PackedPoint topLeft, PackedPoint bottomRight) {
+    const int top = PointRow(topLeft);
+    const int left = PointCol(topLeft);
+    const int bottom = PointRow(bottomRight);
+    const int right = PointCol(bottomRight);
+    std::int16_t ink = 0;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            if (GlyphGrid[r][c] != 0) ++ink;
+    return ink;
+}
+
+std::int16_t PeelContours() {
+    bool passCompleted = false;
+    // A restart keeps the grid as it is now when a pass has already thinned it.
+    auto restart = [&passCompleted](int erased) {
+        if (passCompleted) SaveCharGrid();
+        return static_cast<std::int16_t>(99 + erased);
+    };
+
+    for (;;) {
+        SmoothStrokeEdges();
+        ContourStore.count = 0;
+
+        for (;;) {
+            // Start pixel: column by column, the first ink pixel on the glyph's edge.
+            int startRow = 0;
+            int startCol = 0;
+            int startCode = 0;
+            for (int c = 1; c <= GlyphCols && startRow == 0; ++c)
+                for (int r = 1; r <= GlyphRows; ++r) {
+                    if (GlyphGrid[r][c] != 1) continue;
+                    if (GlyphGrid[r - 1][c] == 0)
+                        startCode = 0;
+                    else if (GlyphGrid[r][c + 1] == 0)
+                        startCode = 5;
+                    else if (GlyphGrid[r + 1][c] == 0)
+                        startCode = 3;
+                    else if (GlyphGrid[r][c - 1] == 0)
+                        startCode = 1;
+                    else
+                        continue;
+                    startRow = r;
+                    startCol = c;
+                    break;
+                }
+            if (startRow == 0) break;
+
+            FollowCharBoundary(static_cast<std::int16_t>(startRow), static_cast<std::int16_t>(startCol),
+                               static_cast<std::int16_t>(startCode));
+            const int n = PointList.count;
+            if (n < 8) {
+                ClearContourPoints();
+                return restart(0);
+            }
+
+            bool keep = n >= GlyphRows + GlyphCols;
+            if (!keep) {
+                const PointListBox box = GetPointListBox();
+                const int top = PointRow(box.topLeft);
+                const int left = PointCol(box.topLeft);
+                const int bottom = PointRow(box.bottomRight);
+                const int right = PointCol(box.bottomRight);
+                const int area = (right - left - 1) * (bottom - top - 1);
+                const int ink = CountBoxInk(PackPoint(top + 1, left + 1), PackPoint(bottom - 1, right - 1));
+                // Without ink inside, an open interior counts as sparse and a flat one as dense.
+                const bool sparse = ink == 0 ? area > 0 : static_cast<double>(area) / ink >= 3.8;
+                const bool dense = ink == 0 ? area <= 0 : static_cast<double>(area) / ink < 1.2;
+                if (sparse) {
+                    keep = true;
+                } else if (top == 1 && bottom < GlyphRows / 2) {
+                    return restart(EraseTowards(EraseSide::Top, top, left, bottom, right));
+                } else if (bottom == GlyphRows && top > GlyphRows / 2) {
+                    return restart(EraseTowards(EraseSide::Bottom, top, left, bottom, right));
+                } else if (left == 1 && right < GlyphCols / 2) {
+                    return restart(EraseTowards(EraseSide::Left, top, left, bottom, right));
+                } else if (right == GlyphCols && left > GlyphCols / 2) {
+                    return restart(EraseTowards(EraseSide::Right, top, left, bottom, right));
+                } else if (dense && bottom - top < GlyphRows / 2 && right - left < GlyphCols / 2) {
+                    ClearContourPoints();
+                    return restart(0);
+                } else {
+                    keep = true;
+                }
+            }
+
+            for (int k = 0; k < n; ++k) {
+                ContourStore.rows[ContourStore.count] = PointList.rows[k];
+                ContourStore.cols[ContourStore.count] = PointList.cols[k];
+                if (++ContourStore.count == ContourStoreCapacity) return 1;
+            }
+        }
+
+        // Deletion, in tracing order, each deletion at once.
+        bool deleted = false;
+        const int stored = ContourStore.count;
+        for (int k = 0; k < stored; ++k) {
+            const int r = ContourStore.rows[k];
+            const int c = ContourStore.cols[k];
+            if (GlyphGrid[r][c] != 2) continue;
+            const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
+            if (ThinDeleteTable[m] != 1) continue;
+            if (HasOneBit(m)) {
+                // A stroke end stays while its neighbour along the contour is kept.
+                bool stays = false;
+                if (k + 1 < stored) {
+                    const int nr = ContourStore.rows[k + 1];
+                    const int nc = ContourStore.cols[k + 1];
+                    stays =
+                        GlyphGrid[nr][nc] == 2 && ThinDeleteTable[GetNeighbourMask(static_cast<std::int16_t>(nr),
+                                                                                   static_cast<std::int16_t>(nc))] == 0;
+                } else if (k > 0) {
+                    stays = GlyphGrid[ContourStore.rows[k - 1]][ContourStore.cols[k - 1]] == 2;
+                }
+                if (stays) continue;
+            }
+            GlyphGrid[r][c] = 0;
+            deleted = true;
+        }
+        passCompleted = true;
+        if (deleted) continue;
+
+        ClampGrid();
+        for (int c = 1; c <= GlyphCols; ++c)
+            for (int r = 1; r <= GlyphRows; ++r) {
+                if (GlyphGrid[r][c] != 1) continue;
+                const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
+                if (m == 5 || m == 20 || m == 65 || m == 80) GlyphGrid[r][c] = 0;
+            }
+        return 0;
+    }
+}
+
+//--- After thinning
+
+void TrimCornerPixels() {
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] != 0 &&
+                IsCornerMask(GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c))))
+                GlyphGrid[r][c] = 0;
+}
+
+std::int16_t FindEndPoints() {
+    EndPointCount = 0;
+    IsolatedPointCount = 0;
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int c = 1; c <= GlyphCols; ++c) {
+            if (GlyphGrid[r][c] != 1) continue;
+            const int n = CountNeighbours(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
+            const KeyPoint p{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+            if (n == 1) {
+                if (EndPointCount == MaxEndPoints) return 1;
+                EndPoints[EndPointCount++] = p;
+            } else if (n == 0) {
+                if (IsolatedPointCount == MaxIsolatedPoints) return 1;
+                IsolatedPoints[IsolatedPointCount++] = p;
+            }
+        }
+    return 0;
+}
+
+void PruneSpurs() {
+    int limit = (GlyphMaxSide + 10) / 20;
+    if (limit < 1) limit = 1;
+    if (limit > 18) limit = 18;
+    PrunedSpurCount = 0;
+
+    for (;;) {
+        int best = -1;
+        for (int e = 0; e < EndPointCount; ++e) {
+            SpurCandidate& cand = SpurCandidates[e];
+            cand.length = 0;
+            auto append = [&cand, limit]() {
+                cand.rows[cand.length] = WalkCursor.row;
+                cand.cols[cand.length] = WalkCursor.col;
+                ++cand.length;
+                return cand.length <= limit;
+            };
+            WalkCursor = {EndPoints[e].row, EndPoints[e].col};
+            WalkPrevious = {-1, -1};
+            bool spur = false;
+            for (;;) {
+                if (!append()) break;
+                const WalkPoint left = WalkCursor;
+                StepWalker();
+                WalkPrevious = left;
+                const int n = CountNeighbours(WalkCursor.row, WalkCursor.col);
+                if (n == 1) break;
+                if (n <= 2) continue;
+                // A junction: a thick joint the walk can pass through is part of the spur.
+                if ((n == 3 || n == 4) && GetWalkMaskCode() == 1) {
+                    if (!append()) break;
+                    StepWalker();
+                    if (GetWalkMaskCode() == 1) {
+                        if (!append()) break;
+                        StepWalker();
+                    }
+                }
+                spur = true;
+                break;
+            }
+            if (!spur) {
+                cand.length = 0;
+                continue;
+            }
+            // The pixel reached stays; it is kept after the spur's points.
+            cand.rows[cand.length] = WalkCursor.row;
+            cand.cols[cand.length] = WalkCursor.col;
+            if (best < 0 || cand.length < SpurCandidates[best].length) best = e;
+        }
+        if (best < 0) return;
+
+        const SpurCandidate& spur = SpurCandidates[best];
+        for (int k = 0; k < spur.length; ++k) GlyphGrid[spur.rows[k]][spur.cols[k]] = 0;
+        if (PrunedSpurCount < MaxPrunedSpurs) {
+            PrunedSpurs[PrunedSpurCount++] = {static_cast<std::uint8_t>(spur.rows[0]),
+                                              static_cast<std::uint8_t>(spur.cols[0]),
+                                              static_cast<std::uint8_t>(spur.rows[spur.length - 1]),
+                                              static_cast<std::uint8_t>(spur.cols[spur.length - 1])};
+        }
+        FindEndPoints();
+    }
+}
+
+void ComputeSkeletonBox() {
+    auto rowHasInk = [](int r) {
+        for (int c = 1; c <= GlyphCols; ++c)
+            if (GlyphGrid[r][c] != 0) return true;
+        return false;
+    };
+    auto colHasInk = [](int c) {
+        for (int r = 1; r <= GlyphRows; ++r)
+            if (GlyphGrid[r][c] != 0) return true;
+        return false;
+    };
+    int top = 1;
+    while (top <= GlyphRows && !rowHasInk(top)) ++top;
+    int bottom = GlyphRows;
+    while (bottom >= 2 && !rowHasInk(bottom)) --bottom;
+    if (bottom < 2) bottom = 1;
+    int left = 1;
+    while (left <= GlyphCols && !colHasInk(left)) ++left;
+    int right = GlyphCols;
+    while (right >= 2 && !colHasInk(right)) --right;
+    if (right < 2) right = 1;
+    SkeletonBox = {static_cast<std::int16_t>(top),
+                   static_cast<std::int16_t>(bottom),
+                   static_cast<std::int16_t>(left),
+                   static_cast<std::int16_t>(right),
+                   static_cast<std::int16_t>(bottom - top + 1),
+                   static_cast<std::int16_t>(right - left + 1)};
+}
+
+//--- Entry
+
+std::int16_t ThinCharacter() {
+    // Reset before any early answer, so a rejection never reports the last glyph's clip.
+    GlyphClipped = 0;
+    if (CheckCharPlausible() != 0) return 1;
+    GlyphClipped = 0;
+    AddFrame();
+    if (FillSmallGaps() != 0) return 1;
+
+    for (int restarts = 0; restarts <= MaxThinRestarts; ++restarts) {
+        GlyphMaxSide = GlyphRows > GlyphCols ? GlyphRows : GlyphCols;
+        RemoveNoisePixels();
+        SaveCharGrid();
+        const std::int16_t r = PeelContours();
+        if (r == 1) return 1;
+        if (r == 0) {
+            TrimCornerPixels();
+            FindEndPoints();
+            PruneSpurs();
+            ComputeSkeletonBox();
+            return 0;
+        }
+        if (r - 99 > 24) GlyphClipped = 1;
+        RestoreCharGrid();
+        RemoveFrame();
+        CropGrid();
+        AddFrame();
+        if (FillSmallGaps() != 0) return 1;
+    }
+    return 1;
+}
+
+} // namespace qenta::QENTA_GEOMETRY
