@@ -336,8 +336,8 @@ std::int16_t PeelContours() {
                 return restart(0);
             }
 
-            bool keep = n >= GlyphRows + GlyphCols;
-            if (!keep) {
+            // Long contours are kept; shorter ones are judged by their box.
+            if (n < GlyphRows + GlyphCols) {
                 const PointListBox box = GetPointListBox();
                 const int top = PointRow(box.topLeft);
                 const int left = PointCol(box.topLeft);
@@ -348,21 +348,19 @@ std::int16_t PeelContours() {
                 // Without ink inside, an open interior counts as sparse and a flat one as dense.
                 const bool sparse = ink == 0 ? area > 0 : static_cast<double>(area) / ink >= 3.8;
                 const bool dense = ink == 0 ? area <= 0 : static_cast<double>(area) / ink < 1.2;
-                if (sparse) {
-                    keep = true;
-                } else if (top == 1 && bottom < GlyphRows / 2) {
-                    return restart(EraseTowards(EraseSide::Top, top, left, bottom, right));
-                } else if (bottom == GlyphRows && top > GlyphRows / 2) {
-                    return restart(EraseTowards(EraseSide::Bottom, top, left, bottom, right));
-                } else if (left == 1 && right < GlyphCols / 2) {
-                    return restart(EraseTowards(EraseSide::Left, top, left, bottom, right));
-                } else if (right == GlyphCols && left > GlyphCols / 2) {
-                    return restart(EraseTowards(EraseSide::Right, top, left, bottom, right));
-                } else if (dense && bottom - top < GlyphRows / 2 && right - left < GlyphCols / 2) {
-                    ClearContourPoints();
-                    return restart(0);
-                } else {
-                    keep = true;
+                if (!sparse) {
+                    if (top == 1 && bottom < GlyphRows / 2)
+                        return restart(EraseTowards(EraseSide::Top, top, left, bottom, right));
+                    if (bottom == GlyphRows && top > GlyphRows / 2)
+                        return restart(EraseTowards(EraseSide::Bottom, top, left, bottom, right));
+                    if (left == 1 && right < GlyphCols / 2)
+                        return restart(EraseTowards(EraseSide::Left, top, left, bottom, right));
+                    if (right == GlyphCols && left > GlyphCols / 2)
+                        return restart(EraseTowards(EraseSide::Right, top, left, bottom, right));
+                    if (dense && bottom - top < GlyphRows / 2 && right - left < GlyphCols / 2) {
+                        ClearContourPoints();
+                        return restart(0);
+                    }
                 }
             }
 
