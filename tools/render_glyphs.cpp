@@ -32,7 +32,7 @@ const FontSpec kFonts[] = {
 };
 
 // Heights of the digit '0' in rows: the range of character heights the line finder keeps.
-const int kHeights[] = {26, 34, 44, 58};
+const int kHeights[] = {26, 30, 34, 40, 46, 52, 58};
 
 constexpr int kMargin = 3;
 
