@@ -67,34 +67,43 @@ const std::vector<const char*> kCloseBow{"#.....", ".#....", "..#...", "...#..",
 const std::vector<const char*> kHairpin{"#...#", "#...#", "#...#", "#...#", "#...#", "#...#",
                                         "#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
 
+const std::vector<const char*> kCurveS{"..####", ".#....", "#.....", "#.....", ".#....", "..##..",
+                                       "....#.", ".....#", ".....#", "....#.", "####.."};
+const std::vector<const char*> kCurveZ{"####....", "....#...", ".....#..", "......#.", ".......#", ".......#",
+                                       "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......",
+                                       "#.......", "#.......", ".#......", "..#.....", "...#....", "....####"};
+
 INSTANTIATE_TEST_SUITE_P(
     Probes, WalkShape,
-    ::testing::Values(WalkShapeCase{"VerticalStroke", kVerticalStroke, 0, 1, SHAPE_STRAIGHT, 0.0f, 999.0f,
-                                    QUAD_DOWN_RIGHT},
-                      // Two ends on one row: the first argument is the upper end.
-                      WalkShapeCase{"RowLeftToRight", {"#########"}, 0, 1, SHAPE_STRAIGHT, 1.0f, 0.0f, QUAD_UP_RIGHT},
-                      WalkShapeCase{"RowRightToLeft", {"#########"}, 1, 0, SHAPE_STRAIGHT, -1.0f, 0.0f, QUAD_UP_LEFT},
-                      WalkShapeCase{"DiagonalDownLeft",
-                                    {"....#", "...#.", "..#..", ".#...", "#...."},
-                                    0,
-                                    1,
-                                    SHAPE_STRAIGHT,
-                                    -1.0f,
-                                    1.0f,
-                                    QUAD_DOWN_LEFT},
-                      WalkShapeCase{"SteepDownRight",
-                                    {"#...", "#...", ".#..", ".#..", "..#.", "..#.", "...#", "...#"},
-                                    0,
-                                    1,
-                                    SHAPE_STRAIGHT,
-                                    1.0f,
-                                    7.0f / 3.0f,
-                                    QUAD_DOWN_RIGHT},
-                      // A bow to the left of a vertical chord lies on its lower side.
-                      WalkShapeCase{"OpeningBow", kOpenBow, 0, 1, SHAPE_BOW_LOWER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
-                      WalkShapeCase{"ClosingBow", kCloseBow, 0, 1, SHAPE_BOW_UPPER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
-                      // Long walk over a short chord.
-                      WalkShapeCase{"Hairpin", kHairpin, 0, 1, SHAPE_LOOP, 1.0f, 0.0f, QUAD_UP_RIGHT}),
+    ::testing::Values(
+        WalkShapeCase{"VerticalStroke", kVerticalStroke, 0, 1, SHAPE_STRAIGHT, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+        // Two ends on one row: the first argument is the upper end.
+        WalkShapeCase{"RowLeftToRight", {"#########"}, 0, 1, SHAPE_STRAIGHT, 1.0f, 0.0f, QUAD_UP_RIGHT},
+        WalkShapeCase{"RowRightToLeft", {"#########"}, 1, 0, SHAPE_STRAIGHT, -1.0f, 0.0f, QUAD_UP_LEFT},
+        WalkShapeCase{"DiagonalDownLeft",
+                      {"....#", "...#.", "..#..", ".#...", "#...."},
+                      0,
+                      1,
+                      SHAPE_STRAIGHT,
+                      -1.0f,
+                      1.0f,
+                      QUAD_DOWN_LEFT},
+        WalkShapeCase{"SteepDownRight",
+                      {"#...", "#...", ".#..", ".#..", "..#.", "..#.", "...#", "...#"},
+                      0,
+                      1,
+                      SHAPE_STRAIGHT,
+                      1.0f,
+                      7.0f / 3.0f,
+                      QUAD_DOWN_RIGHT},
+        // A bow to the left of a vertical chord lies on its lower side.
+        WalkShapeCase{"OpeningBow", kOpenBow, 0, 1, SHAPE_BOW_LOWER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+        WalkShapeCase{"ClosingBow", kCloseBow, 0, 1, SHAPE_BOW_UPPER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+        // The upper half lies above the chord, the lower half below it: one crossing.
+        WalkShapeCase{"CrossingDownLeft", kCurveS, 0, 1, SHAPE_CROSS_DOWN_LEFT, -1.0f, 2.0f, QUAD_DOWN_LEFT},
+        WalkShapeCase{"CrossingDownRight", kCurveZ, 0, 1, SHAPE_CROSS_DOWN_RIGHT, 1.0f, 17.0f / 7.0f, QUAD_DOWN_RIGHT},
+        // Long walk over a short chord.
+        WalkShapeCase{"Hairpin", kHairpin, 0, 1, SHAPE_LOOP, 1.0f, 0.0f, QUAD_UP_RIGHT}),
     [](const ::testing::TestParamInfo<WalkShapeCase>& info) { return info.param.name; });
 
 //--- Chord and marks
@@ -195,6 +204,23 @@ TEST(Probes, ShapeOfAShortWalkLooksOnlyAtPointsThatExist) {
     PointList.count = 20;
     WalkDistances[8] = 5;
     EXPECT_EQ(SHAPE_BOW_LOWER, ClassifyWalkShape(5));
+}
+
+TEST(Probes, ExtensionCrossingsOfAShortWalkLookOnlyAtPointsThatExist) {
+    // 6 points, LengthUnit 0: an extension crossing at k = 5 would read points 6 and 7,
+    // which hold what an earlier, longer walk left there.
+    Install(kVerticalStroke);
+    LengthUnit = 0;
+    LengthUnitY = 0;
+    ChordLength = 5;
+    ChordHitCount = 0;
+    ChordSign = 1.0f;
+    SkeletonBox.height = 3;
+    const std::uint8_t sides[8] = {3, 3, 3, 3, 4, 4, 14, 14};
+    const std::uint8_t distances[8] = {0, 0, 0, 0, 0, 4, 1, 1};
+    for (int k = 0; k < 8; ++k) WalkSides[k] = sides[k], WalkDistances[k] = distances[k];
+    WalkLength = 6;
+    EXPECT_EQ(SHAPE_BOW_UPPER, ClassifyWalkShape(0));
 }
 
 TEST(Probes, ARingSearchWithoutMarksInTheBoxFails) {
