@@ -6,6 +6,7 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
 #include "engine/letters/LetterClassifier.h"
+#include "engine/letters/LettersKMXY.h"
 #include "tests/support/LetterFixtures.h"
 #include "tests/support/ProfileFixtures.h"
 
@@ -24,7 +25,7 @@ using fixtures::ReadLetterCandidates;
 using fixtures::SkeletonClass;
 
 // The letters whose tests are built so far; the others answer 0 for every glyph.
-const std::string kBuilt = "EFHIJLT";
+const std::string kBuilt = "ABCDEFGHIJKLMOPQRTXY";
 
 struct DrawnCase {
     const char* fixture;
@@ -61,11 +62,11 @@ const DrawnCase kDrawn[] = {
     {"J-plain", "0/0/2", MatchJ_H0J0E2_1, "J", "J"},
     // Look-alikes.
     {"I-serif-feet", "0/2/4", nullptr, "", ""}, // the foot gate of 'I'
-    {"C-square", "0/0/2", nullptr, "", ""},     // no left indent at the opening: no one-stroke 'E'
+    {"C-square", "0/0/2", nullptr, "C", "C"},   // no left indent at the opening: no one-stroke 'E'
     {"N-plain", "0/0/2", nullptr, "", ""},
-    {"M-plain", "0/2/4", nullptr, "", ""},
-    {"P-plain", "1/1/1", nullptr, "", ""},
-    {"B-plain", "2/2/0", nullptr, "", ""},
+    {"M-plain", "0/2/4", MatchM_H0J2E4_1, "M", "M"},
+    {"P-plain", "1/1/1", nullptr, "P", "P"},
+    {"B-plain", "2/2/0", nullptr, "B", "B"},
 };
 
 class DrawnLetterTest : public ::testing::TestWithParam<DrawnCase> {};
