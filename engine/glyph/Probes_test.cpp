@@ -1,0 +1,302 @@
+#include "engine/glyph/Probes.h"
+#include "tests/support/SkeletonFixtures.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+using fixtures::DumpGlyph;
+using fixtures::GlyphText;
+using fixtures::InstallSkeletonWithFeatures;
+using fixtures::ToString;
+
+std::int16_t ProbeEnds(int from, int to) {
+    ClearMarks(MARK_CHORD);
+    return TraceSkeletonPath(EndPoints[from].row, EndPoints[from].col, EndPoints[to].row, EndPoints[to].col);
+}
+
+void Install(const std::vector<const char*>& rows) {
+    GlyphText text(rows.begin(), rows.end());
+    fixtures::LoadGlyph(text);
+    AddFrame();
+    SaveCharGrid();
+    FindEndPoints();
+    ComputeSkeletonBox();
+    ASSERT_EQ(0, ExtractSkeletonFeatures());
+}
+
+//--- The walk between two end points of a drawn form
+
+struct WalkShapeCase {
+    const char* name;
+    std::vector<const char*> skeleton;
+    int from; // EndPoints index of the walk's start
+    int to;
+    int shape;
+    float sign;
+    float steepness;
+    int lastQuadrant; // quad(len-1)
+};
+
+void PrintTo(const WalkShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WalkShape : public ::testing::TestWithParam<WalkShapeCase> {};
+
+TEST_P(WalkShape, IsClassifiedWithItsChord) {
+    const WalkShapeCase& c = GetParam();
+    Install(c.skeleton);
+    ASSERT_EQ(0, ProbeEnds(c.from, c.to)) << ToString(DumpGlyph(true));
+    EXPECT_EQ(c.shape, ClassifyWalkShape(LengthUnit)) << ToString(DumpGlyph(true));
+    EXPECT_EQ(c.sign, ChordSign);
+    EXPECT_EQ(c.steepness, ChordSteepness);
+    EXPECT_EQ(c.lastQuadrant, GetWalkQuadrant(WalkLength - 1));
+    EXPECT_EQ(PointList.count, WalkLength);
+}
+
+const std::vector<const char*> kVerticalStroke(9, "#");
+const std::vector<const char*> kOpenBow{".....#", "....#.", "...#..", "..#...", ".#....", "#.....", "#.....", "#.....",
+                                        "#.....", "#.....", ".#....", "..#...", "...#..", "....#.", ".....#"};
+const std::vector<const char*> kCloseBow{"#.....", ".#....", "..#...", "...#..", "....#.", ".....#", ".....#", ".....#",
+                                         ".....#", ".....#", "....#.", "...#..", "..#...", ".#....", "#....."};
+const std::vector<const char*> kHairpin{"#...#", "#...#", "#...#", "#...#", "#...#", "#...#",
+                                        "#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, WalkShape,
+    ::testing::Values(WalkShapeCase{"VerticalStroke", kVerticalStroke, 0, 1, SHAPE_STRAIGHT, 0.0f, 999.0f,
+                                    QUAD_DOWN_RIGHT},
+                      // Two ends on one row: the first argument is the upper end.
+                      WalkShapeCase{"RowLeftToRight", {"#########"}, 0, 1, SHAPE_STRAIGHT, 1.0f, 0.0f, QUAD_UP_RIGHT},
+                      WalkShapeCase{"RowRightToLeft", {"#########"}, 1, 0, SHAPE_STRAIGHT, -1.0f, 0.0f, QUAD_UP_LEFT},
+                      WalkShapeCase{"DiagonalDownLeft",
+                                    {"....#", "...#.", "..#..", ".#...", "#...."},
+                                    0,
+                                    1,
+                                    SHAPE_STRAIGHT,
+                                    -1.0f,
+                                    1.0f,
+                                    QUAD_DOWN_LEFT},
+                      WalkShapeCase{"SteepDownRight",
+                                    {"#...", "#...", ".#..", ".#..", "..#.", "..#.", "...#", "...#"},
+                                    0,
+                                    1,
+                                    SHAPE_STRAIGHT,
+                                    1.0f,
+                                    7.0f / 3.0f,
+                                    QUAD_DOWN_RIGHT},
+                      // A bow to the left of a vertical chord lies on its lower side.
+                      WalkShapeCase{"OpeningBow", kOpenBow, 0, 1, SHAPE_BOW_LOWER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+                      WalkShapeCase{"ClosingBow", kCloseBow, 0, 1, SHAPE_BOW_UPPER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+                      // Long walk over a short chord.
+                      WalkShapeCase{"Hairpin", kHairpin, 0, 1, SHAPE_LOOP, 1.0f, 0.0f, QUAD_UP_RIGHT}),
+    [](const ::testing::TestParamInfo<WalkShapeCase>& info) { return info.param.name; });
+
+//--- Chord and marks
+
+TEST(Probes, AVerticalChordMarksItsUpperExtensionFromRowZero) {
+    Install(kVerticalStroke);
+    // From row 7 up to row 3 of the stroke: the walker steps north first.
+    ClearMarks(MARK_CHORD);
+    ASSERT_EQ(0, TraceSkeletonPath(7, 1, 3, 1));
+    EXPECT_EQ(0.0f, ChordSign);
+    EXPECT_EQ(999.0f, ChordSteepness);
+    EXPECT_EQ(MARK_EXT_UPPER, GlyphGrid[0][1]);
+    EXPECT_EQ(GRID_INK, GlyphGrid[1][1]); // ink keeps its value
+    EXPECT_EQ(3, ChordHitCount);          // rows 4, 5 and 6
+    EXPECT_EQ(5, WalkLength);
+}
+
+TEST(Probes, SteepnessIsStoredInSinglePrecision) {
+    Install(kOpenBow);
+    ClearMarks(MARK_CHORD);
+    TraceSkeletonPath(1, 1, 5, 6); // 4 rows over 5 columns
+    EXPECT_FALSE(ChordSteepness <= 0.8);
+    EXPECT_EQ(0.8f, ChordSteepness);
+}
+
+TEST(Probes, ChordOffsetsMultiplyTheSinglePrecisionSlopeInDouble) {
+    // Slope 5/6 is stored as 0.83333331; three steps give 2.49999994, so the chord
+    // pixel three columns on is two rows down, not three.
+    fixtures::InstallSkeleton({"#......", ".......", ".......", ".......", ".......", "......#"});
+    ClearMarks(MARK_CHORD);
+    TraceSkeletonPath(1, 1, 6, 7);
+    EXPECT_EQ(MARK_CHORD, GlyphGrid[3][4]) << ToString(DumpGlyph(true));
+    EXPECT_EQ(0, GlyphGrid[4][4]) << ToString(DumpGlyph(true));
+}
+
+TEST(Probes, FlatChordExtendsToTheBoxInBothDirections) {
+    // Ends at (3, 3) and (4, 5), slope 1/2, in a box of rows and columns 1..7.
+    fixtures::InstallSkeleton({"#......", ".......", "..#....", "....#..", ".......", ".......", "......#"});
+    ClearMarks(MARK_CHORD);
+    TraceSkeletonPath(3, 3, 4, 5);
+    const GlyphText expected{".........", ".#.......", ".44......", "...#.....", "....3#...",
+                             "......55.", ".........", ".......#.", "........."};
+    EXPECT_EQ(ToString(expected), ToString(DumpGlyph(true)));
+}
+
+//--- Walk ends
+
+TEST(Probes, AJunctionWithinTwoRowsOfTheTargetEndsTheWalk) {
+    Install({"#...#", ".#.#.", "..#..", "..#..", "..#..", "..#..", "..#.."});
+    const int jr = Junctions[0].row, jc = Junctions[0].col;
+    ASSERT_EQ(1, JunctionCount);
+    ClearMarks(MARK_CHORD);
+    EXPECT_EQ(0, TraceSkeletonPath(EndPoints[0].row, EndPoints[0].col, jr + 2, jc));
+    EXPECT_EQ(jr, PointList.rows[WalkLength - 1]);
+    ClearMarks(MARK_CHORD);
+    EXPECT_EQ(1, TraceSkeletonPath(EndPoints[0].row, EndPoints[0].col, jr + 3, jc));
+}
+
+TEST(Probes, AWalkRoundALoopWithoutTheTargetEnds) {
+    // An octagon, so no ring pixel has three neighbours; the target is its centre.
+    Install({".#######.", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#",
+             ".#######."});
+    ClearMarks(MARK_CHORD);
+    EXPECT_EQ(1, TraceSkeletonPath(1, 2, 5, 5));
+}
+
+TEST(Probes, QuadrantsReadTheSecondAndTheLastButOnePoint) {
+    Install(kOpenBow);
+    ASSERT_EQ(0, ProbeEnds(0, 1));
+    // Point 1 lies left of and below point 0; point len-2 left of and above the last.
+    EXPECT_EQ(QUAD_DOWN_LEFT, GetWalkQuadrant(0));
+    EXPECT_EQ(GetWalkQuadrant(1), GetWalkQuadrant(0));
+    EXPECT_EQ(QUAD_UP_LEFT, GetWalkEndQuadrant(1));
+    EXPECT_EQ(GetWalkEndQuadrant(2), GetWalkEndQuadrant(1));
+    // Past the walk: the last point, and the first one seen from the last.
+    EXPECT_EQ(GetWalkQuadrant(WalkLength - 1), GetWalkQuadrant(500));
+    EXPECT_EQ(QUAD_UP_RIGHT, GetWalkEndQuadrant(500));
+}
+
+//--- Shape decisions on walks too short for their windows
+
+TEST(Probes, ShapeOfAShortWalkLooksOnlyAtPointsThatExist) {
+    // 20 points, LengthUnit 5: the crossing at k = 4 would need confirmation from
+    // points before point 0. Without it the walk is a bow, with it a late bulge.
+    Install(kVerticalStroke);
+    LengthUnit = 5;
+    LengthUnitY = 5;
+    ChordLength = 18;
+    ChordHitCount = 0;
+    ChordSign = 0.0f;
+    WalkLength = 20;
+    for (int k = 0; k < 20; ++k) {
+        WalkDistances[k] = 0;
+        WalkSides[k] = k <= 4 ? MARK_CHORD : MARK_CHORD + SIDE_LOWER_OFFSET;
+        PointList.rows[k] = static_cast<std::int16_t>(k + 1);
+        PointList.cols[k] = 1;
+    }
+    PointList.count = 20;
+    WalkDistances[8] = 5;
+    EXPECT_EQ(SHAPE_BOW_LOWER, ClassifyWalkShape(5));
+}
+
+TEST(Probes, ARingSearchWithoutMarksInTheBoxFails) {
+    // From the middle of a three-pixel stroke to its left end: the walker steps east
+    // first, and no mark lies inside the box to measure that point against.
+    Install({"###"});
+    ClearMarks(MARK_CHORD);
+    EXPECT_EQ(1, TraceSkeletonPath(1, 2, 1, 1));
+}
+
+TEST(Probes, AWalkRoundALoopBackToItsStartHasADefinedRatio) {
+    Install({".###.", "#...#", "#...#", ".###."});
+    ClearMarks(MARK_CHORD);
+    ASSERT_EQ(0, TraceSkeletonPath(1, 2, 1, 2));
+    EXPECT_EQ(0, ChordLength);
+    EXPECT_EQ(11, WalkLength);
+    EXPECT_EQ(999.0f, WalkChordRatio);
+    // A walk over a chord of length 0 that reaches the loop test does not divide by it.
+    WalkLength = 30;
+    for (int k = 0; k < 30; ++k) WalkDistances[k] = 4, WalkSides[k] = MARK_CHORD;
+    ChordHitCount = 0;
+    EXPECT_EQ(SHAPE_NONE, ClassifyWalkShape(LengthUnit));
+}
+
+//--- Branch walks and links
+
+const std::vector<const char*> kLetterH{"#.....#", "#.....#", "#.....#", ".#####.", "#.....#", "#.....#", "#.....#"};
+
+TEST(Probes, WalkFromEndStopsAtTheJunction) {
+    Install(kLetterH);
+    WalkFromEnd(0);
+    ASSERT_EQ(4, PointList.count);
+    EXPECT_EQ(EndPoints[0].row, PointList.rows[0]);
+    EXPECT_EQ(Junctions[0].row, PointList.rows[3]);
+    EXPECT_EQ(Junctions[0].col, PointList.cols[3]);
+}
+
+TEST(Probes, WalkFromPixelRoundALoopAnswersTwo) {
+    Install({".###.", "#...#", "#...#", ".###."});
+    EXPECT_EQ(2, WalkFromPixel(2, 1));
+    EXPECT_EQ(10, PointList.count);
+}
+
+TEST(Probes, JunctionLinkFollowsTheBarAndRestoresTheGrid) {
+    Install(kLetterH);
+    ASSERT_EQ(2, JunctionCount);
+    const std::string before = ToString(DumpGlyph(true));
+    ASSERT_EQ(1, TraceJunctionLink(0, 1));
+    // The walk runs from the bar's first pixel to the second junction.
+    EXPECT_EQ(4, WalkLength);
+    EXPECT_EQ(SHAPE_STRAIGHT, ClassifyWalkShape(LengthUnit));
+    EXPECT_EQ(QUAD_UP_RIGHT, GetWalkQuadrant(WalkLength - 1));
+    ClearMarks(MARK_CHORD);
+    EXPECT_EQ(before, ToString(DumpGlyph(true)));
+}
+
+TEST(Probes, JunctionsOnSeparateBranchesAreNotLinked) {
+    Install({"#...#.#...#", ".#.#...#.#.", "..#.....#..", "..#.....#..", "..#.....#.."});
+    ASSERT_EQ(2, JunctionCount);
+    const std::string before = ToString(DumpGlyph(true));
+    EXPECT_EQ(0, TraceJunctionLink(0, 1));
+    ClearMarks(MARK_CHORD);
+    EXPECT_EQ(before, ToString(DumpGlyph(true)));
+}
+
+TEST(Probes, JunctionArmsAreListedClockwiseFromNorthWest) {
+    Install(kLetterH);
+    ASSERT_EQ(3, CollectJunctionArms(1));
+    // Junction at (4, 6): arms NE (3, 7), SE (5, 7), W (4, 5).
+    EXPECT_EQ(3, JunctionArms[1][0].row);
+    EXPECT_EQ(7, JunctionArms[1][0].col);
+    EXPECT_EQ(5, JunctionArms[1][1].row);
+    EXPECT_EQ(7, JunctionArms[1][1].col);
+    EXPECT_EQ(4, JunctionArms[1][2].row);
+    EXPECT_EQ(5, JunctionArms[1][2].col);
+}
+
+//--- Zones and column order
+
+TEST(Probes, GridCellsCoverTheSkeletonBox) {
+    SkeletonBox = {1, 9, 1, 9, 9, 9};
+    EXPECT_EQ(0, GetGridCell(3, 1, 1));
+    EXPECT_EQ(8, GetGridCell(3, 9, 9));
+    EXPECT_EQ(2, GetGridCell(3, 9, 1));
+    EXPECT_EQ(0, GetGridCell(3, 0, 1)); // a negative fraction truncates to 0
+    for (int col = 1; col <= 9; ++col) {
+        const int cell = GetGridCell(5, static_cast<std::int16_t>(col), 9);
+        EXPECT_TRUE(cell >= 20 && cell <= 24) << "column " << col;
+    }
+}
+
+TEST(Probes, ColumnOrderKeepsIndexOrderOnEqualColumns) {
+    const std::int16_t cols[5] = {5, 2, 5, 2, 1};
+    for (int i = 0; i < 5; ++i) EndPoints[i] = {cols[i], static_cast<std::int16_t>(i + 1)};
+    OrderEndsByColumn(0, 3);
+    EXPECT_EQ((std::vector<int>{1, 3, 0, 2}), std::vector<int>(ColumnOrder, ColumnOrder + 4));
+    OrderEndsByColumn(2, 4);
+    EXPECT_EQ((std::vector<int>{4, 3, 2}), std::vector<int>(ColumnOrder, ColumnOrder + 3));
+    for (int i = 0; i < 3; ++i) Junctions[i] = {static_cast<std::int16_t>(7 - i % 2), 1};
+    OrderJunctionsByColumn(0, 2);
+    EXPECT_EQ((std::vector<int>{1, 0, 2}), std::vector<int>(ColumnOrder, ColumnOrder + 3));
+}
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY
