@@ -75,6 +75,10 @@ struct PairCase {
     const char* after;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ResolveDigitPairTest : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(ResolveDigitPairTest, DecidesOnlyItsPairs) {

@@ -51,6 +51,26 @@ inline int CountNeighboursAt(int row, int col) {
     return n;
 }
 
+// StepWalker for a cursor anywhere in storage: the repair of a skeleton can put
+// pixels into the frame, and a walk that reaches row or column 0 must not look
+// past the storage's edge. Same order as StepWalker: N, E, S, W, NW, NE, SE, SW.
+inline std::int16_t StepWalkerGuarded() {
+    const int row = WalkCursor.row;
+    const int col = WalkCursor.col;
+    if (row >= 1 && col >= 1 && row < GlyphGridStorage - 1 && col < GlyphGridStorage - 1) return StepWalker();
+    static constexpr int kRows[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
+    static constexpr int kCols[8] = {0, 1, 0, -1, -1, 1, 1, -1};
+    for (int i = 0; i < 8; ++i) {
+        const int r = row + kRows[i];
+        const int c = col + kCols[i];
+        if (PixelAt(GlyphGrid, r, c) != GRID_INK) continue;
+        if (r == WalkPrevious.row && c == WalkPrevious.col) continue;
+        WalkCursor = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
+        return 1;
+    }
+    return 0;
+}
+
 // Loop bounds over the grid's logical size, whatever GlyphRows and GlyphCols hold.
 inline int ClampedRows() {
     return GlyphRows < 0 ? 0 : (GlyphRows > GlyphGridSize ? GlyphGridSize : GlyphRows);

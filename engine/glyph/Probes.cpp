@@ -188,7 +188,7 @@ int WalkBranch(int row, int col, bool stopAtStart) {
     for (;;) {
         if (!AppendPoint(WalkCursor.row, WalkCursor.col)) return 0;
         const WalkPoint left = WalkCursor;
-        if (StepWalker() == 0) return CountNeighboursAt(WalkCursor.row, WalkCursor.col);
+        if (StepWalkerGuarded() == 0) return CountNeighboursAt(WalkCursor.row, WalkCursor.col);
         WalkPrevious = left;
         if (stopAtStart && WalkCursor.row == row && WalkCursor.col == col)
             return CountNeighboursAt(WalkCursor.row, WalkCursor.col);
@@ -246,7 +246,7 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
     for (;;) {
         if (WalkLength >= MaxWalkPoints) return 1;
         const WalkPoint left = WalkCursor;
-        if (StepWalker() == 0) return 1;
+        if (StepWalkerGuarded() == 0) return 1;
         WalkPrevious = left;
         const int r = WalkCursor.row;
         const int c = WalkCursor.col;

@@ -238,6 +238,17 @@ TEST(Probes, WalkFromPixelRoundALoopAnswersTwo) {
     EXPECT_EQ(10, PointList.count);
 }
 
+TEST(Probes, AWalkAlongTheFrameRowStaysInsideTheGrid) {
+    // The repair may put skeleton pixels into the frame; a walk that starts there
+    // looks at row -1 only as blank.
+    Install({"###"});
+    for (int c = 1; c <= 3; ++c) GlyphGrid[0][c] = GRID_INK;
+    EXPECT_EQ(5, WalkFromPixel(1, 0));
+    ASSERT_EQ(2, PointList.count);
+    EXPECT_EQ(0, PointList.rows[1]);
+    EXPECT_EQ(2, PointList.cols[1]);
+}
+
 TEST(Probes, JunctionLinkFollowsTheBarAndRestoresTheGrid) {
     Install(kLetterH);
     ASSERT_EQ(2, JunctionCount);

@@ -5,6 +5,8 @@
 #include "tests/support/ProfileFixtures.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
@@ -310,6 +312,10 @@ const ProfileCase kCases[] = {
      },
      IsENotC, 0},
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProfilePredicateTest : public ::testing::TestWithParam<ProfileCase> {};
 
