@@ -276,6 +276,19 @@ TEST(DigitTemplateChecks, FiveWhoseMiddleArmIsLongIsRefused) {
     EXPECT_EQ(FailedCondition(Match5_H0J1E3_1, "Match5_H0J1E3_1"), "middleArm <= topArm / 3");
 }
 
+TEST(DigitTemplateChecks, EightWithCrossedWaistNeedsNoLink) {
+    // The strokes cross at the waist: the crossing splits into two junctions side by
+    // side, between which no branch can be walked.
+    const Glyph eight = Drawn(DrawStrokes(34, 20, 4,
+                                          {Bow(9, 10, 5.5, 5.5, -45, 225), Bow(24, 10, 6.5, 6.5, 45, -225),
+                                           Segment(12.9, 6.1, 19.4, 14.6), Segment(12.9, 13.9, 19.4, 5.4)}));
+    ASSERT_EQ(Prepare(eight), PrepareResult::Ready);
+    ASSERT_TRUE(notation::IsClass(2, 2, 0));
+    EXPECT_FALSE(notation::Link(notation::J(0), notation::J(1)));
+    EXPECT_EQ(Match8_H2J2E0_1(), 1);
+    EXPECT_EQ(ReadDigitCandidates(), "8");
+}
+
 //--- Head rules
 
 TEST(DigitHeads, StrayPixelRefusesTheOneStrokeThreeAndSeven) {
