@@ -197,6 +197,23 @@ TEST(Probes, ShapeOfAShortWalkLooksOnlyAtPointsThatExist) {
     EXPECT_EQ(SHAPE_BOW_LOWER, ClassifyWalkShape(5));
 }
 
+TEST(Probes, ExtensionCrossingsOfAShortWalkLookOnlyAtPointsThatExist) {
+    // 6 points, LengthUnit 0: an extension crossing at k = 5 would read points 6 and 7,
+    // which hold what an earlier, longer walk left there.
+    Install(kVerticalStroke);
+    LengthUnit = 0;
+    LengthUnitY = 0;
+    ChordLength = 5;
+    ChordHitCount = 0;
+    ChordSign = 1.0f;
+    SkeletonBox.height = 3;
+    const std::uint8_t sides[8] = {3, 3, 3, 3, 4, 4, 14, 14};
+    const std::uint8_t distances[8] = {0, 0, 0, 0, 0, 4, 1, 1};
+    for (int k = 0; k < 8; ++k) WalkSides[k] = sides[k], WalkDistances[k] = distances[k];
+    WalkLength = 6;
+    EXPECT_EQ(SHAPE_BOW_UPPER, ClassifyWalkShape(0));
+}
+
 TEST(Probes, ARingSearchWithoutMarksInTheBoxFails) {
     // From the middle of a three-pixel stroke to its left end: the walker steps east
     // first, and no mark lies inside the box to measure that point against.
