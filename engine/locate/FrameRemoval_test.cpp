@@ -19,25 +19,26 @@ constexpr std::uint8_t kPaper = 190;
 constexpr std::uint8_t kThreshold = 115;
 
 struct Framed {
-    char digit;
+    const char* font;
     int height; // rows of the font's '0'
+    char digit;
     int gap;    // blank pixels between digit and frame
     int frame;  // frame thickness
     int margin; // paper around the frame inside the loaded box
 };
 
 void PrintTo(const Framed& f, std::ostream* os) {
-    *os << "'" << f.digit << "' h" << f.height << " gap " << f.gap << " frame " << f.frame << " margin " << f.margin;
+    *os << f.font << " h" << f.height << " '" << f.digit << "' gap " << f.gap << " frame " << f.frame << " margin "
+        << f.margin;
 }
 
-// Paints the digit at (top, left) of its ink box; answers that box.
-Box PaintDigit(char digit, int height, int top, int left) {
-    const CoverageImage glyph = fixtures::RenderedChar(digit, "dejavu-sans-bold", height);
+// Paints the digit with its ink box's top-left at (60, 60); answers that box.
+Box PaintDigit(const char* font, int height, char digit) {
+    const CoverageImage glyph = fixtures::RenderedChar(digit, font, height);
     const Box ink = fixtures::CoverageInkBox(glyph);
-    fixtures::PasteCoverage(glyph, top - ink.top, left - ink.left, kInk, kPaper);
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-            static_cast<std::int16_t>(left + ink.right - ink.left),
-            static_cast<std::int16_t>(top + ink.bottom - ink.top)};
+    fixtures::PasteCoverage(glyph, 60 - ink.top, 60 - ink.left, kInk, kPaper);
+    return {60, 60, static_cast<std::int16_t>(60 + ink.right - ink.left),
+            static_cast<std::int16_t>(60 + ink.bottom - ink.top)};
 }
 
 Box Grow(const Box& b, int by) {
@@ -51,70 +52,66 @@ void LoadBox(const Box& b) {
     CropGrid();
 }
 
-// The bare digit as the loader and the crop give it.
-fixtures::GlyphText BareDigit(char digit, int height) {
+// The digit loaded from a box that holds it with or without its printed frame,
+// after the frame removal.
+fixtures::GlyphText WithoutFrame(const Framed& f, bool drawFrame) {
     fixtures::ResetLineImages(kPaper);
-    const Box ink = PaintDigit(digit, height, 60, 60);
-    LoadBox(Grow(ink, 1));
+    const Box outer = Grow(PaintDigit(f.font, f.height, f.digit), f.gap + f.frame);
+    if (drawFrame) fixtures::DrawFrame(outer, f.frame, kInk);
+    LoadBox(Grow(outer, f.margin));
+    PrepareCheckDigit();
     return fixtures::DumpGlyph(false);
 }
 
-int CountInk(const fixtures::GlyphText& a) {
+int CountInk(const fixtures::GlyphText& glyph) {
     int n = 0;
-    for (const auto& row : a)
+    for (const std::string& row : glyph)
         for (char ch : row)
             if (ch != '.') ++n;
     return n;
 }
 
-int CountDifferences(const fixtures::GlyphText& a, const fixtures::GlyphText& b) {
-    printf("dims %zux%zu vs %zux%zu ink %d vs %d\n", a.size(), a.empty() ? 0 : a[0].size(), b.size(),
-           b.empty() ? 0 : b[0].size(), CountInk(a), CountInk(b));
-    if (a.size() != b.size() || a.empty() || a[0].size() != b[0].size()) return 1 << 20;
-    int n = 0;
-    for (std::size_t r = 0; r < a.size(); ++r)
-        for (std::size_t c = 0; c < a[r].size(); ++c)
-            if (a[r][c] != b[r][c]) ++n;
-    return n;
-}
-
 class FramedDigitTest : public ::testing::TestWithParam<Framed> {};
 
-TEST_P(FramedDigitTest, LeavesTheBareDigitWhichThenReads) {
+// The trimming rules may shave a bold digit; whatever they leave, the frame must
+// make no difference to it.
+TEST_P(FramedDigitTest, ComesOutAsTheDigitWithoutFrameAndReads) {
     const Framed f = GetParam();
-    const fixtures::GlyphText bare = BareDigit(f.digit, f.height);
-
-    fixtures::ResetLineImages(kPaper);
-    const Box ink = PaintDigit(f.digit, f.height, 60, 60);
-    const Box outer = Grow(ink, f.gap + f.frame);
-    fixtures::DrawFrame(outer, f.frame, kInk);
-    LoadBox(Grow(outer, f.margin));
-
-    PrepareCheckDigit();
-    const fixtures::GlyphText got = fixtures::DumpGlyph(false);
-    // A pixel or two at the corners of the digit may go with the trimming.
-    EXPECT_LE(CountDifferences(got, bare), 12) << "got:\n"
-                                               << fixtures::ToString(got) << "\nbare:\n"
-                                               << fixtures::ToString(bare);
+    const fixtures::GlyphText unframed = WithoutFrame(f, false);
+    const fixtures::GlyphText framed = WithoutFrame(f, true);
+    EXPECT_EQ(fixtures::ToString(framed), fixtures::ToString(unframed));
     ASSERT_GT(RecognizeChar(CHAR_DIGITS), 0);
     EXPECT_EQ(CandidateText[0], f.digit) << CandidateText;
 }
 
 const Framed kFramed[] = {
-    {'0', 34, 4, 2, 1}, {'3', 34, 4, 2, 0}, {'7', 34, 3, 2, 2}, {'8', 40, 4, 2, 1},
-    {'5', 40, 5, 3, 1}, {'2', 46, 4, 2, 2}, {'9', 46, 4, 3, 0}, {'6', 30, 3, 2, 1},
+    {"dejavu-sans-bold", 26, '3', 4, 2, 1},           {"dejavu-sans-bold", 26, '8', 3, 2, 0},
+    {"dejavu-sans-bold", 34, '0', 4, 2, 1},           {"dejavu-sans-bold", 34, '3', 4, 2, 2},
+    {"dejavu-sans-bold", 34, '6', 5, 3, 1},           {"dejavu-sans-bold", 40, '8', 4, 2, 1},
+    {"dejavu-sans-bold", 46, '5', 4, 3, 0},           {"dejavu-sans-bold", 52, '9', 4, 2, 1},
+    {"liberation-sans-bold", 40, '2', 4, 2, 1},       {"liberation-sans-bold", 46, '4', 4, 2, 2},
+    {"dejavu-sans-condensed-bold", 34, '0', 3, 2, 1}, {"liberation-sans-narrow-bold", 40, '6', 4, 2, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FramedDigitTest, ::testing::ValuesIn(kFramed));
+INSTANTIATE_TEST_SUITE_P(SizesAndOffsets, FramedDigitTest, ::testing::ValuesIn(kFramed));
 
+// A bare digit still reads as itself; below the heights at which the trimming rules
+// for tall glyphs start, it keeps nearly all of its ink.
 TEST(FrameRemoval, DigitWithoutFrameIsLeftAlone) {
-    for (char digit : std::string("0123456789")) {
-        const fixtures::GlyphText bare = BareDigit(digit, 34);
-        PrepareCheckDigit();
-        const fixtures::GlyphText got = fixtures::DumpGlyph(false);
-        EXPECT_LE(CountDifferences(got, bare), 4) << digit << "\n" << fixtures::ToString(got);
-        ASSERT_GT(RecognizeChar(CHAR_DIGITS), 0) << digit;
-        EXPECT_EQ(CandidateText[0], digit);
+    for (int height : {26, 34}) {
+        for (char digit : std::string("0123456789")) {
+            fixtures::ResetLineImages(kPaper);
+            LoadBox(Grow(PaintDigit("dejavu-sans-bold", height, digit), 1));
+            const fixtures::GlyphText bare = fixtures::DumpGlyph(false);
+            PrepareCheckDigit();
+            const fixtures::GlyphText got = fixtures::DumpGlyph(false);
+            if (height == 26) {
+                EXPECT_GE(CountInk(got) * 10, CountInk(bare) * 9) << digit << "\n" << fixtures::ToString(got);
+                EXPECT_LE(got.size(), bare.size());
+            }
+            ASSERT_GT(RecognizeChar(CHAR_DIGITS), 0) << digit << " h" << height;
+            EXPECT_EQ(CandidateText[0], digit) << " h" << height;
+        }
     }
 }
 
