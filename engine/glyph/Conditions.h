@@ -8,10 +8,11 @@
 //
 // Writing a template: NEED(condition) returns 0 from the function at the first
 // condition that fails (and records it when the failure trace is on); the names of
-// namespace notation read the feature block and run the probes:
+// namespace notation read the feature block and run the probes. An illustration
+// that mixes the forms (not a real template, and an abridged head):
 //
 //     using namespace notation;
-//     std::int16_t Match1_H0J1E3_2() {
+//     std::int16_t MatchX_H0J1E3_1() {
 //         NEED(In(Zone5(J(0)), {21, 22}));
 //         const Key a = PairL(E(1), E(2)), b = PairR(E(1), E(2));
 //         NEED(In(Zone5(E(0)), {1, 2, 3}));
@@ -34,9 +35,12 @@
 //     std::int16_t IsDigit1() {
 //         NEED(HoleCount == 0);
 //         NEED(Reject1ByProfiles() == 0);
-//         if (IsClass(0, 1, 3) && FirstMatch({Match1_H0J1E3_1, Match1_H0J1E3_2})) return 2;
+//         if (IsClass(0, 1, 3) && FirstMatch({MatchX_H0J1E3_1, MatchX_H0J1E3_2})) return 2;
 //         return 0;
 //     }
+//
+// An alternative of Either is a lambda answering bool; a longer one may use NEED when
+// it is declared [&]() -> bool { NEED(...); ...; return true; }.
 //
 // Probe results (Shape, Quad, EndQuad, Sign, Steep, Ratio, Len, Pts) always describe
 // the most recent Path, Branch or Link, or a predicate that ran probes of its own.

@@ -149,6 +149,20 @@ TEST_F(Notation, EitherTriesTheAlternativesInOrder) {
     EXPECT_TRUE(Either([&] { return ++tried, Shape() == 1; }, [&] { return ++tried, Shape() == 0 && Sign() == +1; }));
     EXPECT_EQ(2, tried);
     EXPECT_FALSE(Either([] { return Shape() == 1; }, [] { return Sign() == -1; }));
+    // A chain of its own in an alternative, with its failures traced.
+    EXPECT_TRUE(Either(
+        [&]() -> bool {
+            NEED(Path(E(1), J(1)));
+            NEED(Sign() == +1);
+            return true;
+        },
+        [&]() -> bool {
+            NEED(Path(E(1), J(1)));
+            NEED(Sign() == -1);
+            return true;
+        }));
+    EXPECT_EQ(1, ConditionTrace.count);
+    EXPECT_STREQ("Sign() == +1", ConditionTrace.entries[0].condition);
 }
 
 //--- Key points, pairs and orders
@@ -277,6 +291,36 @@ TEST_F(Notation, ProbeResultsReferToTheMostRecentProbe) {
     EXPECT_FLOAT_EQ(2.0f / 3.0f, Steep());
     EXPECT_EQ(+1, Sign());
     EXPECT_EQ(4, Len());
+}
+
+//--- Rendered glyphs through thinning, features and probes
+
+TEST_F(Notation, RenderedGlyphsGiveTheirHolesAndWalkableBranches) {
+    struct Case {
+        const char* character;
+        int holes;
+    } cases[] = {{"0", 1}, {"O", 1}, {"8", 2}, {"B", 2}, {"1", 0}};
+    for (const char* font : {"dejavu", "liberation"}) {
+        for (const char* size : {"48", "128"}) {
+            for (const Case& c : cases) {
+                const std::string name = std::string(font) + "_" + c.character + "_" + size + ".txt";
+                fixtures::LoadGlyph(fixtures::ReadGlyphFile(name));
+                CropGrid();
+                ASSERT_EQ(0, ThinCharacter()) << name;
+                ASSERT_EQ(0, ExtractSkeletonFeatures()) << name;
+                EXPECT_EQ(c.holes, HoleCount) << name;
+                for (int i = 1; i < HoleCount; ++i) EXPECT_GE(Hole(i - 1).area, Hole(i).area) << name;
+                for (int i = 0; i < EndPointCount; ++i) {
+                    ASSERT_TRUE(Branch(E(i))) << name << " end " << i;
+                    EXPECT_TRUE(In(Shape(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 999})) << name;
+                    EXPECT_TRUE(In(Quad(0), {1, 2, 3, 4})) << name;
+                }
+                if (JunctionCount >= 2) {
+                    EXPECT_TRUE(Link(J(0), J(1)) || Link(J(1), J(0))) << name;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

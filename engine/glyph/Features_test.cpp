@@ -53,7 +53,9 @@ struct HoleOrderCase {
     std::vector<int> lefts; // framed left column of each hole, after the sort
 };
 
-void PrintTo(const HoleOrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HoleOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HoleOrder : public ::testing::TestWithParam<HoleOrderCase> {};
 
@@ -184,6 +186,17 @@ TEST(SkeletonFeatures, APlusLosesTheArmWhosePixelIsFoundFirst) {
     EXPECT_EQ((std::vector<Point>{{4, 1}, {4, 7}, {7, 4}}), ListOf(EndPoints, EndPointCount));
 }
 
+TEST(SkeletonFeatures, APlusWhoseCentreComesFirstLosesItAndBendsAnArm) {
+    // The centre is the first pixel the repair scans. Of the pixels two steps out,
+    // the first pair that differs is that of the right arm, (-1,+2) set and (+1,+2)
+    // clear: the right arm pixel moves up to the north-east.
+    ASSERT_EQ(0, InstallSkeletonWithFeatures({".#.##", "###..", ".#...", ".#...", ".#...", ".#..."}));
+    const GlyphText expected{".......", "..####.", ".#.....", "..#....", "..#....", "..#....", "..#....", "......."};
+    EXPECT_EQ(ToString(expected), ToString(DumpGlyph(true)));
+    EXPECT_EQ((std::vector<Point>{{1, 5}, {6, 2}}), ListOf(EndPoints, EndPointCount));
+    EXPECT_EQ(0, JunctionCount);
+}
+
 struct JunctionCase {
     const char* name;
     const char* rows[3]; // neighbourhood of the centre pixel
@@ -191,7 +204,9 @@ struct JunctionCase {
     int type;
 };
 
-void PrintTo(const JunctionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JunctionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JunctionTest : public ::testing::TestWithParam<JunctionCase> {};
 

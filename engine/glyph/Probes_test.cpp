@@ -67,34 +67,43 @@ const std::vector<const char*> kCloseBow{"#.....", ".#....", "..#...", "...#..",
 const std::vector<const char*> kHairpin{"#...#", "#...#", "#...#", "#...#", "#...#", "#...#",
                                         "#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
 
+const std::vector<const char*> kCurveS{"..####", ".#....", "#.....", "#.....", ".#....", "..##..",
+                                       "....#.", ".....#", ".....#", "....#.", "####.."};
+const std::vector<const char*> kCurveZ{"####....", "....#...", ".....#..", "......#.", ".......#", ".......#",
+                                       "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......",
+                                       "#.......", "#.......", ".#......", "..#.....", "...#....", "....####"};
+
 INSTANTIATE_TEST_SUITE_P(
     Probes, WalkShape,
-    ::testing::Values(WalkShapeCase{"VerticalStroke", kVerticalStroke, 0, 1, SHAPE_STRAIGHT, 0.0f, 999.0f,
-                                    QUAD_DOWN_RIGHT},
-                      // Two ends on one row: the first argument is the upper end.
-                      WalkShapeCase{"RowLeftToRight", {"#########"}, 0, 1, SHAPE_STRAIGHT, 1.0f, 0.0f, QUAD_UP_RIGHT},
-                      WalkShapeCase{"RowRightToLeft", {"#########"}, 1, 0, SHAPE_STRAIGHT, -1.0f, 0.0f, QUAD_UP_LEFT},
-                      WalkShapeCase{"DiagonalDownLeft",
-                                    {"....#", "...#.", "..#..", ".#...", "#...."},
-                                    0,
-                                    1,
-                                    SHAPE_STRAIGHT,
-                                    -1.0f,
-                                    1.0f,
-                                    QUAD_DOWN_LEFT},
-                      WalkShapeCase{"SteepDownRight",
-                                    {"#...", "#...", ".#..", ".#..", "..#.", "..#.", "...#", "...#"},
-                                    0,
-                                    1,
-                                    SHAPE_STRAIGHT,
-                                    1.0f,
-                                    7.0f / 3.0f,
-                                    QUAD_DOWN_RIGHT},
-                      // A bow to the left of a vertical chord lies on its lower side.
-                      WalkShapeCase{"OpeningBow", kOpenBow, 0, 1, SHAPE_BOW_LOWER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
-                      WalkShapeCase{"ClosingBow", kCloseBow, 0, 1, SHAPE_BOW_UPPER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
-                      // Long walk over a short chord.
-                      WalkShapeCase{"Hairpin", kHairpin, 0, 1, SHAPE_LOOP, 1.0f, 0.0f, QUAD_UP_RIGHT}),
+    ::testing::Values(
+        WalkShapeCase{"VerticalStroke", kVerticalStroke, 0, 1, SHAPE_STRAIGHT, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+        // Two ends on one row: the first argument is the upper end.
+        WalkShapeCase{"RowLeftToRight", {"#########"}, 0, 1, SHAPE_STRAIGHT, 1.0f, 0.0f, QUAD_UP_RIGHT},
+        WalkShapeCase{"RowRightToLeft", {"#########"}, 1, 0, SHAPE_STRAIGHT, -1.0f, 0.0f, QUAD_UP_LEFT},
+        WalkShapeCase{"DiagonalDownLeft",
+                      {"....#", "...#.", "..#..", ".#...", "#...."},
+                      0,
+                      1,
+                      SHAPE_STRAIGHT,
+                      -1.0f,
+                      1.0f,
+                      QUAD_DOWN_LEFT},
+        WalkShapeCase{"SteepDownRight",
+                      {"#...", "#...", ".#..", ".#..", "..#.", "..#.", "...#", "...#"},
+                      0,
+                      1,
+                      SHAPE_STRAIGHT,
+                      1.0f,
+                      7.0f / 3.0f,
+                      QUAD_DOWN_RIGHT},
+        // A bow to the left of a vertical chord lies on its lower side.
+        WalkShapeCase{"OpeningBow", kOpenBow, 0, 1, SHAPE_BOW_LOWER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+        WalkShapeCase{"ClosingBow", kCloseBow, 0, 1, SHAPE_BOW_UPPER, 0.0f, 999.0f, QUAD_DOWN_RIGHT},
+        // The upper half lies above the chord, the lower half below it: one crossing.
+        WalkShapeCase{"CrossingDownLeft", kCurveS, 0, 1, SHAPE_CROSS_DOWN_LEFT, -1.0f, 2.0f, QUAD_DOWN_LEFT},
+        WalkShapeCase{"CrossingDownRight", kCurveZ, 0, 1, SHAPE_CROSS_DOWN_RIGHT, 1.0f, 17.0f / 7.0f, QUAD_DOWN_RIGHT},
+        // Long walk over a short chord.
+        WalkShapeCase{"Hairpin", kHairpin, 0, 1, SHAPE_LOOP, 1.0f, 0.0f, QUAD_UP_RIGHT}),
     [](const ::testing::TestParamInfo<WalkShapeCase>& info) { return info.param.name; });
 
 //--- Chord and marks
