@@ -276,14 +276,18 @@ TEST(ExtractBlobs, OverlongContourAbortsAHorizontalScanOnly) {
     DrawCombAndSquare();
     EXPECT_EQ(ExtractBlobs(PackPoint(100, 10), PackPoint(399, ImageWidth - 1), SCAN_HORIZONTAL, 1), 1);
     EXPECT_EQ(BlobCount, 0);
-    EXPECT_EQ(BWWorkBuf[155][60], 0); // erased from the working map
+    // Erased from the working map between the marks of the 2000 points: the teeth
+    // the contour went round, not the first tooth's left side that it never reached.
+    EXPECT_EQ(BWWorkBuf[155][100], 0);
+    EXPECT_EQ(BWWorkBuf[155][60], 1);
+    EXPECT_EQ(BWWorkBuf[155][ImageWidth - 64], 1);
     EXPECT_EQ(BWBuf[155][ImageWidth - 35], 1);
 
     DrawCombAndSquare();
     EXPECT_EQ(ExtractBlobs(PackPoint(100, 10), PackPoint(399, ImageWidth - 1), SCAN_VERTICAL, 1), 0);
     ASSERT_EQ(BlobCount, 1);
     EXPECT_EQ(BlobTable[0].box.left, ImageWidth - 40);
-    EXPECT_EQ(BWWorkBuf[155][60], 0);
+    EXPECT_EQ(BWWorkBuf[152][100], 0);
 }
 
 TEST(ExtractBlobs, RegionPastTheImageIsCut) {
