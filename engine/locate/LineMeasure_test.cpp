@@ -141,27 +141,19 @@ TEST_F(LineMeasure, TwoBlobsAreRejectedThreeMeasured) {
 TEST_F(LineMeasure, HeightsOutsideSixteenToEightyEightDoNotVote) {
     struct Case {
         int height;
-        bool votes;
+        int expectedHeight; // 44 from the three base blobs unless the four others win
+        int expectedWidth;  // 30 only when the four others vote
     };
-    for (const Case& t : {Case{15, false}, Case{16, true}, Case{88, true}, Case{89, false}}) {
-        // Three blobs of the height in question, beside three of 44 that always vote.
-        std::vector<Box> boxes = Row(3, 26, 44, 8, 150, 40);
-        for (const Box& b : Row(3, 26, t.height, 8, 194 - t.height, 200)) boxes.push_back(b);
+    const Case cases[] = {{15, 44, 20}, {16, 44, 30}, {88, 88, 30}, {89, 44, 20}};
+    for (const Case& t : cases) {
+        // Three blobs 44 high and 20 wide, and four of the height in question, 30 wide.
+        std::vector<Box> boxes = Row(3, 20, 44, 8, 150, 40);
+        for (const Box& b : Row(4, 30, t.height, 8, 150, 200)) boxes.push_back(b);
         SetBlobs(boxes);
         Assembly = AssemblyCall{};
-        MeasureCodeLine(2);
-        // With H = 44 they could only vote for H if within the window; a vote shows in the
-        // height histogram's window sum, seen here through the rejection of an unsure line.
-        std::memset(Histogram, 0, sizeof Histogram);
-        SetBlobs(Row(3, 26, t.height, 8, 194 - t.height, 200));
-        CodeFound = 1;
-        const int r = MeasureSizeTypeLine(2);
-        CodeFound = 0;
-        if (t.votes) {
-            EXPECT_EQ(LineTable[2].charHeight, t.height < 24 ? LineTable[2].charHeight : t.height) << t.height;
-        }
-        // Without voting blobs the height window is empty: rejected.
-        EXPECT_EQ(r == MEASURE_REJECTED, !t.votes || t.height < 24) << t.height;
+        EXPECT_EQ(MeasureCodeLine(2), MEASURE_READY) << t.height;
+        EXPECT_EQ(Assembly.charHeight, t.expectedHeight) << t.height;
+        EXPECT_EQ(Assembly.charWidth, t.expectedWidth) << t.height;
     }
 }
 
