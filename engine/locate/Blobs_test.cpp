@@ -2,10 +2,13 @@
 // character list, on edge maps drawn as rectangles.
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
+#include "tests/support/LineFixtures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -296,8 +299,9 @@ TEST(ExtractBlobs, RegionPastTheImageIsCut) {
     DrawRect(0, 0, 9, 9);
     EXPECT_EQ(ExtractBlobs(PackPoint(-20, -20), PackPoint(ImageHeight + 20, ImageWidth + 20), SCAN_VERTICAL, 0), 0);
     EXPECT_EQ(BlobCount, 2);
+    // Top-right corner: a square in the lowest quarter would stay for what lies below.
     ResetMaps();
-    DrawRect(ImageHeight - 10, ImageWidth - 10, ImageHeight - 1, ImageWidth - 1);
+    DrawRect(0, ImageWidth - 10, 9, ImageWidth - 1);
     EXPECT_EQ(ExtractBlobs(PackPoint(-20, -20), PackPoint(ImageHeight + 20, ImageWidth + 20), SCAN_HORIZONTAL, 0), 0);
     EXPECT_EQ(BlobCount, 1);
 }
@@ -413,6 +417,32 @@ TEST(BlobMeasures, TypicalGapIsTheCommonestGapPlusOne) {
     // Overlaps of more than 8 do not vote.
     SetChars({MakeBox(0, 0, 20, 40), MakeBox(5, 0, 30, 40)});
     EXPECT_EQ(FindTypicalCharGap(SCAN_HORIZONTAL), 1);
+}
+
+// Draws the text as a line of rendered characters and lists its blobs, one
+// character each.
+void DrawAndExtract(const std::string& text) {
+    const fixtures::LineStyle style;
+    fixtures::ResetLineImages(style.paper);
+    fixtures::DrawLine(text, 100, 40, style);
+    BlobCount = 0;
+    ExtractBlobs(PackPoint(90, 30), PackPoint(160, 300), SCAN_HORIZONTAL, 1);
+    CharCount = BlobCount;
+    for (int b = 0; b < BlobCount; ++b)
+        CharList[b] = {BlobTable[b].box, static_cast<std::int16_t>(b), static_cast<std::int16_t>(b)};
+}
+
+TEST(SingleCharGroup, RenderedLetterReadsAsALetter) {
+    DrawAndExtract("H");
+    ASSERT_GE(CharCount, 1);
+    EXPECT_EQ(IsSingleCharGroup(0, CharCount - 1), 1);
+    EXPECT_NE(std::string(CandidateText).find('H'), std::string::npos) << CandidateText;
+}
+
+TEST(SingleCharGroup, TwoLettersTogetherAreNotOne) {
+    DrawAndExtract("HH");
+    ASSERT_GE(CharCount, 2);
+    EXPECT_EQ(IsSingleCharGroup(0, CharCount - 1), 0) << CandidateText;
 }
 
 TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {
