@@ -115,5 +115,75 @@ TEST(FrameRemoval, DigitWithoutFrameIsLeftAlone) {
     }
 }
 
+// Tall check digits: a digit drawn twice its rendered size, over 100 rows with its frame.
+fixtures::CoverageImage Doubled(const fixtures::CoverageImage& glyph) {
+    fixtures::CoverageImage big;
+    big.rows = 2 * glyph.rows;
+    big.cols = 2 * glyph.cols;
+    big.pixels.resize(static_cast<std::size_t>(big.rows) * big.cols);
+    for (int r = 0; r < big.rows; ++r)
+        for (int c = 0; c < big.cols; ++c)
+            big.pixels[static_cast<std::size_t>(r) * big.cols + c] =
+                glyph.pixels[static_cast<std::size_t>(r / 2) * glyph.cols + c / 2];
+    return big;
+}
+
+fixtures::GlyphText TallWithoutFrame(char digit, bool drawFrame, int& rows, int leftSide = 2) {
+    fixtures::ResetLineImages(kPaper);
+    const CoverageImage glyph = Doubled(fixtures::RenderedChar(digit, "dejavu-sans-condensed-bold", 52));
+    const Box ink = fixtures::CoverageInkBox(glyph);
+    fixtures::PasteCoverage(glyph, 60 - ink.top, 60 - ink.left, kInk, kPaper);
+    const Box outer = Grow({60, 60, static_cast<std::int16_t>(60 + ink.right - ink.left),
+                            static_cast<std::int16_t>(60 + ink.bottom - ink.top)},
+                           6);
+    if (drawFrame) {
+        fixtures::DrawFrame(outer, 2, kInk);
+        for (int r = outer.top; r <= outer.bottom; ++r)
+            for (int c = outer.left; c < outer.left + leftSide; ++c) GrayImage[r][c] = kInk;
+    }
+    LoadBox(Grow(outer, 1));
+    rows = GlyphRows;
+    PrepareCheckDigit();
+    return fixtures::DumpGlyph(false);
+}
+
+// The frame's bottom corner lies beyond row 100 of the grid and is still found.
+TEST(FrameRemoval, TallFramedDigitLosesItsBottomLine) {
+    for (char digit : std::string("0358")) {
+        int framedRows = 0;
+        int bareRows = 0;
+        const fixtures::GlyphText unframed = TallWithoutFrame(digit, false, bareRows);
+        const fixtures::GlyphText framed = TallWithoutFrame(digit, true, framedRows);
+        ASSERT_GT(framedRows, 110);
+        EXPECT_EQ(fixtures::ToString(framed), fixtures::ToString(unframed)) << digit;
+    }
+}
+
+// A glyph over 100 rows whose frame shows only its right side: that side's bottom
+// corner, found at row 112, marks the bottom line for erasing.
+TEST(FrameRemoval, BottomCornerBeyondRow100IsTaken) {
+    constexpr int kRows = 115;
+    constexpr int kCols = 40;
+    fixtures::GlyphText rows(kRows, std::string(kCols, '.'));
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const bool line = (r == 3 || r == 4 || r == 113 || r == 114) && c >= 2 && c <= 38;
+            const bool side = r >= 3 && c >= 37 && c <= 38;
+            const bool stroke = r >= 10 && r <= 112 && c >= 15 && c <= 22;
+            if (line || side || stroke) rows[r][c] = '#';
+        }
+    }
+    fixtures::LoadGlyph(rows);
+    RemoveCheckDigitFrame(kCols, kRows);
+    // The cut to the widest block of columns moved everything 2 columns left.
+    for (int r = 100; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const bool stroke = r <= 112 && c >= 13 && c <= 20;
+            if (r == 112 && stroke) continue; // the final rules round the stroke's end
+            EXPECT_EQ(GlyphGrid[r][c], stroke ? 1 : 0) << "row " << r << " column " << c;
+        }
+    }
+}
+
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY
