@@ -1,0 +1,294 @@
+// The letter tests E, F, H, I, J, L and T on whole glyphs: drawn fixtures accepted
+// through different templates, the look-alikes their gates and templates refuse,
+// rendered glyphs of bold sans fonts, and the slots that later tests read.
+#include "engine/glyph/Features.h"
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Thinning.h"
+#include "engine/letters/LetterClassifier.h"
+#include "tests/support/LetterFixtures.h"
+#include "tests/support/ProfileFixtures.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+using fixtures::AcceptedLetters;
+using fixtures::PrepareDrawnLetter;
+using fixtures::PrepareRenderedLetter;
+using fixtures::PrepareResult;
+using fixtures::ReadLetterCandidates;
+using fixtures::SkeletonClass;
+
+// The letters whose tests are built so far; the others answer 0 for every glyph.
+const std::string kBuilt = "EFHIJLT";
+
+struct DrawnCase {
+    const char* fixture;
+    const char* skeletonClass;
+    std::int16_t (*acceptedBy)(); // nullptr: no built letter accepts it
+    const char* accepted;         // built letters whose slots are set
+    const char* candidates;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) {
+    *os << c.fixture;
+}
+
+const DrawnCase kDrawn[] = {
+    {"E-plain", "0/1/3", MatchE_H0J1E3_1, "E", "E"},
+    {"E-split-top", "0/2/4", MatchE_H0J2E4_3, "E", "E"},
+    {"E-split-bottom", "0/2/4", MatchE_H0J2E4_2, "E", "E"},
+    {"E-split-both", "0/3/5", MatchE_H0J3E5_1, "E", "E"},
+    {"E-one-stroke", "0/0/2", MatchE_H0J0E2_1, "E", "E"},
+    {"F-plain", "0/1/3", MatchF_H0J1E3_1, "F", "F"},
+    {"F-split-top", "0/2/4", MatchF_H0J2E4_3, "F", "F"},
+    {"F-foot", "0/3/5", MatchF_H0J3E5_2, "F", "F"},
+    {"F-one-stroke", "0/0/2", MatchF_H0J0E2_1, "F", "F"},
+    {"H-plain", "0/2/4", MatchH_H0J2E4_1, "H", "H"},
+    {"H-split-top", "0/4/6", MatchH_H0J4E6_1, "H", "H"},
+    {"H-split-both", "0/6/8", MatchH_H0J6E8_1, "H", "H"},
+    {"T-plain", "0/1/3", MatchT_H0J1E3_1, "T", "T"},
+    {"T-foot", "0/2/4", MatchT_H0J2E4_1, "T", "T"},
+    // The one-stroke 'I' fits too; the pair resolves to 'T'.
+    {"T-short-bar", "0/0/2", MatchT_H0J0E2_1, "IT", "T"},
+    {"L-plain", "0/0/2", MatchL_H0J0E2_1, "L", "L"},
+    {"L-tail", "0/1/3", MatchL_H0J1E3_1, "L", "L"},
+    {"I-plain", "0/0/2", MatchI_H0J0E2_1, "I", "I"},
+    {"J-plain", "0/0/2", MatchJ_H0J0E2_1, "J", "J"},
+    // Look-alikes.
+    {"I-serif-feet", "0/2/4", nullptr, "", ""}, // the foot gate of 'I'
+    {"C-square", "0/0/2", nullptr, "", ""},     // no left indent at the opening: no one-stroke 'E'
+    {"N-plain", "0/0/2", nullptr, "", ""},
+    {"M-plain", "0/2/4", nullptr, "", ""},
+    {"P-plain", "1/1/1", nullptr, "", ""},
+    {"B-plain", "2/2/0", nullptr, "", ""},
+};
+
+class DrawnLetterTest : public ::testing::TestWithParam<DrawnCase> {};
+
+TEST_P(DrawnLetterTest, IsReadThroughItsTemplate) {
+    const DrawnCase& c = GetParam();
+    ASSERT_EQ(PrepareDrawnLetter(c.fixture), PrepareResult::Ready);
+    ASSERT_EQ(SkeletonClass(), c.skeletonClass);
+    EXPECT_EQ(ReadLetterCandidates(), c.candidates);
+    EXPECT_EQ(AcceptedLetters(kBuilt), c.accepted);
+    if (c.acceptedBy != nullptr) {
+        EXPECT_EQ(c.acceptedBy(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnLetterTest, ::testing::ValuesIn(kDrawn),
+                         [](const ::testing::TestParamInfo<DrawnCase>& info) {
+                             std::string name = info.param.fixture;
+                             for (char& ch : name) {
+                                 if (ch == '-') ch = '_';
+                             }
+                             return name;
+                         });
+
+//--- Rendered glyphs through the real loader
+
+struct RenderedCase {
+    std::string font;
+    int height;
+    char letter;
+    std::uint8_t polarity;
+};
+
+void PrintTo(const RenderedCase& c, std::ostream* os) {
+    *os << c.font << " h" << c.height << " '" << c.letter << "' polarity " << int(c.polarity);
+}
+
+std::vector<RenderedCase> RenderedCases() {
+    std::vector<RenderedCase> cases;
+    for (const char* font :
+         {"dejavu-sans-bold", "liberation-sans-bold", "dejavu-sans-condensed-bold", "liberation-sans-narrow-bold"}) {
+        for (int height : {26, 34, 44, 58}) {
+            for (char letter : std::string("BEFHILNPT")) {
+                for (std::uint8_t polarity : {1, 2}) cases.push_back({font, height, letter, polarity});
+            }
+        }
+    }
+    // DejaVu's 'J' hooks below the baseline and ends on the box's bottom row, which the
+    // 'J' template refuses; Liberation's ends above it.
+    for (const char* font : {"liberation-sans-bold", "liberation-sans-narrow-bold"}) {
+        for (int height : {26, 34, 44, 58}) cases.push_back({font, height, 'J', 2});
+    }
+    return cases;
+}
+
+class RenderedLetterTest : public ::testing::TestWithParam<RenderedCase> {};
+
+TEST_P(RenderedLetterTest, ReadsAsItselfAndLookAlikesAreRefused) {
+    const RenderedCase& c = GetParam();
+    ASSERT_EQ(PrepareRenderedLetter(c.font, c.height, c.letter, c.polarity), PrepareResult::Ready);
+    const std::string expected = kBuilt.find(c.letter) != std::string::npos ? std::string(1, c.letter) : "";
+    EXPECT_EQ(ReadLetterCandidates(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RenderedLetterTest, ::testing::ValuesIn(RenderedCases()),
+                         [](const ::testing::TestParamInfo<RenderedCase>& info) {
+                             std::string name = info.param.font + "_h" + std::to_string(info.param.height) + "_" +
+                                                info.param.letter + "_p" + std::to_string(info.param.polarity);
+                             for (char& ch : name) {
+                                 if (ch == '-') ch = '_';
+                             }
+                             return name;
+                         });
+
+//--- Hole counts
+
+TEST(LetterHeads, RefuseAnyHoleExceptTheOneStrokeE) {
+    struct Case {
+        const char* fixture;
+        std::int16_t (*head)();
+        std::int16_t withHole;
+    };
+    const Case cases[] = {
+        {"E-plain", IsLetterE, 0},      {"E-one-stroke", IsLetterE, 2}, {"F-plain", IsLetterF, 0},
+        {"F-one-stroke", IsLetterF, 0}, {"H-plain", IsLetterH, 0},      {"T-plain", IsLetterT, 0},
+        {"L-plain", IsLetterL, 0},      {"I-plain", IsLetterI, 0},      {"J-plain", IsLetterJ, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(PrepareDrawnLetter(c.fixture), PrepareResult::Ready) << c.fixture;
+        LetterSlots[LetterSlotF] = 0;
+        EXPECT_EQ(c.head(), 2) << c.fixture;
+        HoleCount = 1; // the templates never look at the holes themselves
+        EXPECT_EQ(c.head(), c.withHole) << c.fixture << " with a hole";
+    }
+}
+
+//--- Slots read by later tests of the same run
+
+TEST(LetterSlotChains, AnFRefusesTheIOfTheSameRun) {
+    ASSERT_EQ(PrepareDrawnLetter("I-plain"), PrepareResult::Ready);
+    LetterSlots[LetterSlotF] = 0;
+    EXPECT_EQ(RejectIByFootOrF(), 0);
+    EXPECT_EQ(IsLetterI(), 2);
+    LetterSlots[LetterSlotF] = 2;
+    EXPECT_EQ(RejectIByFootOrF(), 1);
+    EXPECT_EQ(IsLetterI(), 0);
+}
+
+TEST(LetterSlotChains, AnFRefusesOnlyTheOneStrokeT) {
+    ASSERT_EQ(PrepareDrawnLetter("T-short-bar"), PrepareResult::Ready);
+    LetterSlots[LetterSlotF] = 0;
+    EXPECT_EQ(IsLetterT(), 2);
+    LetterSlots[LetterSlotF] = 2;
+    EXPECT_EQ(IsLetterT(), 0);
+
+    ASSERT_EQ(PrepareDrawnLetter("T-plain"), PrepareResult::Ready);
+    EXPECT_EQ(IsLetterT(), 2); // slot still set: other classes do not read it
+}
+
+TEST(LetterSlotChains, ClassifyLetterRunsFBeforeIAndT) {
+    // A glyph read as 'F' is never also an 'I' or a one-stroke 'T' in the same run.
+    for (const char* fixture : {"F-plain", "F-one-stroke"}) {
+        ASSERT_EQ(PrepareDrawnLetter(fixture), PrepareResult::Ready);
+        EXPECT_EQ(ReadLetterCandidates(), "F") << fixture;
+    }
+}
+
+//--- Gates and procedural steps on profiles set by hand
+
+TEST(RejectHByBarHeight, RefusesATallOneRunBand) {
+    using testing::FillProfile;
+    using testing::ResetProfiles;
+    struct Case {
+        const char* name;
+        int rows;
+        void (*runs)();
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {"bar a fifth of the height", 20,
+         [] {
+             FillProfile(RowRunCounts, 1, 7, 2);
+             FillProfile(RowRunCounts, 8, 11, 1);
+             FillProfile(RowRunCounts, 12, 19, 2);
+         },
+         0},
+        {"bar half the height", 20,
+         [] {
+             FillProfile(RowRunCounts, 1, 5, 2);
+             FillProfile(RowRunCounts, 6, 15, 1);
+             FillProfile(RowRunCounts, 16, 19, 2);
+         },
+         1},
+        {"no stems, 3 rows", 3, [] { FillProfile(RowRunCounts, 0, 2, 1); }, 1},
+        {"no stems, 4 rows", 4, [] { FillProfile(RowRunCounts, 0, 3, 1); }, 0},
+        {"the row below the glyph reads as empty", 10,
+         [] {
+             FillProfile(RowRunCounts, 1, 2, 2);
+             FillProfile(RowRunCounts, 3, 5, 3);
+             FillProfile(RowRunCounts, 6, 7, 1);
+             RowRunCounts[8] = 3;
+             RowRunCounts[9] = 2;
+             RowRunCounts[10] = 2; // left by an earlier, taller glyph
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        ResetProfiles(c.rows, 20);
+        c.runs();
+        EXPECT_EQ(RejectHByBarHeight(), c.expected) << c.name;
+    }
+}
+
+TEST(RejectHByBarHeight, RefusesTheHWhateverItsSkeleton) {
+    ASSERT_EQ(PrepareDrawnLetter("H-plain"), PrepareResult::Ready);
+    EXPECT_EQ(IsLetterH(), 2);
+    // Stems at the top, then one run in every row down to the bottom: a bar all the way.
+    testing::FillProfile(RowRunCounts, 0, 3, 2);
+    testing::FillProfile(RowRunCounts, 4, GlyphRows - 1, 1);
+    EXPECT_EQ(IsLetterH(), 0);
+}
+
+//--- The pruned-spur condition of the one-stroke 'E'
+
+class OneStrokeESpurs : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(PrepareDrawnLetter("E-one-stroke"), PrepareResult::Ready); }
+
+    // A spur record based at the skeleton box's top-left corner (5x5 cell 0).
+    static SpurRecord CornerSpur() {
+        const auto row = static_cast<std::uint8_t>(SkeletonBox.top);
+        const auto col = static_cast<std::uint8_t>(SkeletonBox.left);
+        return {row, col, row, col};
+    }
+    // One based in cell 11, where the middle arm leaves the stem.
+    static SpurRecord MiddleArmSpur() {
+        const auto row = static_cast<std::uint8_t>(SkeletonBox.top + SkeletonBox.height / 2);
+        const auto col = static_cast<std::uint8_t>(SkeletonBox.left + SkeletonBox.width / 5 + 1);
+        return {row, col, row, col};
+    }
+};
+
+TEST_F(OneStrokeESpurs, NoSpurPasses) {
+    PrunedSpurCount = 0;
+    EXPECT_EQ(MatchE_H0J0E2_1(), 1);
+}
+
+TEST_F(OneStrokeESpurs, ASpurElsewhereRefuses) {
+    PrunedSpurs[0] = CornerSpur();
+    PrunedSpurCount = 1;
+    EXPECT_EQ(MatchE_H0J0E2_1(), 0);
+    PrunedSpurs[1] = MiddleArmSpur();
+    PrunedSpurCount = 2;
+    EXPECT_EQ(MatchE_H0J0E2_1(), 1);
+}
+
+TEST_F(OneStrokeESpurs, ReadsOnlyTheRecordedSpurs) {
+    // The count goes on past the records kept; a spur beyond them was never recorded.
+    for (SpurRecord& spur : PrunedSpurs) spur = CornerSpur();
+    PrunedSpurCount = 200;
+    EXPECT_EQ(MatchE_H0J0E2_1(), 0);
+    PrunedSpurs[MaxPrunedSpurs - 1] = MiddleArmSpur();
+    EXPECT_EQ(MatchE_H0J0E2_1(), 1);
+}
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY

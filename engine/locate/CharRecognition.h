@@ -1,0 +1,60 @@
+// Reading one character box of the current line: loading it into the glyph grid,
+// thinning, measuring and classifying it, and the retries at gray thresholds
+// stepping away from the character's own when the first attempt gives nothing.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+
+#include <cstdint>
+
+namespace qenta::QENTA_GEOMETRY {
+
+// Which tests a recognition runs.
+inline constexpr int CHAR_LETTERS = 0;
+inline constexpr int CHAR_DIGITS = 1;
+inline constexpr int CHAR_BOTH = 2;
+
+inline constexpr int CandidateTextSize = 37;
+inline constexpr int MaxLinePositions = 20;
+
+// Candidates of the last recognition, digits first, one character each, NUL-terminated.
+extern char CandidateText[CandidateTextSize];
+extern std::uint8_t CandidateCount;
+
+// Ink of each line position's glyph at its first attempt.
+extern std::int16_t FirstAttemptInk[MaxLinePositions];
+// Ink of the glyph a retry built, and that ink over the glyph's area.
+extern std::int16_t RetryInkCount;
+extern float RetryInkDensity;
+
+// CandidateCount, or -1 when the glyph was rejected before classification (an
+// empty glyph included).
+std::int16_t RecognizeChar(int kind);
+void CollectCandidates();
+// Copies box i of CurrentLine from BWBuf into the grid: 0 loaded, 1 refused (a box
+// over GrayBoxMaxSide rows or columns, or one with nothing inside the image).
+int LoadCharIntoGrid(int i);
+
+// Answers of CheckCharPlausibility.
+inline constexpr int PLAUSIBLE = 0;
+inline constexpr int TOO_FEW_ROWS = 1;
+inline constexpr int TOO_LITTLE_INK = 2;
+inline constexpr int TOO_MUCH_INK = 3;
+inline constexpr int INK_UNLIKE_FIRST = 4;
+
+int CheckCharPlausibility(int position);
+// Erases the check digit's frame and crops again.
+void PrepareCheckDigit();
+// Retries position p of CurrentLine from the gray image: the candidate count of
+// the first successful retry, else 0.
+int RetryCharThresholds(int position, int kind, bool framed);
+// The same for any box, without framing or comparison with a first attempt.
+int RetryBoxThresholds(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t polarity, std::uint8_t threshold,
+                       int kind);
+
+// Gray-level step between retry thresholds, and the number of steps each way.
+inline constexpr int RetryThresholdStep = 8;
+inline constexpr int CharRetrySteps = 3;
+inline constexpr int BoxRetrySteps = 7;
+
+} // namespace qenta::QENTA_GEOMETRY

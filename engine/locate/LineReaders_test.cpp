@@ -1,0 +1,233 @@
+// The line readers on lines of rendered characters drawn into the gray image and
+// the edge maps, loaded through LoadCurrentLine as the code search loads them.
+//
+// Owner letters are taken from the letters whose tests are built (E, F, H, L, T);
+// the size-type letter is T.
+#include "engine/locate/CharRecognition.h"
+#include "engine/locate/ContainerCode.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineReaders.h"
+#include "engine/locate/LineTable.h"
+#include "tests/support/LineFixtures.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+using fixtures::LineStyle;
+
+std::vector<bool> LastFramed(std::size_t n) {
+    std::vector<bool> framed(n, false);
+    framed[n - 1] = true;
+    return framed;
+}
+
+std::string Statuses(int n) {
+    std::string s = "statuses:";
+    for (int p = 0; p < n; ++p) s += " " + std::to_string(CurrentLine.charStatus[p]);
+    return s;
+}
+
+constexpr int kTop = 100;
+constexpr int kLeft = 40;
+
+fixtures::DrawnLine Draw(const std::string& text, bool lastFramed) {
+    const LineStyle style;
+    fixtures::ResetLineImages(style.paper);
+    return fixtures::DrawLine(text, kTop, kLeft, style, lastFramed ? LastFramed(text.size()) : std::vector<bool>{});
+}
+
+// Fades rows of a character's strokes to the given gray: at a threshold below it
+// the strokes break there.
+void FadeBand(const Box& box, int fromRow, int rows, int gray) {
+    for (int r = fromRow; r < fromRow + rows; ++r)
+        for (int c = box.left; c <= box.right; ++c)
+            if (GrayImage[r][c] < gray) GrayImage[r][c] = static_cast<std::uint8_t>(gray);
+}
+
+// The threshold the readers give character p of the drawn line.
+int ReadingThreshold(int p) {
+    LoadCurrentLine(0);
+    RegularizeLineBoxes();
+    RethresholdLineChars();
+    return CurrentLine.charThreshold[p];
+}
+
+//--- Lines read to their text
+
+struct DrawnCase {
+    const char* name;
+    const char* drawn;
+    int (*reader)();
+    bool lastFramed;
+    const char* text;
+    int result;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrawnLineTest : public ::testing::TestWithParam<DrawnCase> {};
+
+TEST_P(DrawnLineTest, ReadsToItsText) {
+    const DrawnCase& c = GetParam();
+    Draw(c.drawn, c.lastFramed);
+    LoadCurrentLine(0);
+    EXPECT_EQ(CurrentLine.charPolarity[0], POLARITY_INK_DARKER);
+    EXPECT_EQ(c.reader(), c.result) << Statuses(CurrentLine.charCount);
+    EXPECT_STREQ(CurrentLine.text, c.text) << Statuses(CurrentLine.charCount);
+}
+
+const DrawnCase kDrawn[] = {
+    // Four owner letters, six serial digits and the framed check digit.
+    {"CodeLine", "HTEL2468037", ReadCodeLine, true, "HTEL2468037", LINE_USABLE},
+    {"SerialLine", "3058120", ReadSerialLine, true, "3058120", LINE_USABLE},
+    {"OwnerLine", "FELT", ReadOwnerLine, false, "FELT", LINE_USABLE},
+    {"SizeTypeLine", "22T6", ReadSizeTypeLine, false, "22T6", LINE_USABLE},
+    // Empty boxes are unread places: a 7-place line is doubtful from 3 on, a 4-place one from 2.
+    {"SerialTwoUnread", "30_81_0", ReadSerialLine, true, "30?81?0", LINE_USABLE},
+    {"SerialThreeUnread", "3_5_1_0", ReadSerialLine, true, "3?5?1?0", LINE_DOUBTFUL},
+    {"OwnerOneUnread", "F_LT", ReadOwnerLine, false, "F?LT", LINE_USABLE},
+    {"OwnerTwoUnread", "F__T", ReadOwnerLine, false, "F??T", LINE_DOUBTFUL},
+    {"CodeFourUnread", "HT_L2_680_7", ReadCodeLine, true, "HT?L2?680?7", LINE_USABLE},
+    {"CodeFiveUnread", "H__L2__80_7", ReadCodeLine, true, "H??L2??80?7", LINE_DOUBTFUL},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, DrawnLineTest, ::testing::ValuesIn(kDrawn),
+                         [](const ::testing::TestParamInfo<DrawnCase>& info) { return info.param.name; });
+
+//--- Size-type fix-ups
+
+struct SizeTypeCase {
+    const char* name;
+    const char* drawn;
+    const char* text;
+};
+
+void PrintTo(const SizeTypeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SizeTypeFixUpTest : public ::testing::TestWithParam<SizeTypeCase> {};
+
+TEST_P(SizeTypeFixUpTest, GivesTheListedText) {
+    const SizeTypeCase& c = GetParam();
+    Draw(c.drawn, false);
+    LoadCurrentLine(0);
+    EXPECT_EQ(ReadSizeTypeLine(), LINE_USABLE);
+    EXPECT_STREQ(CurrentLine.text, c.text) << Statuses(4);
+}
+
+const SizeTypeCase kSizeType[] = {
+    {"SixBecomesG", "2261", "22G1"},
+    {"SixKeptBeforeThree", "4563", "4563"},
+    {"FourBecomesG", "2241", "22G1"},
+    {"SevenLastBecomesOne", "2217", "2211"},
+    {"SevenFirstBecomesTwo", "7261", "22G1"},
+    {"SevenSecondBecomesTwo", "2761", "22G1"},
+    {"OneFiveBecomesFourFive", "1561", "45G1"},
+    {"TBeforeZeroBecomesOne", "22T0", "2210"},
+    {"TBeforeThreeBecomesSeven", "22T3", "2273"},
+    {"TKeptBeforeSix", "22T6", "22T6"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, SizeTypeFixUpTest, ::testing::ValuesIn(kSizeType),
+                         [](const ::testing::TestParamInfo<SizeTypeCase>& info) { return info.param.name; });
+
+//--- Retries
+
+// A character whose strokes are too faint across a band at its threshold breaks
+// there and gives nothing; a retry threshold above the band's gray reads it.
+TEST(LineReaders, FaintCharacterIsReadAtARetryThreshold) {
+    const int p = 2;
+    const fixtures::DrawnLine plain = Draw("3058120", true);
+    const int t = ReadingThreshold(p);
+    const Box box = plain.boxes[p];
+    const int gray = t + 12; // between the first and the second upward retry
+    FadeBand(box, box.top + (box.bottom - box.top) * 55 / 100, 2, gray);
+    fixtures::RebuildLineMaps(plain, LineStyle{});
+    ASSERT_LT(ReadingThreshold(p), gray - 8);
+
+    LoadCurrentLine(0);
+    EXPECT_EQ(ReadSerialLine(), LINE_USABLE);
+    EXPECT_STREQ(CurrentLine.text, "3058120");
+    EXPECT_EQ(CurrentLine.charStatus[p], 2) << "the first attempt gave nothing";
+}
+
+// A place 0 that was clipped and gave nothing at first is sent unread, even
+// though its retry reads it.
+TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
+    const fixtures::DrawnLine plain = Draw("22T6", false);
+    const int t = ReadingThreshold(0);
+    const Box box = plain.boxes[0];
+    FadeBand(box, box.top + (box.bottom - box.top) * 30 / 100, 2, t + 12);
+    fixtures::RebuildLineMaps(plain, LineStyle{});
+
+    LoadCurrentLine(0);
+    ReadSizeTypeLine();
+    ASSERT_EQ(CurrentLine.charStatus[0], 3);
+    EXPECT_STREQ(CurrentLine.text, "?2T6");
+}
+
+//--- Boxes that cannot be read
+
+// A box too tall for the glyph grid is refused and its place stays unread: it is
+// neither recognised again from a stale grid nor retried.
+TEST(LineReaders, SizeTypePlaceTooTallToLoadStaysUnread) {
+    Draw("22T6", false);
+    Box& first = LineTable[0].charBoxes[0];
+    first.top = static_cast<std::int16_t>(first.bottom - 129);
+    LoadCurrentLine(0);
+    ReadSizeTypeLine();
+    EXPECT_EQ(CurrentLine.charStatus[0], CharUnloadable);
+    EXPECT_STREQ(CurrentLine.text, "?2T6");
+}
+
+//--- Doubt
+
+struct DoubtCase {
+    const char* name;
+    int n;
+    const char* statuses; // one digit per place; 'x' for an unloadable place
+    const char* text;
+    bool doubtful;
+};
+
+void PrintTo(const DoubtCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DoubtTest : public ::testing::TestWithParam<DoubtCase> {};
+
+TEST_P(DoubtTest, CountsBadPlaces) {
+    const DoubtCase& c = GetParam();
+    for (int p = 0; p < c.n; ++p)
+        CurrentLine.charStatus[p] =
+            c.statuses[p] == 'x' ? CharUnloadable : static_cast<std::uint8_t>(c.statuses[p] - '0');
+    std::snprintf(CurrentLine.text, sizeof CurrentLine.text, "%s", c.text);
+    EXPECT_EQ(IsLineDoubtful(c.n), c.doubtful);
+}
+
+const DoubtCase kDoubt[] = {
+    {"ElevenFourBad", 11, "00000000000", "AB??56??901", false},
+    {"ElevenFiveBad", 11, "00000000000", "AB??56???01", true},
+    {"ClippedCountsBad", 11, "11000003300", "ABCD5678901", false},
+    {"ClippedFiveBad", 11, "11100003300", "ABCD5678901", true},
+    {"SevenFirstFailedIsNotBad", 11, "22222220000", "ABCD5678901", false},
+    {"EightFirstFailedIsDoubtful", 11, "22222222000", "ABCD5678901", true},
+    {"FailedOneIsBad", 7, "2200000", "1I34567", false},
+    {"FailedOnesAndUnread", 7, "220x000", "1I3?567", true},
+    {"FourOneBad", 4, "0x00", "A?CD", false},
+    {"FourTwoBad", 4, "0010", "A?CD", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, DoubtTest, ::testing::ValuesIn(kDoubt),
+                         [](const ::testing::TestParamInfo<DoubtCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY
