@@ -1,5 +1,6 @@
 // End to end: synthetic side photographs read by RecognizeImage.
 #include "engine/locate/CodeSearch.h"
+#include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/SyntheticPhotos.h"
 

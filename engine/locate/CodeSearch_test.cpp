@@ -3,6 +3,7 @@
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineReaders.h"
 
 #include <cstring>
 #include <functional>
