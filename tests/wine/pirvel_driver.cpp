@@ -108,6 +108,11 @@ bool Exists(const char* path) {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The recognizer deletes its file after the hand-off has returned and settled.
+bool GoneSoon(const char* path) {
+    return harness::WaitFor([&] { return !Exists(path); }, Deadline);
+}
+
 HWND WaitForWindow(const wchar_t* title) {
     HWND window = nullptr;
     harness::WaitFor([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }, Deadline);
@@ -195,7 +200,7 @@ void Tasks() {
     HARNESS_CHECK(record.codeStatus == 0 || code == record.code, "a wrong code: \"%s\"", record.code);
     HARNESS_CHECK((record.codeStatus == 0) == (record.code[0] == '\0'), "status %d with code \"%s\"", record.codeStatus,
                   record.code);
-    HARNESS_CHECK(!Exists("c:\\2_1.qnt"), "c:\\2_1.qnt still exists after its task");
+    HARNESS_CHECK(GoneSoon("c:\\2_1.qnt"), "c:\\2_1.qnt still exists after its task");
     const std::string shown = std::string(record.code) + " " + record.sizeType;
     HARNESS_CHECK(
         harness::WaitFor([&] { return ResultText(recognizer) == std::wstring(shown.begin(), shown.end()); }, Deadline),
@@ -226,7 +231,7 @@ void Tasks() {
     HARNESS_CHECK(record.codeStatus == 0 && record.code[0] == '\0' && record.sizeType[0] == '\0' &&
                       record.sizeTypeFound == 0,
                   "a blank wall gave \"%s\" \"%s\"", record.code, record.sizeType);
-    HARNESS_CHECK(!Exists("c:\\2_1.qnt") && Exists("c:\\3_1.qnt"), "task (3, 1) took the wrong file");
+    HARNESS_CHECK(GoneSoon("c:\\2_1.qnt") && Exists("c:\\3_1.qnt"), "task (3, 1) took the wrong file");
     HARNESS_CHECK(harness::WaitFor([&] { return ResultText(recognizer) == L" "; }, Deadline),
                   "nothing found should show one blank: \"%ls\"", ResultText(recognizer).c_str());
     DeleteFileA("c:\\3_1.qnt");
@@ -234,6 +239,7 @@ void Tasks() {
     HARNESS_CHECK(RunTask(recognizer, 0, 1, record), "task (0, 1) ended the recognizer or gave no result");
     HARNESS_CHECK(record.camera == 2 && record.imageIndex == 1, "task (0, 1): camera %d index %d", record.camera,
                   record.imageIndex);
+    HARNESS_CHECK(GoneSoon("c:\\2_1.qnt"), "task (0, 1) left its file");
 
     Quit(recognizer, process, title);
     if (process) CloseHandle(process);
@@ -262,7 +268,7 @@ void Camera3() {
         HARNESS_CHECK(RunTask(recognizer, 3, index, record), "no result for task (3, %d)", index);
         HARNESS_CHECK(record.camera == 3 && record.imageIndex == index, "camera %d index %d", record.camera,
                       record.imageIndex);
-        HARNESS_CHECK(!Exists(path), "%s still exists", path);
+        HARNESS_CHECK(GoneSoon(path), "%s still exists", path);
     }
     if (left) {
         HANDLE leftProcess = ProcessOf(left);
@@ -288,6 +294,7 @@ void ReadsCode() {
     HARNESS_CHECK(code == record.code && record.codeStatus == 1, "read \"%s\" status %d for %s", record.code,
                   record.codeStatus, code.c_str());
     HARNESS_CHECK(record.camera == 2 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
+    HARNESS_CHECK(GoneSoon("c:\\2_0.qnt"), "c:\\2_0.qnt still exists after its task");
     Quit(recognizer, process, title);
     if (process) CloseHandle(process);
 }
