@@ -184,7 +184,7 @@ TEST_F(CodeSearchRules, PairsAnOwnerLineOnlyWhenItStandsLeftOfTheSerialLine) {
         bool paired;
     } cases[] = {
         {239, true},            // same mean column
-        {100, true},            // well left, at another row
+        {200, true},            // left of it, at another row
         {287 - 48 - 90, true},  // exactly three character heights left
         {287 - 48 - 91, false}, // one column further
         {240, false},           // one column right of the serial line
