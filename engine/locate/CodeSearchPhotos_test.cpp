@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
@@ -84,16 +85,42 @@ TEST_F(SyntheticPhotographs, StandardSetIsRead) {
     EXPECT_GE(sizeTypesRead, RecordedSizeTypesRead);
 }
 
+// Everything the search leaves behind, to compare two runs on the same photograph.
+struct SearchTrace {
+    std::vector<std::uint8_t> bytes;
+    void Take() {
+        bytes.clear();
+        Append(&TaskResult, sizeof TaskResult);
+        Append(TDBuf, sizeof TDBuf);
+        Append(BWBuf, sizeof BWBuf);
+        Append(BWWorkBuf, sizeof BWWorkBuf);
+        Append(GradientMap, sizeof GradientMap);
+        Append(&CurrentLine, sizeof CurrentLine);
+        Append(&LineCount, sizeof LineCount);
+    }
+    void Append(const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+};
+
 TEST_F(SyntheticPhotographs, ResultDoesNotDependOnThePhotographBefore) {
     const auto set = StandardPhotoSet();
-    SyntheticPhoto first, second;
-    ASSERT_TRUE(RenderPhoto(set[0], first));
+    SyntheticPhoto second;
     ASSERT_TRUE(RenderPhoto(set[set.size() / 2], second));
     Recognize(second);
-    const ResultRecord alone = TaskResult;
-    Recognize(first);
-    Recognize(second);
-    EXPECT_EQ(std::memcmp(&alone, &TaskResult, sizeof alone), 0);
+    SearchTrace alone;
+    alone.Take();
+    for (const std::size_t before : {std::size_t{0}, set.size() - 5, set.size() - 1}) {
+        SCOPED_TRACE(before);
+        SyntheticPhoto first;
+        ASSERT_TRUE(RenderPhoto(set[before], first));
+        Recognize(first);
+        Recognize(second);
+        SearchTrace after;
+        after.Take();
+        EXPECT_TRUE(after.bytes == alone.bytes);
+    }
 }
 
 } // namespace
