@@ -1,17 +1,24 @@
 // Time per photograph of the whole side recognizer, RecognizeImage, over the
-// synthetic photograph set of the tests: median and worst in milliseconds.
+// synthetic photograph set of the tests: median and worst in milliseconds of CPU time.
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/SyntheticPhotos.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace qenta::side {
 namespace {
+
+// CPU time of this thread: the figures hold on a busy machine too.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 void BM_RecognizeImage(benchmark::State& state) {
     std::vector<testing::SyntheticPhoto> photos;
@@ -30,10 +37,9 @@ void BM_RecognizeImage(benchmark::State& state) {
         for (const testing::SyntheticPhoto& photo : photos) {
             std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
             ResetResultRecord(TaskResult, 2, 0);
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMs();
             benchmark::DoNotOptimize(RecognizeImage(SideSearchTopLeft, SideSearchBottomRight));
-            const auto end = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            ms.push_back(ThreadMs() - start);
             read += !photo.code.empty() && photo.code == TaskResult.code;
         }
     }

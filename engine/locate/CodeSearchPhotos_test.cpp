@@ -20,7 +20,10 @@ using qenta::testing::StandardPhotoSet;
 using qenta::testing::SyntheticPhoto;
 
 // Photographs of the standard set read right when this test was written; the test
-// fails when fewer are read. Raise them as the engine improves.
+// fails when fewer are read. Raise them as the engine improves. Written with the
+// letter tests for N, S, U, V, W and Z not yet in the engine: every owner code ends
+// in U, so lines are found and read ("TGH?8879948" for TGHU8879948) but no check
+// digit can be computed and no code is accepted.
 constexpr int RecordedCodesRead = 0;
 constexpr int RecordedSizeTypesRead = 0;
 
