@@ -1,0 +1,280 @@
+// Row and column bands.
+//
+//   SplitProfileSegments, DeleteSegment, DropSmallSegments   runs of a profile
+//   MeasureBandExtent, SmoothProfile, SplitAtValley          one band of stroke counts
+//   FindRowBands, FindColumnBands                            stroke positions and bands of BWBuf
+//   FillProfileGaps                                          short gaps of the column histogram
+#include "engine/locate/Bands.h"
+
+#include "engine/locate/EdgeMaps.h"
+
+namespace qenta::QENTA_GEOMETRY {
+
+std::int16_t StrokePositions[ImageMaxSide][StrokeListCapacity];
+std::int16_t StrokeCounts[ImageMaxSide];
+Band BandList[BandListCapacity];
+std::int16_t BandCount;
+SegmentListData SegmentList;
+std::int16_t SegmentCount;
+
+namespace {
+
+int Min(int a, int b) {
+    return a < b ? a : b;
+}
+int Max(int a, int b) {
+    return a > b ? a : b;
+}
+
+struct Region {
+    int top, left, bottom, right;
+};
+
+// The part of the region inside the image; an empty result has top > bottom or left > right.
+Region ClipToImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    return {Max(PointRow(topLeft), 0), Max(PointCol(topLeft), 0), Min(PointRow(bottomRight), ImageHeight - 1),
+            Min(PointCol(bottomRight), ImageWidth - 1)};
+}
+
+// Pixels outside the image read as blank.
+bool Ink(int row, int col) {
+    if (row < 0 || row >= ImageHeight || col < 0 || col >= ImageWidth) return false;
+    return BWBuf[row][col] != 0;
+}
+
+void AppendBand(int start, int end) {
+    BandList[BandCount] = {static_cast<std::int16_t>(start), static_cast<std::int16_t>(end)};
+    if (BandCount < MaxBands) ++BandCount;
+}
+
+void AppendStroke(int index, int position) {
+    if (StrokeCounts[index] >= MaxStrokesPerLine) return;
+    StrokePositions[index][StrokeCounts[index]++] = static_cast<std::int16_t>(position);
+}
+
+// One five-value mean pass of SmoothProfile; the input's positions 0, 1, n - 1 and n
+// are read as 0 unless the input is the raw profile.
+void SmoothPass(const std::int16_t* in, std::int16_t* out, int n, bool raw) {
+    auto at = [&](int i) -> int {
+        if (!raw && (i < 2 || i >= n - 1)) return 0;
+        return in[i];
+    };
+    for (int i = 2; i <= n - 2; ++i) {
+        const int sum = at(i - 2) + at(i - 1) + at(i) + at(i + 1) + at(i + 2);
+        out[i] = static_cast<std::int16_t>((sum + 2) / 5);
+    }
+}
+
+} // namespace
+
+//--- Runs of a profile
+
+void SplitProfileSegments(const std::int16_t* profile, int first, int last) {
+    SegmentCount = 0;
+    // Every profile holds ImageMaxSide entries.
+    first = Max(first, 0);
+    last = Min(last, ImageMaxSide - 1);
+    int p = first;
+    while (p <= last) {
+        if (profile[p] != 0) {
+            const int k = SegmentCount;
+            SegmentList.entries[k].first = static_cast<std::int16_t>(p);
+            std::uint32_t sum = 0;
+            while (p <= last && profile[p] != 0) sum += static_cast<std::uint32_t>(profile[p++]);
+            SegmentList.entries[k].last = static_cast<std::int16_t>(p - 1);
+            SegmentList.sums[k] = sum;
+            if (SegmentCount < MaxSegments) ++SegmentCount;
+        }
+        ++p;
+    }
+}
+
+void DeleteSegment(int index) {
+    if (index < 0 || index >= SegmentCount) return;
+    for (int i = index; i + 1 < SegmentCount; ++i) {
+        SegmentList.entries[i] = SegmentList.entries[i + 1];
+        SegmentList.sums[i] = SegmentList.sums[i + 1];
+    }
+    --SegmentCount;
+}
+
+void DropSmallSegments(int maxSpan, std::uint32_t minSum) {
+    int i = 0;
+    while (i < SegmentCount) {
+        const Segment& s = SegmentList.entries[i];
+        if (s.last - s.first < maxSpan && SegmentList.sums[i] < minSum) {
+            DeleteSegment(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+//--- One band
+
+// The band ends where two neighbouring values fall below the level of its first
+// three, or where both are 0. Values past the n of the band read as 0, so a band
+// at the region's last rows never reads past the profile.
+int MeasureBandExtent(int n, const std::int16_t* profile, int mode) {
+    auto at = [&](int i) -> int { return i < n ? profile[i] : 0; };
+    const int mean = (at(0) + at(1) + at(2)) / 3;
+    const int fall = (mode == 1 && !RearCamera) ? 4 : 2;
+    for (int i = 0; i <= n - 2; ++i) {
+        const int a = profile[i] - mean;
+        const int b = profile[i + 1] - mean;
+        if (a < -fall && b < -fall) return i;
+        if (profile[i] == 0 && profile[i + 1] == 0) return i;
+    }
+    return n - 1 <= 0 ? 0 : n - 1;
+}
+
+// Reads profile[0..n]; ProfileA[0], [1] and [n - 1] stay 0.
+void SmoothProfile(const std::int16_t* profile, int n, int extraRounds) {
+    n = Min(n, HistogramSize - 1);
+    for (int i = 0; i < n; ++i) ProfileA[i] = 0;
+    SmoothPass(profile, ProfileB, n, true);
+    const int edges[4] = {0, 1, n - 1, n};
+    for (int i : edges)
+        if (i >= 0) ProfileB[i] = 0;
+    SmoothPass(ProfileB, ProfileA, n, false);
+    for (int round = 0; round < extraRounds; ++round) {
+        SmoothPass(ProfileA, ProfileB, n, false);
+        SmoothPass(ProfileB, ProfileA, n, false);
+    }
+}
+
+// The valley is the lowest raw value (the first of equal ones) where the smoothed
+// profile falls for six values before and rises for six after.
+int SplitAtValley(std::int16_t* profile, int n) {
+    constexpr int Margin = 10;
+    constexpr int Slope = 6;
+    int best = 9999;
+    int valley = -1;
+    for (int i = Margin; i <= n - Margin; ++i) {
+        if (profile[i] >= best) continue;
+        bool isValley = true;
+        for (int j = i - Slope; j < i && isValley; ++j) isValley = ProfileA[j] >= ProfileA[j + 1];
+        for (int j = i; j < i + Slope && isValley; ++j) isValley = ProfileA[j] <= ProfileA[j + 1];
+        if (!isValley) continue;
+        best = profile[i];
+        valley = i;
+    }
+    if (valley < 0) return 0;
+    profile[valley - 1] = 0;
+    profile[valley] = 0;
+    profile[valley + 1] = 0;
+    return 1;
+}
+
+//--- Bands of the edge map
+
+int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+
+    // A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
+    // after an edge run ended.
+    for (int r = g.top; r <= g.bottom; ++r) {
+        StrokeCounts[r] = 0;
+        const std::uint8_t* row = BWBuf[r];
+        int c = g.left;
+        while (c < g.right) {
+            if (row[c] == 0 || row[c + 1] != 0) {
+                ++c;
+                continue;
+            }
+            int next = c + 1;
+            while (next < g.right && !(row[next] != 0 && row[next + 1] != 0)) ++next;
+            if (next - c - 1 < MaxStrokeGap) AppendStroke(r, next);
+            c = next + 2;
+        }
+    }
+
+    auto countAt = [&](int r) -> int { return r <= g.bottom ? StrokeCounts[r] : 0; };
+    const int density = CodeFound ? RowBandDensityAfterCode : RowBandDensity;
+    const bool maySplit = CodeFound == 0 || SplitRowBandsAfterCode;
+
+    BandCount = 0;
+    int r = g.top;
+    while (r <= g.bottom) {
+        if (countAt(r) + countAt(r + 1) + countAt(r + 2) <= density) {
+            ++r;
+            continue;
+        }
+        const int len = MeasureBandExtent(g.bottom - r, &StrokeCounts[r], 0);
+        if (len <= MinRowBandLength) {
+            ++r;
+            continue;
+        }
+        if (len > RowBandSplitLength && maySplit) {
+            SmoothProfile(&StrokeCounts[r], len, 2);
+            if (SplitAtValley(&StrokeCounts[r], len)) {
+                // The zeroed counts stay zero, so the search ends.
+                BandCount = 0;
+                r = g.top;
+                continue;
+            }
+        }
+        AppendBand(r, r + len);
+        r = r + len + 1;
+    }
+    return BandCount == 0 ? 1 : 0;
+}
+
+// A column needs two blank pixels below the end of an edge run where a row needs one.
+int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+
+    for (int c = g.left; c <= g.right; ++c) {
+        StrokeCounts[c] = 0;
+        int r = g.top;
+        while (r < g.bottom) {
+            if (!Ink(r, c) || Ink(r + 1, c) || Ink(r + 2, c)) {
+                ++r;
+                continue;
+            }
+            int next = r + 1;
+            while (next < g.bottom && !(Ink(next, c) && Ink(next + 1, c))) ++next;
+            if (next - r - 1 < MaxStrokeGap) AppendStroke(c, next);
+            r = next + 2;
+        }
+    }
+
+    BandCount = 0;
+    int c = g.left;
+    while (c < g.right - MinColumnBandLength) {
+        const int s = StrokeCounts[c] + StrokeCounts[c + 1] + StrokeCounts[c + 2];
+        if (s > ColumnBandDensity) {
+            const int len = MeasureBandExtent(g.right - c, &StrokeCounts[c], 1);
+            if (len > MinColumnBandLength) {
+                AppendBand(c, c + len);
+                c = c + len;
+            }
+        }
+        ++c;
+    }
+    return BandCount == 0 ? 1 : 0;
+}
+
+//--- Column histogram
+
+void FillProfileGaps(int maxGap) {
+    const int end = ImageWidth - ProfileGapMargin;
+    int i = ProfileGapMargin;
+    while (i < end) {
+        if (ProfileA[i] == 0 || ProfileA[i + 1] != 0) {
+            ++i;
+            continue;
+        }
+        int j = i + 2;
+        while (j < end && ProfileA[j] == 0) ++j;
+        if (j - i >= maxGap) {
+            ++i;
+            continue;
+        }
+        const std::int16_t fill = ProfileA[i] < ProfileA[j] ? ProfileA[i] : ProfileA[j];
+        for (int k = i + 1; k < j; ++k) ProfileA[k] = fill;
+        i = j;
+    }
+}
+
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,466 @@
+// Contour tracing, blob extraction with its filters, the map edits and the
+// character list, on edge maps drawn as rectangles.
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/locate/Blobs.h"
+#include "engine/locate/EdgeMaps.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+Box MakeBox(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(bottom)};
+}
+
+void ResetMaps() {
+    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    BlobCount = 0;
+    CharCount = 0;
+}
+
+// Filled rectangle of ink in BWBuf and its working copy.
+void DrawRect(int top, int left, int bottom, int right) {
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) BWBuf[r][c] = BWWorkBuf[r][c] = 1;
+}
+
+// A rectangle outline `thickness` pixels wide.
+void DrawRing(int top, int left, int bottom, int right, int thickness) {
+    DrawRect(top, left, top + thickness - 1, right);
+    DrawRect(bottom - thickness + 1, left, bottom, right);
+    DrawRect(top, left, bottom, left + thickness - 1);
+    DrawRect(top, right - thickness + 1, bottom, right);
+}
+
+std::int32_t InkIn(const std::uint8_t (*map)[ImageWidth], int top, int left, int bottom, int right) {
+    std::int32_t n = 0;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) n += map[r][c] != 0;
+    return n;
+}
+
+std::vector<std::pair<int, int>> Points() {
+    std::vector<std::pair<int, int>> p;
+    for (int k = 0; k < PointList.count; ++k) p.emplace_back(PointList.rows[k], PointList.cols[k]);
+    return p;
+}
+
+// Fills the table with blobs whose boxes lie at the image's top-left pixel.
+void PrefillBlobTable(int count) {
+    for (int b = 0; b < count; ++b) {
+        BlobTable[b].box = MakeBox(0, 0, 0, 0);
+        BlobTable[b].contour[0] = {-1, -1};
+    }
+    BlobCount = static_cast<std::int16_t>(count);
+}
+
+//--- Tracing
+
+TEST(TraceContour, IsolatedPixelIsAOnePointContour) {
+    ResetMaps();
+    BWBuf[50][50] = 1;
+    EXPECT_EQ(TraceContour(50, 50, 2), 0);
+    EXPECT_EQ(Points(), (std::vector<std::pair<int, int>>{{50, 50}}));
+    EXPECT_EQ(BWBuf[50][50], TRACE_START);
+}
+
+TEST(TraceContour, SquareIsFollowedClockwiseAndClosed) {
+    ResetMaps();
+    DrawRect(50, 50, 52, 52);
+    EXPECT_EQ(TraceContour(50, 50, 2), 0);
+    EXPECT_EQ(Points(), (std::vector<std::pair<int, int>>{
+                            {50, 50}, {50, 51}, {50, 52}, {51, 52}, {52, 52}, {52, 51}, {52, 50}, {51, 50}}));
+    EXPECT_EQ(BWBuf[51][51], 1); // the inside is not visited
+    EXPECT_EQ(BWBuf[50][51], 2);
+}
+
+TEST(TraceContour, LineIsWalkedThereAndBackCountingVisits) {
+    ResetMaps();
+    DrawRect(50, 50, 50, 52);
+    EXPECT_EQ(TraceContour(50, 50, 2), 0);
+    EXPECT_EQ(Points(), (std::vector<std::pair<int, int>>{{50, 50}, {50, 51}, {50, 52}, {50, 51}}));
+    EXPECT_EQ(BWBuf[50][51], 3); // visited twice
+    EXPECT_EQ(BWBuf[50][52], 2);
+}
+
+TEST(TraceContour, ContourThroughItsStartTwiceStillCloses) {
+    ResetMaps();
+    // Two rings touching diagonally at the start pixel (52, 50): the outline goes
+    // round the upper ring, through the start into the lower ring, and back.
+    DrawRing(50, 50, 52, 52, 1);
+    DrawRing(53, 47, 55, 49, 1);
+    EXPECT_EQ(TraceContour(52, 50, 2), 0);
+    int startVisits = 0;
+    for (const auto& p : Points()) startVisits += p == std::make_pair(52, 50);
+    EXPECT_EQ(startVisits, 2);
+    for (const auto& p : Points()) EXPECT_GE(BWBuf[p.first][p.second], TRACE_START);
+}
+
+//--- Extraction filters
+
+struct FilterCase {
+    const char* name;
+    Box shape; // left, top, right, bottom
+    int orientation;
+    int prefill; // blobs already in the table
+    bool accepted;
+};
+
+TEST(ExtractBlobs, SizeAndShapeFilters) {
+    const FilterCase cases[] = {
+        {"single pixel", MakeBox(100, 150, 100, 150), SCAN_HORIZONTAL, 0, false},
+        {"6 high 1 wide", MakeBox(100, 150, 100, 155), SCAN_HORIZONTAL, 0, true},
+        {"1 high 6 wide: aspect 0.17", MakeBox(100, 150, 105, 150), SCAN_HORIZONTAL, 0, false},
+        {"5 by 5", MakeBox(100, 150, 104, 154), SCAN_HORIZONTAL, 0, false},
+        {"6 by 6", MakeBox(100, 150, 105, 155), SCAN_HORIZONTAL, 0, true},
+        {"128 high", MakeBox(100, 110, 102, 237), SCAN_HORIZONTAL, 0, true},
+        {"129 high", MakeBox(100, 110, 102, 238), SCAN_HORIZONTAL, 0, false},
+        {"column scan: 6 wide flat bar, few blobs", MakeBox(100, 150, 105, 151), SCAN_VERTICAL, 0, false},
+        {"column scan: 6 wide flat bar, 10 blobs", MakeBox(100, 150, 105, 151), SCAN_VERTICAL, 10, true},
+        {"column scan: 129 high is no limit", MakeBox(100, 110, 102, 238), SCAN_VERTICAL, 2, true},
+        {"column scan: 6 high 1 wide needs 2 blobs", MakeBox(100, 150, 100, 155), SCAN_VERTICAL, 0, true},
+        {"column scan: 17 high 1 wide, 1 blob", MakeBox(100, 150, 100, 166), SCAN_VERTICAL, 1, false},
+        {"column scan: 17 high 1 wide, 2 blobs", MakeBox(100, 150, 100, 166), SCAN_VERTICAL, 2, true},
+    };
+    for (const FilterCase& t : cases) {
+        ResetMaps();
+        PrefillBlobTable(t.prefill);
+        const Box& s = t.shape;
+        DrawRect(s.top, s.left, s.bottom, s.right);
+        EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), t.orientation, 1), 0) << t.name;
+        EXPECT_EQ(BlobCount, t.prefill + (t.accepted ? 1 : 0)) << t.name;
+        // Handled either way: gone from BWBuf; a rejected blob leaves the working map too.
+        EXPECT_EQ(InkIn(BWBuf, s.top, s.left, s.bottom, s.right), 0) << t.name;
+        const int area = (s.bottom - s.top + 1) * (s.right - s.left + 1);
+        EXPECT_EQ(InkIn(BWWorkBuf, s.top, s.left, s.bottom, s.right), t.accepted ? area : 0) << t.name;
+        if (t.accepted) {
+            const BlobRecord& b = BlobTable[t.prefill];
+            EXPECT_EQ(b.box.left, s.left);
+            EXPECT_EQ(b.box.top, s.top);
+            EXPECT_EQ(b.box.right, s.right);
+            EXPECT_EQ(b.box.bottom, s.bottom);
+        }
+    }
+}
+
+TEST(ExtractBlobs, WithoutSizeFilterEverythingIsKept) {
+    ResetMaps();
+    BWBuf[150][100] = 1;
+    DrawRect(150, 120, 150, 125);
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 0), 0);
+    EXPECT_EQ(BlobCount, 2);
+}
+
+TEST(ExtractBlobs, BlobsAreTakenColumnByColumnWithTheirContours) {
+    ResetMaps();
+    DrawRect(150, 200, 170, 210); // right of the second, but higher
+    DrawRect(180, 100, 200, 110);
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1), 0);
+    ASSERT_EQ(BlobCount, 2);
+    EXPECT_EQ(BlobTable[0].box.left, 100);
+    EXPECT_EQ(BlobTable[1].box.left, 200);
+    // 21 x 11 outline: 2 x (21 + 11) - 4 points, then the end pair.
+    const ContourPoint* c = BlobTable[0].contour;
+    EXPECT_EQ(c[0].col, 100);
+    EXPECT_EQ(c[0].row, 180);
+    EXPECT_EQ(c[60].col, -1);
+    EXPECT_EQ(c[60].row, -1);
+    EXPECT_NE(c[59].col, -1);
+}
+
+TEST(ExtractBlobs, RowScanTakesTheUpperBlobFirst) {
+    ResetMaps();
+    DrawRect(150, 200, 170, 210);
+    DrawRect(180, 100, 200, 110);
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_VERTICAL, 1), 0);
+    ASSERT_EQ(BlobCount, 2);
+    EXPECT_EQ(BlobTable[0].box.left, 200);
+    EXPECT_EQ(BlobTable[1].box.left, 100);
+}
+
+TEST(ExtractBlobs, DotInsideAnAcceptedRingStaysInTheWorkingMap) {
+    ResetMaps();
+    DrawRing(150, 100, 179, 119, 3);
+    BWBuf[164][109] = BWWorkBuf[164][109] = 1;
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1), 0);
+    EXPECT_EQ(BlobCount, 1);
+    EXPECT_EQ(BWWorkBuf[164][109], 1);
+    EXPECT_EQ(BWBuf[164][109], 0);
+    // The same dot outside the ring is erased.
+    ResetMaps();
+    DrawRing(150, 100, 179, 119, 3);
+    BWBuf[164][150] = BWWorkBuf[164][150] = 1;
+    ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1);
+    EXPECT_EQ(BWWorkBuf[164][150], 0);
+}
+
+TEST(ExtractBlobs, BlobsJoinedInsideTheBoxLeaveTogether) {
+    ResetMaps();
+    // A ring with a bar hanging inside it from its top edge: one blob.
+    DrawRing(150, 100, 179, 119, 2);
+    DrawRect(152, 109, 160, 110);
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1), 0);
+    EXPECT_EQ(BlobCount, 1);
+    EXPECT_EQ(InkIn(BWBuf, 140, 90, 190, 130), 0);
+}
+
+TEST(ExtractBlobs, TallBlobFromTheLowestQuarterStaysAndHidesWhatLiesBelowItsTop) {
+    ResetMaps();
+    // Region rows 100..299: RH 199, tall above 119 rows, lowest quarter below row 250.
+    DrawRect(260, 100, 420, 103); // tall, from the lowest quarter downwards
+    DrawRect(270, 200, 279, 209); // below the tall blob's top: not scanned
+    DrawRect(150, 220, 159, 229); // above it: taken
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(299, 300), SCAN_HORIZONTAL, 1), 0);
+    ASSERT_EQ(BlobCount, 1);
+    EXPECT_EQ(BlobTable[0].box.left, 220);
+    EXPECT_EQ(InkIn(BWBuf, 260, 100, 420, 103), 161 * 4);
+    EXPECT_EQ(BWBuf[260][100], 1); // marks set back
+    EXPECT_EQ(InkIn(BWBuf, 270, 200, 279, 209), 100);
+}
+
+TEST(ExtractBlobs, SmallBlobInTheLowestQuarter) {
+    ResetMaps();
+    DrawRect(270, 200, 279, 209);
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(299, 300), SCAN_HORIZONTAL, 1), 0);
+    // The rear build leaves any blob of the lowest quarter for what lies below.
+    EXPECT_EQ(BlobCount, RearCamera ? 0 : 1);
+    EXPECT_EQ(InkIn(BWBuf, 270, 200, 279, 209), RearCamera ? 100 : 0);
+}
+
+TEST(ExtractBlobs, TallBlobCentredOutsideTheRegionIsDroppedButNotErased) {
+    ResetMaps();
+    DrawRect(0, 100, 150, 103); // middle row 75, above the region
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(299, 300), SCAN_HORIZONTAL, 1), 0);
+    EXPECT_EQ(BlobCount, 0);
+    EXPECT_EQ(InkIn(BWBuf, 0, 100, 150, 103), 0);
+    EXPECT_EQ(InkIn(BWWorkBuf, 0, 100, 150, 103), 151 * 4);
+}
+
+TEST(ExtractBlobs, FullTableStopsTheExtraction) {
+    ResetMaps();
+    PrefillBlobTable(MaxCountedBlobs - 2);
+    DrawRect(150, 100, 157, 107);
+    DrawRect(150, 120, 157, 127);
+    DrawRect(150, 140, 157, 147);
+    DrawRect(150, 160, 157, 167);
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1), 1);
+    EXPECT_EQ(BlobCount, MaxCountedBlobs);
+    // The third blob is written into the spare entry, not counted, and erased.
+    EXPECT_EQ(BlobTable[MaxCountedBlobs].box.left, 140);
+    EXPECT_EQ(InkIn(BWWorkBuf, 150, 140, 157, 147), 0);
+    EXPECT_EQ(InkIn(BWWorkBuf, 150, 120, 157, 127), 64);
+    EXPECT_EQ(InkIn(BWBuf, 150, 160, 157, 167), 64); // never reached
+}
+
+// A comb whose outline runs over 2000 points, and a square right of it.
+void DrawCombAndSquare() {
+    ResetMaps();
+    for (int c = 60; c < ImageWidth - 60; c += 4) DrawRect(150, c, 160, c + 1);
+    DrawRect(161, 60, 162, ImageWidth - 60);
+    DrawRect(150, ImageWidth - 40, 159, ImageWidth - 31);
+}
+
+TEST(TraceContour, LongContourStopsAtTheListSize) {
+    DrawCombAndSquare();
+    EXPECT_EQ(TraceContour(150, 60, 2), 1);
+    EXPECT_EQ(PointList.count, PointListCapacity);
+}
+
+TEST(ExtractBlobs, OverlongContourAbortsAHorizontalScanOnly) {
+    DrawCombAndSquare();
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 10), PackPoint(399, ImageWidth - 1), SCAN_HORIZONTAL, 1), 1);
+    EXPECT_EQ(BlobCount, 0);
+    EXPECT_EQ(BWWorkBuf[155][60], 0); // erased from the working map
+    EXPECT_EQ(BWBuf[155][ImageWidth - 35], 1);
+
+    DrawCombAndSquare();
+    EXPECT_EQ(ExtractBlobs(PackPoint(100, 10), PackPoint(399, ImageWidth - 1), SCAN_VERTICAL, 1), 0);
+    ASSERT_EQ(BlobCount, 1);
+    EXPECT_EQ(BlobTable[0].box.left, ImageWidth - 40);
+    EXPECT_EQ(BWWorkBuf[155][60], 0);
+}
+
+TEST(ExtractBlobs, RegionPastTheImageIsCut) {
+    ResetMaps();
+    DrawRect(ImageHeight - 10, ImageWidth - 10, ImageHeight - 1, ImageWidth - 1);
+    DrawRect(0, 0, 9, 9);
+    EXPECT_EQ(ExtractBlobs(PackPoint(-20, -20), PackPoint(ImageHeight + 20, ImageWidth + 20), SCAN_VERTICAL, 0), 0);
+    EXPECT_EQ(BlobCount, 2);
+    ResetMaps();
+    DrawRect(ImageHeight - 10, ImageWidth - 10, ImageHeight - 1, ImageWidth - 1);
+    EXPECT_EQ(ExtractBlobs(PackPoint(-20, -20), PackPoint(ImageHeight + 20, ImageWidth + 20), SCAN_HORIZONTAL, 0), 0);
+    EXPECT_EQ(BlobCount, 1);
+}
+
+//--- Map edits
+
+TEST(MapEdits, RectanglesReachingPastTheImageAreCut) {
+    ResetMaps();
+    std::memset(BWWorkBuf, 1, sizeof BWWorkBuf);
+    std::memset(BWPristineBuf, 1, sizeof BWPristineBuf);
+    const PackedPoint farTopLeft = PackPoint(-8, -8);
+    const PackedPoint farBottomRight = PackPoint(ImageHeight + 8, ImageWidth + 8);
+    EXPECT_EQ(CountWorking(farTopLeft, farBottomRight), ImageWidth * ImageHeight);
+    EXPECT_EQ(CountPristine(PackPoint(ImageHeight - 2, ImageWidth - 3), farBottomRight), 6);
+
+    EraseRegion(PackPoint(ImageHeight - 2, -5), PackPoint(ImageHeight + 5, 9), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+    EXPECT_EQ(CountWorking(farTopLeft, farBottomRight), ImageWidth * ImageHeight - 20);
+
+    std::memset(TDBuf, 50, sizeof TDBuf);
+    RebinarizeRegion(PackPoint(-3, -3), PackPoint(1, 1), 49);
+    RebinarizeRegion(PackPoint(ImageHeight - 1, ImageWidth - 1), farBottomRight, 50);
+    EXPECT_EQ(BWWorkBuf[0][0], 1);
+    EXPECT_EQ(BWWorkBuf[ImageHeight - 1][ImageWidth - 1], 0);
+
+    RestoreRegion(PackPoint(ImageHeight - 3, ImageWidth - 3), farBottomRight);
+    EXPECT_EQ(InkIn(BWBuf, 0, 0, ImageHeight - 1, ImageWidth - 1), 8);
+
+    ProjectColumns(ImageWidth - 2, ImageWidth + 5, ImageHeight - 4, ImageHeight + 5, SOURCE_EDGES);
+    EXPECT_EQ(ColumnSums[ImageWidth - 2], 3);
+    EXPECT_EQ(ColumnSums[ImageWidth - 1], 2);
+    EXPECT_EQ(ColumnSums[ImageWidth - 3], 0);
+}
+
+TEST(MapEdits, TracedBlobIsErasedBetweenItsMarksPerColumnOrRow) {
+    ResetMaps();
+    // An L: in a column scan per column between the first and last mark; a row scan
+    // per row.
+    DrawRect(100, 100, 119, 101);
+    DrawRect(118, 100, 119, 119);
+    TraceContour(100, 100, 2);
+    EraseRegion(PackPoint(100, 100), PackPoint(119, 119), SCAN_HORIZONTAL, ERASE_TRACED_BLOB);
+    EXPECT_EQ(InkIn(BWWorkBuf, 100, 100, 119, 119), 0);
+    // Marks only where the contour went: the inside of a filled square stays in a row erase too.
+    ResetMaps();
+    DrawRect(100, 100, 109, 109);
+    BWWorkBuf[150][150] = 1;
+    TraceContour(100, 100, 2);
+    EraseRegion(PackPoint(100, 100), PackPoint(160, 160), SCAN_VERTICAL, ERASE_TRACED_BLOB);
+    EXPECT_EQ(InkIn(BWWorkBuf, 100, 100, 109, 109), 0);
+    EXPECT_EQ(BWWorkBuf[150][150], 1);
+}
+
+TEST(MapEdits, GrowTracedMarksSpreadsFourConnectedInAnyDirection) {
+    ResetMaps();
+    // A spiral-like path from the mark at the bottom right: left, up, then right.
+    DrawRect(120, 100, 120, 120);
+    DrawRect(100, 100, 120, 100);
+    DrawRect(100, 100, 100, 115);
+    BWBuf[101][116] = 1; // diagonal only: not reached
+    BWBuf[120][120] = TRACE_START;
+    GrowTracedMarks(PackPoint(90, 90), PackPoint(130, 130));
+    EXPECT_EQ(BWBuf[120][100], TRACE_GROWN);
+    EXPECT_EQ(BWBuf[100][115], TRACE_GROWN);
+    EXPECT_EQ(BWBuf[101][116], 1);
+    ClearTracedComponent(PackPoint(90, 90), PackPoint(130, 130));
+    EXPECT_EQ(InkIn(BWBuf, 90, 90, 130, 130), 1);
+}
+
+TEST(MapEdits, ProfileWorkColumnsCountsInkAndRunEnds) {
+    ResetMaps();
+    for (int r : {10, 11, 12, 20, 30, 31}) BWWorkBuf[r][40] = 1;
+    BWWorkBuf[41][41] = 1; // its run ends below the rows profiled
+    BWWorkBuf[42][41] = 1;
+    ProfileWorkColumns(40, 41, 10, 41);
+    EXPECT_EQ(ColumnSums[40], 6);
+    EXPECT_EQ(ProfileB[40], 3);
+    EXPECT_EQ(ColumnSums[41], 1);
+    EXPECT_EQ(ProfileB[41], 0);
+}
+
+//--- Blobs and character boxes
+
+TEST(BlobMeasures, EnclosingBlobIsAnotherWhoseBoxContains) {
+    BlobTable[0].box = MakeBox(10, 10, 40, 40);
+    BlobTable[1].box = MakeBox(20, 20, 30, 30);
+    BlobTable[2].box = MakeBox(20, 20, 30, 30);
+    BlobTable[3].box = MakeBox(35, 35, 45, 45);
+    EXPECT_EQ(FindEnclosingBlob(1, 1, 3), 2); // identical boxes: the other one
+    EXPECT_EQ(FindEnclosingBlob(2, 1, 3), 1);
+    EXPECT_EQ(FindEnclosingBlob(1, 0, 3), 0);
+    EXPECT_EQ(FindEnclosingBlob(3, 0, 3), -1);
+    EXPECT_EQ(FindEnclosingBlob(0, 0, 3), -1);
+}
+
+void SetChars(const std::vector<Box>& boxes) {
+    CharCount = static_cast<std::int16_t>(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        CharList[i] = {boxes[i], static_cast<std::int16_t>(2 * i), static_cast<std::int16_t>(2 * i + 1)};
+}
+
+TEST(BlobMeasures, TypicalGapIsTheCommonestGapPlusOne) {
+    SetChars({});
+    EXPECT_EQ(FindTypicalCharGap(SCAN_HORIZONTAL), 1);
+    SetChars({MakeBox(10, 0, 20, 10)});
+    EXPECT_EQ(FindTypicalCharGap(SCAN_HORIZONTAL), 1);
+    // Gaps 9, 9, 9, 12: the window around bin 17 (9 + 8) wins, less 7.
+    SetChars({MakeBox(0, 0, 20, 40), MakeBox(29, 0, 50, 40), MakeBox(59, 0, 80, 40), MakeBox(89, 0, 100, 40),
+              MakeBox(112, 0, 130, 40)});
+    EXPECT_EQ(FindTypicalCharGap(SCAN_HORIZONTAL), 10);
+    // Stacked boxes measure from bottom to top.
+    SetChars({MakeBox(0, 0, 20, 40), MakeBox(0, 45, 20, 80), MakeBox(0, 85, 20, 120)});
+    EXPECT_EQ(FindTypicalCharGap(SCAN_VERTICAL), 6);
+    // Overlaps of more than 8 do not vote.
+    SetChars({MakeBox(0, 0, 20, 40), MakeBox(5, 0, 30, 40)});
+    EXPECT_EQ(FindTypicalCharGap(SCAN_HORIZONTAL), 1);
+}
+
+TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {
+    SetChars({MakeBox(0, 10, 20, 50), MakeBox(25, 5, 40, 45), MakeBox(38, 12, 60, 55), MakeBox(70, 10, 90, 50)});
+    MergeChars(1, 2, SCAN_HORIZONTAL);
+    ASSERT_EQ(CharCount, 3);
+    const CharEntry& m = CharList[1];
+    EXPECT_EQ(m.box.left, 25);
+    EXPECT_EQ(m.box.top, 5);
+    EXPECT_EQ(m.box.right, 60);
+    EXPECT_EQ(m.box.bottom, 55);
+    EXPECT_EQ(m.firstBlob, 2);
+    EXPECT_EQ(m.lastBlob, 5);
+    EXPECT_EQ(CharList[2].box.left, 70);
+    EXPECT_EQ(CharList[2].firstBlob, 6);
+}
+
+TEST(CharListEdits, StackedMergeTakesTheUpperTop) {
+    SetChars({MakeBox(10, 0, 30, 40), MakeBox(5, 30, 35, 70)});
+    MergeChars(0, 1, SCAN_VERTICAL);
+    ASSERT_EQ(CharCount, 1);
+    const Box& b = CharList[0].box;
+    if (RearCamera) {
+        // The rear build merges side by side whatever the orientation: the first box's left.
+        EXPECT_EQ(b.left, 10);
+        EXPECT_EQ(b.top, 0);
+    } else {
+        EXPECT_EQ(b.left, 5);
+        EXPECT_EQ(b.top, 0);
+    }
+    EXPECT_EQ(b.right, 35);
+    EXPECT_EQ(b.bottom, 70);
+}
+
+TEST(CharListEdits, MergeAndDeleteOutsideTheListChangeNothing) {
+    SetChars({MakeBox(0, 0, 10, 10)});
+    MergeChars(-1, 0, SCAN_HORIZONTAL);
+    MergeChars(0, 1, SCAN_HORIZONTAL);
+    DeleteChar(1);
+    DeleteChar(-1);
+    EXPECT_EQ(CharCount, 1);
+    DeleteChar(0);
+    EXPECT_EQ(CharCount, 0);
+}
+
+TEST(CharListEdits, DeleteMovesTheLaterEntriesDown) {
+    SetChars({MakeBox(0, 0, 10, 10), MakeBox(20, 0, 30, 10), MakeBox(40, 0, 50, 10)});
+    DeleteChar(1);
+    ASSERT_EQ(CharCount, 2);
+    EXPECT_EQ(CharList[1].box.left, 40);
+    EXPECT_EQ(CharList[1].firstBlob, 4);
+}
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,181 @@
+// Line measurement.
+//
+//   MeasureCodeLine, MeasureSizeTypeLine   measure a candidate, hand its first list to
+//                                          the assembly and store what comes back
+#include "engine/locate/LineMeasure.h"
+
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/locate/Blobs.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineTable.h"
+
+namespace qenta::QENTA_GEOMETRY {
+
+LineAssembler CodeLineAssemblerOverride = nullptr;
+LineAssembler SizeTypeLineAssemblerOverride = nullptr;
+
+namespace {
+
+int Abs(int v) {
+    return v < 0 ? -v : v;
+}
+
+struct WindowMode {
+    int position;
+    int sum;
+};
+
+WindowMode WindowModeOf(int low, int high, int half) {
+    const std::uint32_t m = FindHistogramWindowMode(low, high, half);
+    return {static_cast<int>(m & 0xFFFF), static_cast<int>(m >> 16)};
+}
+
+int BlobHeight(const Box& b) {
+    return b.bottom - b.top + 1;
+}
+int BlobWidth(const Box& b) {
+    return b.right - b.left + 1;
+}
+
+bool IsTopLevel(int blob, const CandidateLine& line) {
+    return FindEnclosingBlob(blob, line.firstBlob, line.lastBlob) < 0;
+}
+
+bool Votes(int height) {
+    return height >= MinVotingHeight && height <= MaxVotingHeight;
+}
+
+// The two measurements differ only in these rules.
+struct LineKind {
+    bool code;
+};
+
+int MeasureLine(int k, LineKind kind) {
+    if (k < 0 || k >= LineTableCapacity) return MEASURE_REJECTED;
+    CandidateLine& line = LineTable[k];
+    const bool vertical = LineOrientation == 1;
+
+    const int n = line.lastBlob - line.firstBlob + 1;
+    if (n < 3) return MEASURE_REJECTED;
+    if (kind.code && vertical && (n < 6 || n > 64)) return MEASURE_REJECTED;
+    const int firstBlob = line.firstBlob < 0 ? 0 : line.firstBlob;
+    const int lastBlob = line.lastBlob < BlobTableCapacity ? line.lastBlob : BlobTableCapacity - 1;
+
+    // Typical height and width: modes over the blobs that are not inside another.
+    for (int i = 0; i < 256; ++i) {
+        Histogram[i] = 0;
+        ProfileB[i] = 0;
+    }
+    for (int b = firstBlob; b <= lastBlob; ++b) {
+        if (!IsTopLevel(b, line)) continue;
+        const Box& box = BlobTable[b].box;
+        GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
+        GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
+        if (!Votes(GlyphRows) || GlyphCols > MaxVotingWidth) continue;
+        ++Histogram[GlyphRows];
+        ++ProfileB[GlyphCols];
+    }
+
+    WindowMode h = WindowModeOf(24, 128, 2);
+    if (kind.code && vertical && h.sum < 3) {
+        // A column of few characters: a wider window.
+        bool found = false;
+        const int halves[4] = {4, 6, 8, 10};
+        for (int wider : halves) {
+            h = WindowModeOf(24, 128, wider);
+            if (h.sum > 2) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return MEASURE_REJECTED;
+    }
+    int charHeight = h.position;
+
+    for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
+    int low = 0, half = 0;
+    if (charHeight <= 40) {
+        low = kind.code ? 14 : 12;
+        half = 2;
+    } else if (charHeight <= 50) {
+        low = kind.code ? 16 : 14;
+        half = 3;
+    } else {
+        low = kind.code ? 18 : 16;
+        half = 4;
+    }
+    const WindowMode w = WindowModeOf(low, 128, half);
+    const int charWidth = w.position;
+
+    if (kind.code && CodeFound == 0) {
+        if (!((h.sum >= 2 || w.sum >= 3) && (h.sum >= 3 || w.sum >= 2))) return MEASURE_REJECTED;
+    }
+    if (h.sum == 0 || w.sum == 0) return MEASURE_REJECTED;
+
+    // A column taller than any single character is read as pairs of them.
+    if (kind.code && vertical && charHeight > 58) charHeight /= 2;
+
+    if (charWidth > (kind.code ? charHeight + 10 : charHeight)) return MEASURE_REJECTED;
+
+    // Centre: mode of the centres of the blobs of about the typical height.
+    const int bins = vertical ? ImageWidth : ImageHeight;
+    for (int i = 0; i < bins; ++i) Histogram[i] = 0;
+    auto centreOf = [&](const Box& box) { return vertical ? (box.left + box.right) / 2 : (box.top + box.bottom) / 2; };
+    for (int b = firstBlob; b <= lastBlob; ++b) {
+        if (!IsTopLevel(b, line)) continue;
+        const Box& box = BlobTable[b].box;
+        GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
+        GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
+        if (!Votes(GlyphRows) || Abs(GlyphRows - charHeight) > charHeight / 2) continue;
+        const int centre = centreOf(box);
+        if (centre >= 0 && centre < bins) ++Histogram[centre];
+    }
+    const int centre = WindowModeOf(20, bins, 5).position;
+
+    line.charHeight = static_cast<std::int16_t>(charHeight);
+    line.charWidth = static_cast<std::int16_t>(charWidth);
+    line.centre = static_cast<std::int16_t>(centre);
+
+    // Every blob near the centre, enclosed or not, starts as a character of its own.
+    CharCount = 0;
+    const int reach = vertical ? 3 * charWidth : 2 * charHeight / 3;
+    for (int b = firstBlob; b <= lastBlob; ++b) {
+        const Box& box = BlobTable[b].box;
+        if (Abs(centreOf(box) - centre) > reach) continue;
+        CharList[CharCount] = {box, static_cast<std::int16_t>(b), static_cast<std::int16_t>(b)};
+        if (++CharCount == CharListCapacity) return MEASURE_REJECTED;
+    }
+    if (CharCount == 0) return MEASURE_REJECTED;
+
+    const int gap = FindTypicalCharGap(LineOrientation);
+    int result = 0;
+    if (kind.code) {
+        result = CodeLineAssemblerOverride ? CodeLineAssemblerOverride(k, charHeight, charWidth, centre, gap)
+                                           : AssembleCodeLine(k, charHeight, charWidth, centre, gap);
+    } else {
+        result = SizeTypeLineAssemblerOverride ? SizeTypeLineAssemblerOverride(k, charHeight, charWidth, centre, gap)
+                                               : AssembleSizeTypeLine(k, charHeight, charWidth, centre, gap);
+    }
+    const int count = CharCount < 0 ? 0 : (CharCount > MaxCandidateChars ? MaxCandidateChars : CharCount);
+    line.charCount = static_cast<std::uint8_t>(count);
+    if (result != MEASURE_READY) return result;
+
+    for (int i = 0; i < count; ++i) {
+        line.charBoxes[i] = CharList[i].box;
+        line.charBlobs[i] = {CharList[i].firstBlob, CharList[i].lastBlob};
+    }
+    line.typicalGap = static_cast<std::int16_t>(FindTypicalCharGap(LineOrientation));
+    return MEASURE_READY;
+}
+
+} // namespace
+
+int MeasureCodeLine(int k) {
+    return MeasureLine(k, LineKind{true});
+}
+
+int MeasureSizeTypeLine(int k) {
+    return MeasureLine(k, LineKind{false});
+}
+
+} // namespace qenta::QENTA_GEOMETRY
