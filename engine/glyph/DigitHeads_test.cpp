@@ -113,6 +113,9 @@ std::vector<AcceptCase> AcceptCases() {
         // The top leans right, so the straight template (top end leftmost) does not hold.
         {"OneNarrowLeaning", Drawn(DrawStrokes(30, 9, 4, {Segment(2, 5.5, 27, 3.5)})), 1, "Is1Narrow", "1"},
         {"OneWiderLeaning", Drawn(DrawStrokes(30, 10, 4, {Segment(2, 6, 27, 3)})), 1, "IsVerticalStroke", "1"},
+        // Bowed to the right, from the top middle to the bottom-left corner.
+        {"OneBowedRight", Drawn(DrawStrokes(31, 16, 4, {Bow(15, 4, 13, 5, 80, -100)})), 1, "Is1LeftTop", "1"},
+        {"OneSlantedForward", Drawn(DrawStrokes(30, 14, 4, {Segment(2, 3, 27, 10)})), 1, "Is1Slanted", "1"},
         {"OneFlagOnTop", Drawn(DrawStrokes(32, 16, 5, {Segment(3, 10, 29, 10), Segment(3, 10, 10, 3)})), 1,
          "Is1Straight", "1"},
         {"OneWithFoot", Rendered("dejavu-sans-bold-h34-1"), 1, "Match1_H0J1E3_1", "1"},
@@ -413,6 +416,20 @@ TEST(DigitGates, WaistWithoutRightNotchIsNoEight) {
     EXPECT_EQ(Reject8ByWaist(), 1) << "right margins all 0 around the waist";
     for (int i = 13; i <= 17; ++i) RightMargins[i] = 3;
     EXPECT_EQ(Reject8ByWaist(), 0) << "notches on both sides";
+}
+
+TEST(DigitGates, WaistNotchInTheLastRowsIsNoEight) {
+    // 12 rows, no single-run row: the waist is taken at row 8 and the window reaches
+    // the last rows, where a notch is no waist.
+    BlankProfiles(12, 10);
+    for (int i = 0; i < 12; ++i) RowRunCounts[i] = 2;
+    LeftMargins[5] = LeftMargins[6] = 2;
+    RightMargins[5] = RightMargins[6] = 2;
+    EXPECT_EQ(Reject8ByWaist(), 0);
+    // A deeper right notch two rows from the bottom (and a left one just above).
+    LeftMargins[8] = 3;
+    RightMargins[10] = 3;
+    EXPECT_EQ(Reject8ByWaist(), 1);
 }
 
 TEST(DigitGates, LowerHalfRuleNeverRefusesATopHeavyGlyph) {

@@ -1,7 +1,7 @@
 // The whole digit classifier on digits rendered from bold sans-serif fonts, loaded
 // from a gray image through the character reader's own steps.
 //
-// Fixtures: tests/fixtures/glyphs/digits, written by tools/render_glyphs.cpp (fonts,
+// Fixtures: tests/fixtures/glyphs/digits, written by tools/render_digits.cpp (fonts,
 // FreeType version and pixel sizes in MANIFEST.txt there). Each glyph is painted
 // dark on light and light on dark and must give the recorded result both ways.
 #include "engine/glyph/Digits.h"
@@ -52,6 +52,7 @@ const Expectation kExpected[] = {
     {"dejavu-sans-bold", 30, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-bold", 34, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-bold", 40, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"dejavu-sans-bold", 44, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-bold", 46, {"0", "1", "2", "3", "", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-bold", 52, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-bold", 58, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
@@ -59,6 +60,7 @@ const Expectation kExpected[] = {
     {"liberation-sans-bold", 30, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-bold", 34, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-bold", 40, {"0", "12/2", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"liberation-sans-bold", 44, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-bold", 46, {"0", "12/2", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-bold", 52, {"0", "12/2", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-bold", 58, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
@@ -66,6 +68,7 @@ const Expectation kExpected[] = {
     {"dejavu-sans-condensed-bold", 30, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-condensed-bold", 34, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-condensed-bold", 40, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"dejavu-sans-condensed-bold", 44, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-condensed-bold", 46, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-condensed-bold", 52, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"dejavu-sans-condensed-bold", 58, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
@@ -73,6 +76,7 @@ const Expectation kExpected[] = {
     {"liberation-sans-narrow-bold", 30, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-narrow-bold", 34, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-narrow-bold", 40, {"0", "12/2", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"liberation-sans-narrow-bold", 44, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-narrow-bold", 46, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-narrow-bold", 52, {"0", "12/2", "2", "3", "4", "5", "6", "7", "8", "9"}},
     {"liberation-sans-narrow-bold", 58, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},

@@ -17,7 +17,7 @@ namespace qenta::QENTA_GEOMETRY {
 using namespace notation;
 
 std::int16_t IsLetterF() {
-    if (HoleCount != 0) return 0;
+    NEED(HoleCount == 0);
     if (IsClass(0, 1, 3)) return FirstMatch({MatchF_H0J1E3_1}) ? 2 : 0;
     if (IsClass(0, 3, 5)) return FirstMatch({MatchF_H0J3E5_1, MatchF_H0J3E5_2, MatchF_H0J3E5_3}) ? 2 : 0;
     if (IsClass(0, 2, 4)) return FirstMatch({MatchF_H0J2E4_1, MatchF_H0J2E4_2, MatchF_H0J2E4_3}) ? 2 : 0;

@@ -14,8 +14,8 @@ namespace qenta::QENTA_GEOMETRY {
 using namespace notation;
 
 std::int16_t IsLetterH() {
-    if (RejectHByBarHeight() != 0) return 0;
-    if (HoleCount != 0) return 0;
+    NEED(RejectHByBarHeight() == 0);
+    NEED(HoleCount == 0);
     if (IsClass(0, 2, 4)) return FirstMatch({MatchH_H0J2E4_1}) ? 2 : 0;
     if (IsClass(0, 5, 7)) return FirstMatch({MatchH_H0J5E7_1, MatchH_H0J5E7_2, MatchH_H0J5E7_3}) ? 2 : 0;
     if (IsClass(0, 3, 5)) return FirstMatch({MatchH_H0J3E5_1, MatchH_H0J3E5_2}) ? 2 : 0;

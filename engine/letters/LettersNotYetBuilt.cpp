@@ -5,24 +5,11 @@
 namespace qenta::QENTA_GEOMETRY {
 
 // clang-format off
-std::int16_t IsLetterA() { return 0; }
-std::int16_t IsLetterB() { return 0; }
-std::int16_t IsLetterC() { return 0; }
-std::int16_t IsLetterD() { return 0; }
-std::int16_t IsLetterG() { return 0; }
-std::int16_t IsLetterK() { return 0; }
-std::int16_t IsLetterM() { return 0; }
 std::int16_t IsLetterN() { return 0; }
-std::int16_t IsLetterO() { return 0; }
-std::int16_t IsLetterP() { return 0; }
-std::int16_t IsLetterQ() { return 0; }
-std::int16_t IsLetterR() { return 0; }
 std::int16_t IsLetterS() { return 0; }
 std::int16_t IsLetterU() { return 0; }
 std::int16_t IsLetterV() { return 0; }
 std::int16_t IsLetterW() { return 0; }
-std::int16_t IsLetterX() { return 0; }
-std::int16_t IsLetterY() { return 0; }
 std::int16_t IsLetterZ() { return 0; }
 // clang-format on
 

@@ -1,6 +1,7 @@
 // The letter tests E, F, H, I, J, L and T on whole glyphs: drawn fixtures accepted
 // through different templates, the look-alikes their gates and templates refuse,
 // rendered glyphs of bold sans fonts, and the slots that later tests read.
+#include "engine/glyph/Conditions.h"
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
@@ -103,19 +104,24 @@ void PrintTo(const RenderedCase& c, std::ostream* os) {
 }
 
 std::vector<RenderedCase> RenderedCases() {
+    const int heights[] = {26, 30, 34, 40, 44, 46, 52, 58};
     std::vector<RenderedCase> cases;
     for (const char* font :
          {"dejavu-sans-bold", "liberation-sans-bold", "dejavu-sans-condensed-bold", "liberation-sans-narrow-bold"}) {
-        for (int height : {26, 34, 44, 58}) {
-            for (char letter : std::string("BEFHILNPT")) {
-                for (std::uint8_t polarity : {1, 2}) cases.push_back({font, height, letter, polarity});
-            }
+        for (int height : heights) {
+            for (char letter : std::string("BEFHILNPT")) cases.push_back({font, height, letter, 2});
+        }
+    }
+    // Light ink on a dark ground reads the same.
+    for (const char* font : {"dejavu-sans-bold", "liberation-sans-bold"}) {
+        for (int height : {26, 46}) {
+            for (char letter : std::string("BEFHILNPT")) cases.push_back({font, height, letter, 1});
         }
     }
     // DejaVu's 'J' hooks below the baseline and ends on the box's bottom row, which the
     // 'J' template refuses; Liberation's ends above it.
     for (const char* font : {"liberation-sans-bold", "liberation-sans-narrow-bold"}) {
-        for (int height : {26, 34, 44, 58}) cases.push_back({font, height, 'J', 2});
+        for (int height : heights) cases.push_back({font, height, 'J', 2});
     }
     return cases;
 }
@@ -138,6 +144,94 @@ INSTANTIATE_TEST_SUITE_P(Fonts, RenderedLetterTest, ::testing::ValuesIn(Rendered
                              }
                              return name;
                          });
+
+//--- Where the look-alikes are refused, from the condition trace
+
+TEST(LetterLookAlikes, AreRefusedByTheConditionMeantForThem) {
+    struct Case {
+        const char* fixture;
+        const char* test;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {"E-plain", "MatchF_H0J1E3_1", "E(2).col <= Left() + Width() / 2 + Wu()"}, // the bottom arm of an 'E'
+        {"F-plain", "MatchE_H0J1E3_1", "In(Zone5(E(2)), {19, 22, 23, 24})"},       // no bottom arm
+        {"P-plain", "IsLetterF", "HoleCount == 0"},
+        {"P-plain", "IsLetterH", "RejectHByBarHeight() == 0"}, // the gate runs before the holes
+        {"B-plain", "IsLetterH", "HoleCount == 0"},
+        {"M-plain", "MatchH_H0J2E4_1", "Shape() == 0"}, // the middle is no straight bar
+        {"C-square", "MatchE_H0J0E2_1", "OpensRightAtLeftIndent()"},
+        {"I-serif-feet", "IsLetterI", "RejectIByFootOrF() == 0"},
+    };
+    SetConditionTrace(true);
+    for (const Case& c : cases) {
+        ASSERT_EQ(PrepareDrawnLetter(c.fixture), PrepareResult::Ready) << c.fixture;
+        ClearConditionTrace();
+        ReadLetterCandidates();
+        const ConditionFailure* failure = FindConditionFailure(c.test);
+        ASSERT_NE(failure, nullptr) << c.fixture << " never failed in " << c.test;
+        EXPECT_STREQ(failure->condition, c.condition) << c.fixture;
+    }
+    SetConditionTrace(false);
+}
+
+//--- Procedural steps: the template holds on its glyph and fails once the outline
+// loses what the step looks for
+
+struct OutlineCase {
+    const char* fixture;
+    std::int16_t (*match)();
+    const char* change;
+    void (*apply)();
+    std::int16_t expected;
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << c.fixture << ": " << c.change;
+}
+
+void FlattenRightMargins(int first, int last) {
+    for (int r = first; r <= last; ++r) RightMargins[r] = RightMargins[first];
+}
+
+const OutlineCase kOutline[] = {
+    {"F-plain", MatchF_H0J1E3_1, "a foot half the width wide",
+     [] { RightMargins[GlyphRows - 1] = static_cast<std::uint8_t>(RightMargins[GlyphRows - 4] - GlyphCols / 2); }, 0},
+    {"F-plain", MatchF_H0J1E3_1, "a foot just under half the width",
+     [] { RightMargins[GlyphRows - 1] = static_cast<std::uint8_t>(RightMargins[GlyphRows - 4] - (GlyphCols / 2 - 1)); },
+     1},
+    {"F-one-stroke", MatchF_H0J0E2_1, "no nearly full row in the top quarter",
+     [] {
+         for (int r = 0; r < GlyphRows / 4; ++r) RowProjection[r] = static_cast<std::int16_t>(GlyphCols - 3);
+     },
+     0},
+    {"F-one-stroke", MatchF_H0J0E2_1, "no middle bar in the right margins",
+     [] { FlattenRightMargins(GlyphRows / 4, GlyphRows - 1); }, 0},
+    {"E-one-stroke", MatchE_H0J0E2_1, "no opening on the right", [] { FlattenRightMargins(0, GlyphRows - 1); }, 0},
+    {"T-plain", MatchT_H0J1E3_1, "no opening under the bar", [] { FlattenRightMargins(0, GlyphRows / 4 + 1); }, 0},
+    {"T-short-bar", MatchT_H0J0E2_1, "no full row in the top quarter",
+     [] {
+         for (int r = 0; r < GlyphRows / 4; ++r) RowProjection[r] = static_cast<std::int16_t>(GlyphCols - 2);
+     },
+     0},
+    {"T-short-bar", MatchT_H0J0E2_1, "no margin step under the bar",
+     [] {
+         for (int r = 0; r < GlyphRows / 4 + 2; ++r) LeftMargins[r] = RightMargins[r] = 0;
+     },
+     0},
+};
+
+class OutlineStepTest : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(OutlineStepTest, DecidesTheTemplate) {
+    const OutlineCase& c = GetParam();
+    ASSERT_EQ(PrepareDrawnLetter(c.fixture), PrepareResult::Ready);
+    ASSERT_EQ(c.match(), 1);
+    c.apply();
+    EXPECT_EQ(c.match(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OutlineStepTest, ::testing::ValuesIn(kOutline));
 
 //--- Hole counts
 

@@ -1,10 +1,13 @@
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Thinning.h"
 #include "engine/letters/LetterClassifier.h"
 #include "engine/letters/ProfilePredicates.h"
+#include "tests/support/GlyphFixtures.h"
 #include "tests/support/ProfileFixtures.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -351,6 +354,63 @@ TEST(WaistWindow, WaistSearchStopsAtTheLimit) {
     const WaistWindow win = FindWaistWindow(16, WaistMargins::Right);
     EXPECT_EQ(win.m, 4);
     EXPECT_EQ(win.k, 20);
+}
+
+// Skeletons drawn as text, framed, with their end points listed.
+void LoadSkeleton(std::initializer_list<const char*> rows) {
+    fixtures::LoadGlyph(rows);
+    AddFrame();
+    FindEndPoints();
+}
+
+TEST(IsStraightBranch, TheStrokeFromTheFirstEndKeepsItsDirection) {
+    LoadSkeleton({
+        "#.......",
+        ".#......",
+        "..#.....",
+        "...#....",
+        "....#...",
+        ".....#..",
+        "......#.",
+        ".......#",
+    });
+    EXPECT_EQ(IsStraightBranch(), 1);
+}
+
+TEST(IsStraightBranch, AStrokeThatTurnsIsNotStraight) {
+    LoadSkeleton({
+        "#....",
+        ".#...",
+        "..#..",
+        "...#.",
+        "....#",
+        "...#.",
+        "..#..",
+        ".#...",
+        "#....",
+    });
+    EXPECT_EQ(IsStraightBranch(), 0);
+}
+
+TEST(IsStraightBranch, AFlatEndHasNoSlopeAndIsNotStraight) {
+    LoadSkeleton({
+        "#.....",
+        "#.....",
+        "#.....",
+        "#.....",
+        "#.....",
+        ".#####",
+    });
+    EXPECT_EQ(IsStraightBranch(), 0);
+}
+
+TEST(IsStraightBranch, ABranchTooShortForADirectionIsNotStraight) {
+    LoadSkeleton({
+        "#.",
+        ".#",
+    });
+    ASSERT_EQ(EndPointCount, 2);
+    EXPECT_EQ(IsStraightBranch(), 0);
 }
 
 } // namespace
