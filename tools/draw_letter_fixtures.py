@@ -65,6 +65,18 @@ def plain_k(top_serifs=False, bottom_serifs=False):
     return g
 
 
+def slab_m_feet():
+    g = blank(SLAB_ROWS, SLAB_COLS)
+    last = SLAB_ROWS - 1
+    bar(g, 0, last, 6, 6 + SLAB_WIDTH)
+    bar(g, 0, last, SLAB_COLS - 7 - SLAB_WIDTH, SLAB_COLS - 7)
+    stroke(g, 0, 9, 3 * SLAB_ROWS // 4, SLAB_COLS // 2, SLAB_WIDTH)
+    stroke(g, 0, SLAB_COLS - 10, 3 * SLAB_ROWS // 4, SLAB_COLS // 2, SLAB_WIDTH)
+    bar(g, SLAB_ROWS - SLAB_HEIGHT, last, 0, 6 + SLAB_WIDTH + 5)
+    bar(g, SLAB_ROWS - SLAB_HEIGHT, last, SLAB_COLS - 7 - SLAB_WIDTH - 5, SLAB_COLS - 1)
+    return g
+
+
 def plain_m():
     g = blank(44, 40)
     bar(g, 0, 43, 2, 8)
@@ -110,8 +122,9 @@ def slab_y(top, foot):
 FIXTURES = [
     ('K-plain', 'K: stem and two arms', lambda: plain_k()),
     ('K-serif-both', 'K with slab serifs at the top and the bottom', lambda: plain_k(True, True)),
-    ('M-plain', 'M: two stems and a V to the baseline', plain_m),
-    ('X-plain', 'X: two crossing strokes 7 wide, cut flat at top and bottom', plain_x),
+    ('M-thin-v', 'M: two stems and a V to the baseline', plain_m),
+    ('M-slab-feet', 'M whose V stops above the baseline, with wide slab serifs at the feet', slab_m_feet),
+    ('X-flat-cut', 'X: two crossing strokes 7 wide, cut flat at top and bottom', plain_x),
     ('X-slab-top', 'X with wide slab serifs at the top', lambda: slab_x(True, False)),
     ('X-slab-bottom', 'X with wide slab serifs at the bottom', lambda: slab_x(False, True)),
     ('X-slab-both', 'X with wide slab serifs at the top and the bottom', lambda: slab_x(True, True)),

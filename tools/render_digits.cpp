@@ -1,7 +1,8 @@
-// Renders the digits '0'..'9' of a few bold sans-serif fonts into 8-bit PGM files,
-// the fixtures of the whole-classifier tests (tests/fixtures/glyphs/digits).
+// Renders the digits '0'..'9' (or the characters given) of a few bold sans-serif
+// fonts into 8-bit PGM files, the fixtures of the whole-classifier tests
+// (tests/fixtures/glyphs/digits, tests/fixtures/glyphs/letters).
 //
-//   render_digits <output directory>
+//   render_digits <output directory> [characters]
 //
 // Each file holds the anti-aliased coverage of one glyph (0 paper, 255 full ink)
 // with a blank margin of 3 pixels; the tests turn coverage into gray levels of either
@@ -79,11 +80,12 @@ long FileSize(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: render_digits <output directory>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: render_digits <output directory> [characters]\n");
         return 2;
     }
     const std::string outDir = argv[1];
+    const std::string characters = argc == 3 ? argv[2] : "0123456789";
 
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) {
@@ -99,8 +101,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_digits: cannot write %s\n", manifestPath.c_str());
         return 1;
     }
-    std::fprintf(manifest, "# Digits rendered by tools/render_digits.cpp with FreeType %d.%d.%d\n", major, minor,
-                 patch);
+    const std::string what = argc == 3 ? "Characters \"" + characters + "\"" : "Digits";
+    std::fprintf(manifest, "# %s rendered by tools/render_digits.cpp with FreeType %d.%d.%d\n", what.c_str(), major,
+                 minor, patch);
     std::fprintf(manifest, "# file name: <font>-h<height of '0' in rows>-<digit>.pgm, coverage 0 paper .. 255 ink\n");
 
     int failures = 0;
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::fprintf(manifest, "size %s h%d pixel-size %d\n", font.tag, height, px);
-            for (char digit = '0'; digit <= '9'; ++digit) {
+            for (const char digit : characters) {
                 if (!RenderDigit(face, digit)) {
                     ++failures;
                     continue;

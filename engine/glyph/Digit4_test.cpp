@@ -49,7 +49,7 @@ std::string SkeletonText() {
     return fixtures::ToString(fixtures::DumpGlyph(true));
 }
 
-// IsDigit4 with the trace on; the trace keeps its failures for the caller.
+// Runs a head or template with the trace on; the trace keeps its failures for the caller.
 std::int16_t RunTraced(std::int16_t (*test)()) {
     SetConditionTrace(true);
     const std::int16_t result = test();
@@ -68,7 +68,7 @@ protected:
     void TearDown() override { SetConditionTrace(false); }
 };
 
-//--- Drawn fours, one per template family
+//--- Drawn fours, one per template
 
 struct AcceptCase {
     const char* file; // below tests/fixtures/glyphs/digit4

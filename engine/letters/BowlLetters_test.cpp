@@ -7,6 +7,7 @@
 #include "tests/support/GlyphPipeline.h"
 #include "tests/support/ProfileFixtures.h"
 #include "tests/support/SkeletonFixtures.h"
+#include "tests/support/StrokeGlyphs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,26 @@ void AApexSpur() {
     });
 }
 
+// Glyphs drawn with a round pen and taken through the real thinning.
+
+// 'B' whose stem runs on below the lower bowl: class 2/3/1.
+void BStemOutBelow() {
+    using fixtures::Bow;
+    using fixtures::Segment;
+    fixtures::PrepareDrawnGlyph(
+        fixtures::DrawStrokes(44, 30, 5,
+                              {Segment(4, 5, 39, 5), Segment(6, 5, 6, 16), Bow(13, 16, 7, 8, 90, -90),
+                               Segment(20, 5, 20, 17), Bow(28, 17, 8, 9, 90, -90), Segment(36, 5, 36, 17)}));
+}
+
+// 'Q' whose tail crosses into the bowl: class 1/2/2, the tail's inner end inside the hole.
+void QTailIntoTheBowl() {
+    using fixtures::Bow;
+    using fixtures::Segment;
+    fixtures::PrepareDrawnGlyph(
+        fixtures::DrawStrokes(44, 36, 5, {Bow(20, 18, 17, 15, 0, 360), Segment(28, 22, 42, 34)}));
+}
+
 struct DrawnCase {
     const char* name;
     void (*draw)();
@@ -113,9 +134,11 @@ const DrawnCase kDrawnCases[] = {
     {"D stem out at both ends", DStemOutBothEnds, MatchD_H1J2E2_1, MatchD_H1J1E1_1, "D"},
     {"P stem out above", PStemOutAbove, MatchP_H1J2E2_1, MatchP_H1J2E2_2, "P"},
     {"A apex spur", AApexSpur, MatchA_H1J3E3_1, MatchA_H1J3E3_2, "A"},
+    {"B stem out below", BStemOutBelow, MatchB_H2J3E1_1, MatchB_H2J3E1_2, "B"},
+    {"Q tail into the bowl", QTailIntoTheBowl, MatchQ_H1J2E2_1, MatchQ_H1J2E2_3, "Q"},
 };
 
-TEST(BowlLetterTemplates, DrawnSkeletonsAreAcceptedByTheirTemplate) {
+TEST(BowlLetterTemplates, DrawnGlyphsAreAcceptedByTheirTemplate) {
     for (const DrawnCase& c : kDrawnCases) {
         c.draw();
         EXPECT_EQ(c.match(), 1) << c.name << ": " << FirstFailure(c.match);

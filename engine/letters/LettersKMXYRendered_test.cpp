@@ -9,15 +9,18 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/letters/LetterClassifier.h"
 #include "tests/support/GlyphPipeline.h"
+#include "tests/support/LetterFixtures.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
 
 using fixtures::PrepareResult;
+using fixtures::ReadLetterCandidates;
 
 struct Paint {
     const char* name;
@@ -78,12 +81,8 @@ const Expectation kExpected[] = {
     {"liberation-sans-narrow-bold", 58, {"K", "M", "X", "Y"}},
 };
 
-std::string ReadLetterCandidates() {
-    LetterCandidateCount = 0;
-    ClassifyLetter();
-    std::string text;
-    for (int i = 0; i < LetterCandidateCount; ++i) text += static_cast<char>(LetterCandidates[i]);
-    return text;
+void PrintTo(const Expectation& e, std::ostream* os) {
+    *os << e.font << " h" << e.height;
 }
 
 std::string ReadRendered(const Expectation& e, char letter, const Paint& paint) {

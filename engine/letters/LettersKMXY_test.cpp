@@ -13,6 +13,7 @@
 #include "engine/letters/LettersKMXY.h"
 #include "engine/letters/ProfilePredicates.h"
 #include "tests/support/GlyphPipeline.h"
+#include "tests/support/LetterFixtures.h"
 #include "tests/support/ProfileFixtures.h"
 
 #include <cstring>
@@ -25,6 +26,8 @@ namespace qenta::QENTA_GEOMETRY {
 namespace {
 
 using fixtures::PrepareResult;
+using fixtures::ReadLetterCandidates;
+using fixtures::SkeletonClass;
 using notation::TemplateFunction;
 
 // A glyph file below tests/fixtures/glyphs: a rendered ".pgm" painted dark on light,
@@ -40,18 +43,6 @@ PrepareResult Prepare(const std::string& name) {
 
 std::string Rendered(const char* font, int height, char letter) {
     return std::string("letters/") + font + "-h" + std::to_string(height) + "-" + letter + ".pgm";
-}
-
-std::string SkeletonClass() {
-    return std::to_string(HoleCount) + "/" + std::to_string(JunctionCount) + "/" + std::to_string(EndPointCount);
-}
-
-std::string ReadLetterCandidates() {
-    LetterCandidateCount = 0;
-    ClassifyLetter();
-    std::string text;
-    for (int i = 0; i < LetterCandidateCount; ++i) text += static_cast<char>(LetterCandidates[i]);
-    return text;
 }
 
 // Every template of a letter, in the order its head tries them across the classes.
@@ -116,9 +107,10 @@ const AcceptCase kAccepted[] = {
     {Rendered("dejavu-sans-bold", 34, 'M'), &kM, "0/0/2", MatchM_H0J0E2_1, 2, "M"},
     {Rendered("liberation-sans-bold", 26, 'M'), &kM, "0/1/3", MatchM_H0J1E3_1, 2, "M"},
     {Rendered("liberation-sans-narrow-bold", 26, 'M'), &kM, "0/2/4", MatchM_H0J2E4_3, 2, "M"},
-    {"letters/drawn/M-plain.txt", &kM, "0/2/4", MatchM_H0J2E4_1, 2, "M"},
+    {"letters/drawn/M-thin-v.txt", &kM, "0/2/4", MatchM_H0J2E4_1, 2, "M"},
+    {"letters/drawn/M-slab-feet.txt", &kM, "0/4/6", MatchM_H0J4E6_2, 2, "M"},
     {Rendered("dejavu-sans-bold", 34, 'X'), &kX, "0/2/4", MatchX_H0J2E4_1, 2, "X"},
-    {"letters/drawn/X-plain.txt", &kX, "0/2/4", MatchX_H0J2E4_1, 2, "X"},
+    {"letters/drawn/X-flat-cut.txt", &kX, "0/2/4", MatchX_H0J2E4_1, 2, "X"},
     {"letters/drawn/X-slab-top.txt", &kX, "0/4/6", MatchX_H0J4E6_5, 2, "X"},
     {"letters/drawn/X-slab-bottom.txt", &kX, "0/4/6", MatchX_H0J4E6_4, 2, "X"},
     {"letters/drawn/X-slab-both.txt", &kX, "0/6/8", MatchX_H0J6E8_1, 2, "X"},

@@ -104,7 +104,7 @@ void PrintTo(const RenderedCase& c, std::ostream* os) {
 }
 
 std::vector<RenderedCase> RenderedCases() {
-    const int heights[] = {26, 30, 34, 40, 46, 52, 58};
+    const int heights[] = {26, 30, 34, 40, 44, 46, 52, 58};
     std::vector<RenderedCase> cases;
     for (const char* font :
          {"dejavu-sans-bold", "liberation-sans-bold", "dejavu-sans-condensed-bold", "liberation-sans-narrow-bold"}) {

@@ -185,5 +185,36 @@ TEST(FrameRemoval, BottomCornerBeyondRow100IsTaken) {
     }
 }
 
+// A 2-pixel frame, 22 columns wide, around a ring that hangs from the frame's top
+// line. Both sides find the top corner at row 2; in a glyph under 25 rows the top
+// moves up one row, so the top line's second row stays with the ring.
+fixtures::GlyphText SmallFramedRing(int height) {
+    constexpr int kCols = 22;
+    fixtures::GlyphText rows(height, std::string(kCols, '.'));
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const bool frame = r < 2 || r >= height - 2 || c < 2 || c >= kCols - 2;
+            const bool ringRow = r >= 2 && r <= height - 6;
+            const bool ring = ringRow && c >= 6 && c <= 15 && (c <= 7 || c >= 14 || r <= 3 || r >= height - 7);
+            if (frame || ring) rows[r][c] = '#';
+        }
+    }
+    return rows;
+}
+
+TEST(FrameRemoval, TopMovesUpOneRowBelow25Rows) {
+    for (int height : {24, 25}) {
+        fixtures::LoadGlyph(SmallFramedRing(height));
+        RemoveCheckDigitFrame(22, height);
+        int rowOneInk = 0;
+        for (int c = 0; c < GlyphGridSize; ++c) rowOneInk += GlyphGrid[1][c];
+        if (height == 24) {
+            EXPECT_GT(rowOneInk, 0) << fixtures::ToString(fixtures::DumpGlyph(false));
+        } else {
+            EXPECT_EQ(rowOneInk, 0) << fixtures::ToString(fixtures::DumpGlyph(false));
+        }
+    }
+}
+
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

@@ -134,6 +134,8 @@ const SizeTypeCase kSizeType[] = {
     {"TBeforeZeroBecomesOne", "22T0", "2210"},
     {"TBeforeThreeBecomesSeven", "22T3", "2273"},
     {"TKeptBeforeSix", "22T6", "22T6"},
+    // Place 0 gives no digit; read again as a letter, it is an L.
+    {"LetterInFront", "L561", "L5G1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, SizeTypeFixUpTest, ::testing::ValuesIn(kSizeType),
