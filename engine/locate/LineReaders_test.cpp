@@ -1,8 +1,8 @@
 // The line readers on lines of rendered characters drawn into the gray image and
 // the edge maps, loaded through LoadCurrentLine as the code search loads them.
 //
-// Owner letters are taken from the letters whose tests are built (E, F, H, L, T);
-// the size-type letter is T.
+// Letters are taken from those whose tests are built and that read as themselves in
+// a line: E, F, H, L, T and G.
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
@@ -136,6 +136,7 @@ const SizeTypeCase kSizeType[] = {
     {"TKeptBeforeSix", "22T6", "22T6"},
     // Place 0 gives no digit; read again as a letter, it is an L.
     {"LetterInFront", "L561", "L5G1"},
+    {"LetterG", "45G1", "45G1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, SizeTypeFixUpTest, ::testing::ValuesIn(kSizeType),

@@ -36,9 +36,11 @@ Box CoverageInkBox(const CoverageImage& glyph) {
 }
 
 CoverageImage RenderedChar(char c, const std::string& font, int height) {
-    const bool digit = c >= '0' && c <= '9';
-    return ReadCoveragePgm(std::string(digit ? "digits/" : "letters/") + font + "-h" + std::to_string(height) + "-" +
-                           std::string(1, c) + ".pgm");
+    const std::string file = font + "-h" + std::to_string(height) + "-" + std::string(1, c) + ".pgm";
+    if (c >= '0' && c <= '9') return ReadCoveragePgm("digits/" + file);
+    // The round and bowl letters have their own directory.
+    const bool bowl = std::string("ABCDGOPQR").find(c) != std::string::npos && c != 'B' && c != 'P';
+    return ReadCoveragePgm(std::string(bowl ? "letters-bowls/" : "letters/") + file);
 }
 
 void PasteCoverage(const CoverageImage& glyph, int top, int left, std::uint8_t ink, std::uint8_t paper) {

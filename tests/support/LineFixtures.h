@@ -22,7 +22,8 @@ void ResetLineImages(std::uint8_t paper);
 // Ink extent of a coverage image (coverage >= 1), in its own coordinates.
 Box CoverageInkBox(const CoverageImage& glyph);
 
-// The rendered glyph of a character: digits from glyphs/digits, letters from glyphs/letters.
+// The rendered glyph of a character: digits from glyphs/digits, letters from
+// glyphs/letters, the round and bowl letters A, C, D, G, O, Q, R from glyphs/letters-bowls.
 CoverageImage RenderedChar(char c, const std::string& font = "dejavu-sans-bold", int height = 34);
 
 // Pastes coverage into GrayImage at (top, left): gray = paper + (ink - paper) * coverage / 255.
