@@ -95,33 +95,22 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnLetterTest, ::testing::ValuesIn(kDrawn),
 struct RenderedCase {
     std::string font;
     int height;
-    char letter;
     std::uint8_t polarity;
 };
 
 void PrintTo(const RenderedCase& c, std::ostream* os) {
-    *os << c.font << " h" << c.height << " '" << c.letter << "' polarity " << int(c.polarity);
+    *os << c.font << " h" << c.height << " polarity " << int(c.polarity);
 }
 
 std::vector<RenderedCase> RenderedCases() {
-    const int heights[] = {26, 30, 34, 40, 44, 46, 52, 58};
     std::vector<RenderedCase> cases;
     for (const char* font :
          {"dejavu-sans-bold", "liberation-sans-bold", "dejavu-sans-condensed-bold", "liberation-sans-narrow-bold"}) {
-        for (int height : heights) {
-            for (char letter : std::string("BEFHILNPT")) cases.push_back({font, height, letter, 2});
-        }
+        for (int height : {26, 30, 34, 40, 44, 46, 52, 58}) cases.push_back({font, height, 2});
     }
     // Light ink on a dark ground reads the same.
     for (const char* font : {"dejavu-sans-bold", "liberation-sans-bold"}) {
-        for (int height : {26, 46}) {
-            for (char letter : std::string("BEFHILNPT")) cases.push_back({font, height, letter, 1});
-        }
-    }
-    // DejaVu's 'J' hooks below the baseline and ends on the box's bottom row, which the
-    // 'J' template refuses; Liberation's ends above it.
-    for (const char* font : {"liberation-sans-bold", "liberation-sans-narrow-bold"}) {
-        for (int height : heights) cases.push_back({font, height, 'J', 2});
+        for (int height : {26, 46}) cases.push_back({font, height, 1});
     }
     return cases;
 }
@@ -130,15 +119,21 @@ class RenderedLetterTest : public ::testing::TestWithParam<RenderedCase> {};
 
 TEST_P(RenderedLetterTest, ReadsAsItselfAndLookAlikesAreRefused) {
     const RenderedCase& c = GetParam();
-    ASSERT_EQ(PrepareRenderedLetter(c.font, c.height, c.letter, c.polarity), PrepareResult::Ready);
-    const std::string expected = kBuilt.find(c.letter) != std::string::npos ? std::string(1, c.letter) : "";
-    EXPECT_EQ(ReadLetterCandidates(), expected);
+    std::string letters = "BEFHILNPT";
+    // DejaVu's 'J' hooks below the baseline and ends on the box's bottom row, which the
+    // 'J' template refuses; Liberation's ends above it.
+    if (c.font.rfind("liberation", 0) == 0) letters += 'J';
+    for (char letter : letters) {
+        ASSERT_EQ(PrepareRenderedLetter(c.font, c.height, letter, c.polarity), PrepareResult::Ready) << letter;
+        const std::string expected = kBuilt.find(letter) != std::string::npos ? std::string(1, letter) : "";
+        EXPECT_EQ(ReadLetterCandidates(), expected) << "'" << letter << "'";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RenderedLetterTest, ::testing::ValuesIn(RenderedCases()),
                          [](const ::testing::TestParamInfo<RenderedCase>& info) {
-                             std::string name = info.param.font + "_h" + std::to_string(info.param.height) + "_" +
-                                                info.param.letter + "_p" + std::to_string(info.param.polarity);
+                             std::string name = info.param.font + "_h" + std::to_string(info.param.height) + "_p" +
+                                                std::to_string(info.param.polarity);
                              for (char& ch : name) {
                                  if (ch == '-') ch = '_';
                              }
