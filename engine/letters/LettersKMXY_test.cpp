@@ -3,7 +3,7 @@
 // refuse, and each gate on its own.
 //
 // Glyphs: rendered fonts (tests/fixtures/glyphs/letters/*.pgm, see MANIFEST-KMXY.txt)
-// and glyphs drawn as text (letters/drawn/*.txt, written by
+// and glyphs drawn as text (letters/drawn/K-*, M-*, X-*, Y-*.txt, written by
 // tools/draw_letter_fixtures.py), both taken through the reader's own steps.
 #include "engine/glyph/Conditions.h"
 #include "engine/glyph/Features.h"
