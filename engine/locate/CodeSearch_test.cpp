@@ -246,6 +246,29 @@ TEST_F(CodeSearchRules, SizeTypeRegionBelowACodeLineIsClippedAtTheImageEdge) {
     EXPECT_STREQ(TaskResult.sizeType, "45G1");
 }
 
+TEST_F(CodeSearchRules, SizeTypeBesideAVerticalCodeIsSearchedLeftOfItThenRightOfIt) {
+    // A column of boxes 20 wide and 30 high, 38 rows apart, near the right edge.
+    const int x = ImageWidth - 100;
+    script.vertical = [&](int) { return std::vector<ScriptLine>{{11, x, 40, Good, LINE_USABLE, 20, 30, true}}; };
+    script.sizeVertical = [](int) {
+        // Nothing left of the column at any threshold; found at once right of it.
+        if (script.sizeRegions.back().left < ImageWidth - 100) return std::vector<ScriptLine>{};
+        return std::vector<ScriptLine>{{4, ImageWidth - 60, 200, "22G1", LINE_USABLE, 20, 30, true}};
+    };
+    ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
+    ASSERT_GE(script.sizeRegions.size(), 2u);
+    const Box left = script.sizeRegions.front();
+    EXPECT_EQ(left.left, x - 4 * 20);
+    EXPECT_EQ(left.right, x);
+    EXPECT_EQ(left.top, 40);
+    EXPECT_EQ(left.bottom, 40 + 10 * 38 + 29);
+    const Box right = script.sizeRegions.back();
+    EXPECT_EQ(right.left, x + 19);
+    EXPECT_EQ(right.right, ImageWidth - 1);
+    EXPECT_STREQ(TaskResult.sizeType, "22G1");
+    EXPECT_EQ(TaskResult.sizeTypeFound, 1);
+}
+
 TEST_F(CodeSearchRules, SizeTypeLinesAreCutAtTheirWidestGapAndMatchedInThreePlaces) {
     struct Case {
         std::vector<ScriptLine> lines;
