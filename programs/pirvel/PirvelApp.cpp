@@ -1,6 +1,5 @@
-#include "programs/pirvel/Pirvel.h"
-
 #include "contract/ContractWin32.h"
+#include "programs/pirvel/Pirvel.h"
 #include "programs/pirvel/PirvelDlg.h"
 #include "programs/pirvel/resource.h"
 
