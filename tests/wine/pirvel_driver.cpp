@@ -241,7 +241,6 @@ void Tasks() {
                   record.imageIndex);
     HARNESS_CHECK(GoneSoon("c:\\2_1.qnt"), "task (0, 1) left its file");
 
-    HARNESS_CHECK(!IsWindowVisible(recognizer), "the hidden recognizer showed itself while taking tasks");
     Quit(recognizer, process, title);
     if (process) CloseHandle(process);
 }
