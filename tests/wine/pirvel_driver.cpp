@@ -181,6 +181,8 @@ void Tasks() {
     PROCESS_INFORMATION second = harness::Start(L"QENTA2.dic", SW_HIDE);
     HARNESS_CHECK(harness::ExitCodeAfter(second.hProcess, Deadline) != STILL_ACTIVE, "the second start runs on");
     HARNESS_CHECK(CountTitled(title) == 1, "%d recognizer windows", CountTitled(title));
+    HARNESS_CHECK(harness::WaitFor([&] { return IsWindowVisible(recognizer) != FALSE; }, Deadline),
+                  "the second start did not show the running recognizer");
     if (second.hProcess) {
         CloseHandle(second.hProcess);
         CloseHandle(second.hThread);
