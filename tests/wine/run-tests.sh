@@ -26,7 +26,12 @@ TESTS=(
     framework_services
     gaskor_controller
     gaskor_close_during_browse
+    pirvel_tasks
+    pirvel_camera3
 )
+# Not in the default list until the engine's band finders have landed: a code drawn
+# by GDI read back exactly through QENTA2.dic.
+#   pirvel_reads_code
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
     echo "usage: $0 BUILD_DIR [TEST...]" >&2
@@ -179,6 +184,9 @@ run_gaskor_driver() {
     done
     return $status
 }
+test_pirvel_tasks() { run_exe pirvel_driver.exe tasks; }
+test_pirvel_camera3() { run_exe pirvel_driver.exe camera3; }
+test_pirvel_reads_code() { run_exe pirvel_driver.exe reads-code; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 

@@ -1,0 +1,327 @@
+#include "engine/locate/CodeSearch.h"
+
+#include "engine/locate/BitmapFiles.h"
+#include "engine/locate/ContainerCode.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineFinders.h"
+#include "engine/locate/LineReaders.h"
+
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+ResultRecord TaskResult;
+
+LineRecord CodeLine;
+LineRecord OwnerLine;
+LineRecord SerialLine;
+LineRecord SizeTypeLine;
+
+LineRecord SerialLineList[MaxCollectedLines];
+std::int32_t SerialLineCount;
+LineRecord OwnerLineList[MaxCollectedLines];
+std::int32_t OwnerLineCount;
+
+namespace {
+
+constexpr CodeSearchSteps EngineSteps{
+    FindHorizontalCodeLines,
+    FindVerticalCodeLines,
+    FindHorizontalSizeTypeLines,
+    FindVerticalSizeTypeLines,
+    LoadCurrentLine,
+    ReadCodeLine,
+    ReadSerialLine,
+    ReadOwnerLine,
+    ReadSizeTypeLine,
+};
+
+constexpr int CodeChars = 11;
+constexpr int SerialChars = 7;
+constexpr int OwnerChars = 4;
+constexpr int SizeTypeChars = 4;
+// A size-type candidate of this many boxes may carry text left of a gap.
+constexpr int MinSplitSizeTypeBoxes = 5;
+constexpr int MaxSplitSizeTypeBoxes = 8;
+constexpr int MinSizeTypeMatch = 3;
+
+// How a code was accepted.
+enum class CodeForm { None, OneLine, OwnerAndSerial };
+
+int Max(int a, int b) {
+    return a > b ? a : b;
+}
+int Min(int a, int b) {
+    return a < b ? a : b;
+}
+
+Box ClipToImage(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(Max(left, 0)), static_cast<std::int16_t>(Max(top, 0)),
+            static_cast<std::int16_t>(Min(right, ImageWidth - 1)),
+            static_cast<std::int16_t>(Min(bottom, ImageHeight - 1))};
+}
+
+PackedPoint TopLeftOf(const Box& b) {
+    return PackPoint(b.top, b.left);
+}
+PackedPoint BottomRightOf(const Box& b) {
+    return PackPoint(b.bottom, b.right);
+}
+bool IsEmpty(const Box& b) {
+    return b.left > b.right || b.top > b.bottom;
+}
+
+bool CheckDigitMatches(const char* text) {
+    return ComputeCheckDigit(text) == static_cast<std::uint8_t>(text[10]);
+}
+
+// Fields the driver keeps with a line that passed its reader.
+void StampCurrentLine(int k, int threshold) {
+    CurrentLine.edgeThreshold = static_cast<std::uint8_t>(threshold);
+    CurrentLine.charHeight = LineTable[k].charHeight;
+    CurrentLine.charWidth = LineTable[k].charWidth;
+}
+
+void Collect(LineRecord* list, std::int32_t& count) {
+    if (count < MaxCollectedLines) list[count++] = CurrentLine;
+}
+
+struct Search {
+    PackedPoint topLeft;
+    PackedPoint bottomRight;
+    CodeForm form = CodeForm::None;
+    int owner = -1; // indices into the line lists for an owner-and-serial code
+    int serial = -1;
+    bool sizeTypeFound = false;
+
+    // Reads the lines of one horizontal pass; true when an 11-character line is accepted.
+    bool ReadHorizontalLines(int threshold) {
+        for (int k = 0; k < LineCount; ++k) {
+            const int n = LineTable[k].charCount;
+            if (n != CodeChars && n != SerialChars && n != OwnerChars) continue;
+            SearchSteps.loadCurrentLine(k);
+            if (n == CodeChars) {
+                if (SearchSteps.readCodeLine() != LINE_USABLE ||
+                    CountUnknown(CurrentLine.text, CodeChars) > MaxUnreadChars)
+                    continue;
+                StampCurrentLine(k, threshold);
+                if (CheckDigitMatches(CurrentLine.text)) {
+                    form = CodeForm::OneLine;
+                    return true;
+                }
+            } else if (n == SerialChars) {
+                if (SearchSteps.readSerialLine() != LINE_USABLE ||
+                    CountUnknown(CurrentLine.text, SerialChars) > MaxUnreadChars)
+                    continue;
+                StampCurrentLine(k, threshold);
+                Collect(SerialLineList, SerialLineCount);
+            } else {
+                if (SearchSteps.readOwnerLine() != LINE_USABLE ||
+                    CountUnknown(CurrentLine.text, OwnerChars) > MaxUnreadChars)
+                    continue;
+                StampCurrentLine(k, threshold);
+                Collect(OwnerLineList, OwnerLineCount);
+            }
+        }
+        return false;
+    }
+
+    // Every serial line against every owner line collected so far in this image; the
+    // owner code stands left of its serial number, at any row.
+    bool PairOwnerAndSerial() {
+        for (int s = 0; s < SerialLineCount; ++s) {
+            const LineRecord& S = SerialLineList[s];
+            const int sc = ComputeMeanCharColumn(S);
+            for (int o = 0; o < OwnerLineCount; ++o) {
+                const LineRecord& O = OwnerLineList[o];
+                const int oc = ComputeMeanCharColumn(O);
+                if (oc > sc || sc - oc > PairingHeights * S.charHeight) continue;
+                std::memcpy(CurrentLine.text, O.text, OwnerChars);
+                std::memcpy(CurrentLine.text + OwnerChars, S.text, SerialChars);
+                CurrentLine.text[CodeChars] = '\0';
+                if (CheckDigitMatches(CurrentLine.text)) {
+                    form = CodeForm::OwnerAndSerial;
+                    owner = o;
+                    serial = s;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool ReadVerticalLines(int threshold) {
+        for (int k = 0; k < LineCount; ++k) {
+            if (LineTable[k].charCount != CodeChars) continue;
+            SearchSteps.loadCurrentLine(k);
+            if (SearchSteps.readCodeLine() != LINE_USABLE ||
+                CountUnknown(CurrentLine.text, CodeChars) > MaxUnreadChars || IsMostlyBars(CurrentLine.text))
+                continue;
+            CurrentLine.charWidth = LineTable[k].charWidth;
+            CurrentLine.edgeThreshold = static_cast<std::uint8_t>(threshold);
+            if (CheckDigitMatches(CurrentLine.text)) {
+                form = CodeForm::OneLine;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // One threshold of the code sweep: the horizontal pass with its pairing, then the
+    // vertical pass.
+    bool CodeAt(int threshold) {
+        LineOrientation = 0;
+        RunBinarizationStep(topLeft, bottomRight, threshold);
+        if (SearchSteps.findHorizontalCodeLines(topLeft, bottomRight) == 0) {
+            if (ReadHorizontalLines(threshold)) return true;
+            if (SerialLineCount > 0 && OwnerLineCount > 0 && PairOwnerAndSerial()) return true;
+        }
+        LineOrientation = 1;
+        RunBinarizationStep(topLeft, bottomRight, threshold);
+        if (SearchSteps.findVerticalCodeLines(topLeft, bottomRight) != 0) return false;
+        return ReadVerticalLines(threshold);
+    }
+
+    // Reads the size-type candidates of LineTable; true at the first that matches a
+    // listed code in at least three places.
+    bool ReadSizeTypeLines() {
+        for (int k = 0; k < LineCount; ++k) {
+            const int n = LineTable[k].charCount;
+            if (n >= MinSplitSizeTypeBoxes && n <= MaxSplitSizeTypeBoxes) {
+                const int drop = FindWidestCharGap(k);
+                for (int i = 0; i < drop; ++i) RemoveLineChar(k, 0);
+            }
+            if (LineTable[k].charCount != SizeTypeChars) continue;
+            SearchSteps.loadCurrentLine(k);
+            SearchSteps.readSizeTypeLine();
+            if (MatchSizeType(CurrentLine.text) >= MinSizeTypeMatch) {
+                SizeTypeLine = CurrentLine;
+                sizeTypeFound = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool SearchSizeTypeIn(const Box& region, int base, int margin, bool vertical) {
+        if (IsEmpty(region)) return false;
+        const PackedPoint tl = TopLeftOf(region);
+        const PackedPoint br = BottomRightOf(region);
+        std::memset(TDBuf, 0, sizeof TDBuf);
+        BuildGradientMap(tl, br);
+        return RunThresholdSweep(base, EdgeLevel, margin, [&](int threshold) {
+            RunBinarizationStep(tl, br, threshold);
+            const int found = vertical ? SearchSteps.findVerticalSizeTypeLines(tl, br)
+                                       : SearchSteps.findHorizontalSizeTypeLines(tl, br);
+            return found == 0 && ReadSizeTypeLines();
+        });
+    }
+
+    void SearchSizeType() {
+        if (LineOrientation == 0) {
+            if (form == CodeForm::OneLine) {
+                SearchSizeTypeIn(SizeTypeRegionBelowCode(CodeLine), CodeLine.edgeThreshold, SizeTypeSweepMargin, false);
+            } else {
+                const int base = (OwnerLine.edgeThreshold + SerialLine.edgeThreshold) / 2;
+                SearchSizeTypeIn(SizeTypeRegionBelowSerial(SerialLine), base, SizeTypeSweepMargin, false);
+            }
+            return;
+        }
+        // Beside a vertical code: first left of it, then right of it.
+        const Box* boxes = CodeLine.charBoxes;
+        const int w = CodeLine.charWidth;
+        const int top = boxes[0].top;
+        const int bottom = boxes[10].bottom;
+        const Box left = ClipToImage(boxes[5].left - 4 * w, top, boxes[5].left, bottom);
+        if (SearchSizeTypeIn(left, CodeLine.edgeThreshold, CodeSweepMargin, true)) return;
+        const Box right = ClipToImage(boxes[4].right, top, Min(boxes[4].right + 8 * w, ImageWidth - 1), bottom);
+        SearchSizeTypeIn(right, CodeLine.edgeThreshold, CodeSweepMargin, true);
+    }
+
+    void WriteResult() const {
+        ResultRecord& r = TaskResult;
+        std::memset(r.code, 0, sizeof r.code);
+        r.codeStatus = CODE_CONFIRMED;
+        if (form == CodeForm::OneLine) {
+            std::memcpy(r.code, CodeLine.text, CodeChars);
+        } else {
+            std::memcpy(r.code, OwnerLine.text, OwnerChars);
+            std::memcpy(r.code + OwnerChars, SerialLine.text, SerialChars);
+        }
+        std::memset(r.sizeType, 0, sizeof r.sizeType);
+        r.sizeTypeFound = sizeTypeFound ? 1 : 0;
+        if (sizeTypeFound) std::memcpy(r.sizeType, SizeTypeLine.text, SizeTypeChars);
+    }
+};
+
+// What an earlier photograph left in the buffers that the finders and the polarity
+// test may read outside this image's gradient and binarization regions.
+void ForgetEarlierImage() {
+    std::memset(GradientMap, 0, sizeof GradientMap);
+    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
+    LineCount = 0;
+}
+
+} // namespace
+
+CodeSearchSteps SearchSteps = EngineSteps;
+
+const CodeSearchSteps& EngineSearchSteps() {
+    return EngineSteps;
+}
+
+int ComputeMeanCharColumn(LineRecord line) {
+    if (line.charCount == 0) return 0;
+    int sum = 0;
+    for (int i = 0; i < line.charCount && i < MaxLineChars; ++i)
+        sum += (line.charBoxes[i].left + line.charBoxes[i].right) / 2;
+    return sum / line.charCount;
+}
+
+Box SizeTypeRegionBelowCode(const LineRecord& code) {
+    const Box* b = code.charBoxes;
+    const int top = Max(b[0].bottom, b[8].bottom);
+    return ClipToImage(b[0].left - 16, top, b[10].left, top + 2 * code.charHeight);
+}
+
+Box SizeTypeRegionBelowSerial(const LineRecord& serial) {
+    const Box* b = serial.charBoxes;
+    const int top = Max(b[0].bottom, b[4].bottom);
+    return ClipToImage(b[0].left - 8, top, b[6].right, top + 2 * serial.charHeight);
+}
+
+int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    ForgetEarlierImage();
+    LineOrientation = 0;
+    std::memset(TDBuf, 0, sizeof TDBuf);
+    BuildGradientMap(topLeft, bottomRight);
+    if (DebugDumpEnabled == 1) {
+        std::memcpy(BmpImage, TDBuf, sizeof BmpImage);
+        WriteGrayBmp(TDBufDumpPath);
+    }
+    SerialLineCount = 0;
+    OwnerLineCount = 0;
+
+    if (!FindImageEdgeLevel(topLeft, bottomRight)) return CODE_SEARCH_NO_CONTRAST;
+    CodeFound = 0;
+
+    Search search{topLeft, bottomRight};
+    if (!RunThresholdSweep(BaseThreshold, EdgeLevel, CodeSweepMargin,
+                           [&](int threshold) { return search.CodeAt(threshold); }))
+        return CODE_SEARCH_NONE;
+
+    if (search.form == CodeForm::OneLine) {
+        CodeLine = CurrentLine;
+    } else {
+        OwnerLine = OwnerLineList[search.owner];
+        SerialLine = SerialLineList[search.serial];
+    }
+    CodeFound = 1;
+    search.SearchSizeType();
+    search.WriteResult();
+    return CODE_SEARCH_FOUND;
+}
+
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,130 @@
+// End to end: synthetic side photographs read by RecognizeImage.
+#include "engine/locate/CodeSearch.h"
+#include "engine/locate/ContainerCode.h"
+#include "engine/locate/EdgeMaps.h"
+#include "tests/support/SyntheticPhotos.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+using qenta::testing::CodeLayout;
+using qenta::testing::PhotoSpec;
+using qenta::testing::RenderPhoto;
+using qenta::testing::StandardPhotoSet;
+using qenta::testing::SyntheticPhoto;
+
+// Photographs of the standard set read right when this test was written; the test
+// fails when fewer are read. Raise them as the engine improves. Written with the
+// letter tests for N, S, U, V, W and Z not yet in the engine: every owner code ends
+// in U, so lines are found and read ("TGH?8879948" for TGHU8879948) but no check
+// digit can be computed and no code is accepted.
+constexpr int RecordedCodesRead = 0;
+constexpr int RecordedSizeTypesRead = 0;
+
+void Recognize(const SyntheticPhoto& photo) {
+    std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
+    ResetResultRecord(TaskResult, 2, 0);
+    RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
+}
+
+class SyntheticPhotographs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (RearCamera) GTEST_SKIP() << "side photographs";
+        SearchSteps = EngineSearchSteps();
+    }
+};
+
+TEST_F(SyntheticPhotographs, GeneratorDrawsValidCodesDeterministically) {
+    const PhotoSpec spec{7, CodeLayout::OneLine, false, qenta::testing::DejaVuSansBold, 36};
+    SyntheticPhoto a, b;
+    ASSERT_TRUE(RenderPhoto(spec, a));
+    ASSERT_TRUE(RenderPhoto(spec, b));
+    EXPECT_EQ(a.pixels, b.pixels);
+    ASSERT_EQ(a.code.size(), 11u);
+    EXPECT_EQ(ComputeCheckDigit(a.code.c_str()), static_cast<std::uint8_t>(a.code[10]));
+    EXPECT_GE(MatchSizeType(a.sizeType.c_str()), 4);
+    // Both polarities: a dark wall for light ink.
+    SyntheticPhoto light;
+    ASSERT_TRUE(RenderPhoto({7, CodeLayout::OneLine, true, qenta::testing::DejaVuSansBold, 36}, light));
+    long dark = 0, bright = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        bright += a.pixels[i];
+        dark += light.pixels[i];
+    }
+    EXPECT_LT(dark, bright);
+}
+
+TEST_F(SyntheticPhotographs, StandardSetIsRead) {
+    int withCode = 0, codesRead = 0, sizeTypesRead = 0, wrongCodes = 0;
+    for (const PhotoSpec& spec : StandardPhotoSet()) {
+        SyntheticPhoto photo;
+        ASSERT_TRUE(RenderPhoto(spec, photo)) << spec.font;
+        Recognize(photo);
+        SCOPED_TRACE(photo.code);
+        if (photo.code.empty()) {
+            EXPECT_EQ(TaskResult.codeStatus, 0) << "seed " << spec.seed;
+            EXPECT_STREQ(TaskResult.code, "") << "seed " << spec.seed;
+            continue;
+        }
+        ++withCode;
+        const bool codeRight = photo.code == TaskResult.code;
+        codesRead += codeRight ? 1 : 0;
+        if (!codeRight && TaskResult.code[0] != '\0') ++wrongCodes;
+        if (codeRight && photo.sizeType == TaskResult.sizeType) ++sizeTypesRead;
+        std::printf("seed %2u layout %d %s: want %s %s, read \"%s\" \"%s\"\n", spec.seed, static_cast<int>(spec.layout),
+                    spec.lightInk ? "light" : "dark ", photo.code.c_str(), photo.sizeType.c_str(), TaskResult.code,
+                    TaskResult.sizeType);
+    }
+    std::printf("read %d of %d codes, %d size types\n", codesRead, withCode, sizeTypesRead);
+    EXPECT_EQ(wrongCodes, 0);
+    EXPECT_GE(codesRead, RecordedCodesRead);
+    EXPECT_GE(sizeTypesRead, RecordedSizeTypesRead);
+}
+
+// Everything the search leaves behind, to compare two runs on the same photograph.
+struct SearchTrace {
+    std::vector<std::uint8_t> bytes;
+    void Take() {
+        bytes.clear();
+        Append(&TaskResult, sizeof TaskResult);
+        Append(TDBuf, sizeof TDBuf);
+        Append(BWBuf, sizeof BWBuf);
+        Append(BWWorkBuf, sizeof BWWorkBuf);
+        Append(GradientMap, sizeof GradientMap);
+        Append(&CurrentLine, sizeof CurrentLine);
+        Append(&LineCount, sizeof LineCount);
+    }
+    void Append(const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+};
+
+TEST_F(SyntheticPhotographs, ResultDoesNotDependOnThePhotographBefore) {
+    const auto set = StandardPhotoSet();
+    SyntheticPhoto second;
+    ASSERT_TRUE(RenderPhoto(set[set.size() / 2], second));
+    Recognize(second);
+    SearchTrace alone;
+    alone.Take();
+    for (const std::size_t before : {std::size_t{0}, set.size() - 5, set.size() - 1}) {
+        SCOPED_TRACE(before);
+        SyntheticPhoto first;
+        ASSERT_TRUE(RenderPhoto(set[before], first));
+        Recognize(first);
+        Recognize(second);
+        SearchTrace after;
+        after.Take();
+        EXPECT_TRUE(after.bytes == alone.bytes);
+    }
+}
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,236 @@
+#include "engine/locate/LineFinders.h"
+
+#include "engine/locate/Bands.h"
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/Blobs.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineAssembly.h"
+#include "engine/locate/LineMeasure.h"
+#include "engine/locate/LineTable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+namespace {
+
+using MeasureLine = int (*)(int k);
+
+void CopyWorkIntoEdges() {
+    std::memcpy(BWBuf, BWWorkBuf, sizeof(BWBuf));
+}
+
+// The record lands in the spare last slot, uncounted, once the table is full.
+void AddCandidate(int left, int top, int right, int bottom) {
+    CandidateLine& rec = LineTable[LineCount];
+    std::memset(&rec, 0, sizeof(rec));
+    rec.region = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+                  static_cast<std::int16_t>(bottom)};
+    rec.firstBlob = 0;
+    rec.lastBlob = -1;
+    rec.status = LINE_OPEN;
+    if (LineCount < MaxCandidateLines) ++LineCount;
+}
+
+void AddHorizontalCandidates(int left, int right, int profileGap) {
+    for (int b = 0; b < BandCount; ++b) {
+        const Band band = BandList[b];
+        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+        for (int r = band.start; r <= band.end; ++r) {
+            if (r < 0 || r >= ImageMaxSide) continue;
+            for (int k = 0; k < StrokeCounts[r]; ++k) {
+                const int col = StrokePositions[r][k];
+                if (col >= 0 && col < ImageWidth) ++ProfileA[col];
+            }
+        }
+        FillProfileGaps(profileGap);
+        SplitProfileSegments(ProfileA, left + CandidateMargin, right - CandidateMargin);
+        for (int s = 0; s < SegmentCount; ++s) {
+            const Segment run = SegmentList.entries[s];
+            int regionLeft = run.first - CandidateLeadIn;
+            if (regionLeft < CandidateMargin) regionLeft = CandidateMargin;
+            AddCandidate(regionLeft, band.start, run.last, band.end);
+        }
+    }
+}
+
+void AddVerticalCandidates(int top, int bottom) {
+    for (int b = 0; b < BandCount; ++b) {
+        const Band band = BandList[b];
+        for (int r = 0; r < ImageHeight; ++r) ProfileA[r] = 0;
+        for (int r = top; r <= bottom; ++r) {
+            if (r < 0 || r >= ImageHeight) continue;
+            int sum = 0;
+            for (int c = band.start; c <= band.end; ++c)
+                if (c >= 0 && c < ImageWidth) sum += BWBuf[r][c];
+            ProfileA[r] = static_cast<std::int16_t>(sum);
+        }
+        SplitProfileSegments(ProfileA, top, bottom);
+        if (SegmentCount == 0) continue;
+        const Segment* run = SegmentList.entries;
+        int kept = SegmentCount;
+        for (int k = 1; k < SegmentCount; ++k) {
+            if (run[k].first - run[k - 1].last > ColumnBreakGap &&
+                run[k - 1].last - run[0].first > ColumnBreakStretch) {
+                kept = k;
+                break;
+            }
+        }
+        int regionTop = run[0].first - 1;
+        if (regionTop < top) regionTop = top;
+        int regionBottom = run[kept - 1].last + 1;
+        if (regionBottom > bottom) regionBottom = bottom;
+        AddCandidate(band.start, regionTop, band.end, regionBottom);
+    }
+}
+
+// A wide line made of a regular group of text and, after a wide gap, the code:
+// the group left of the code is erased so that the code stands alone. True when
+// BWWorkBuf was changed and the finder must restart.
+bool EraseLeadingGroups() {
+    for (int j = 0; j < LineCount; ++j) {
+        const Box region = LineTable[j].region;
+        const int c0 = region.left + CandidateLeadIn;
+        const int c1 = region.right;
+        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+        for (int c = c0; c <= c1; ++c) {
+            if (c < 0 || c >= ImageWidth) continue;
+            int sum = 0;
+            for (int r = region.top; r <= region.bottom; ++r)
+                if (r >= 0 && r < ImageHeight) sum += BWBuf[r][c];
+            ProfileA[c] = static_cast<std::int16_t>(sum);
+        }
+        SplitProfileSegments(ProfileA, c0, c1);
+        if (!(SegmentCount > WideLineMinRuns && c1 - c0 > WideLineSpan)) continue;
+
+        DropSmallSegments(5, 6);
+        const Segment* run = SegmentList.entries;
+        const int runs = SegmentCount;
+        for (int b = 0; b < 256; ++b) Histogram[b] = 0;
+        for (int p = 0; p + 1 < runs; ++p) {
+            const int g = run[p + 1].first - run[p].last - 1;
+            if (g >= 0 && g <= 255) ++Histogram[g];
+        }
+        const std::uint32_t mode = FindHistogramWindowMode(2, 256, 2);
+        const int gm = static_cast<int>(mode & 0xFFFFu);
+        const int gs = static_cast<int>(mode >> 16);
+        if (!(gs < runs / 2)) continue;
+
+        int wide[MaxSegments];
+        int wideCount = 0;
+        for (int p = 0; p + 1 < runs && wideCount < MaxSegments; ++p) {
+            if (run[p + 1].first - run[p].last - 1 > 10 * gm) wide[wideCount++] = p;
+        }
+        int s = 0;
+        for (int w = 0; w < wideCount; ++w) {
+            const int p = wide[w];
+            int regular = 0;
+            for (int q = s; q <= p - 2; ++q) {
+                const int g = run[q + 1].first - run[q].last - 1;
+                if (std::abs(g - gm) <= 2) ++regular;
+            }
+            // With nothing left of the group, the group is the line itself.
+            if (regular >= 2 && s > 0) {
+                const int last = run[s].first;
+                for (int r = 0; r < ImageHeight; ++r)
+                    for (int c = 0; c <= last && c < ImageWidth; ++c) BWWorkBuf[r][c] = 0;
+                return true;
+            }
+            s = p + 1;
+        }
+    }
+    return false;
+}
+
+int RunCandidatePass(MeasureLine measure) {
+    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
+    RethresholdCount = 0;
+
+extract:
+    BlobCount = 0;
+    for (int j = 0; j < LineCount; ++j) {
+        CandidateLine& rec = LineTable[j];
+        rec.firstBlob = BlobCount;
+        const Box region = rec.region;
+        if (ExtractBlobs(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), LineOrientation,
+                         1) == 1)
+            return 2;
+        rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
+        if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+    }
+    for (int j = 0; j < LineCount; ++j) {
+        CandidateLine& rec = LineTable[j];
+        if (rec.status == LINE_REJECTED) continue;
+        const int result = measure(j);
+        rec.status = static_cast<std::uint8_t>(result);
+        if (result == MEASURE_STOP) return 2;
+        if (result == MEASURE_RETRY) {
+            ++rec.retryCount;
+            CopyWorkIntoEdges();
+            if (rec.retryCount <= MaxLineRetries) goto extract;
+            rec.status = LINE_REJECTED;
+            continue;
+        }
+        if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
+    }
+    return 0;
+}
+
+struct FinderKind {
+    bool vertical;
+    bool sizeType;
+};
+
+int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
+    const auto findBands = [&]() {
+        return kind.vertical ? FindColumnBands(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
+    };
+    const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
+    const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
+
+    if (findBands() == 1) return 1;
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        LineCount = 0;
+        if (kind.vertical) {
+            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight));
+        } else {
+            AddHorizontalCandidates(PointCol(topLeft), PointCol(bottomRight),
+                                    kind.sizeType ? SizeTypeProfileGap : CodeLineProfileGap);
+        }
+        if (LineCount == 0) return 1;
+
+        const bool erased = !kind.vertical && !kind.sizeType && CodeFound == 0 && EraseLeadingGroups();
+        if (!erased && RunCandidatePass(measure) == 0) {
+            CompactLineTable();
+            return LineCount > 0 ? 0 : 1;
+        }
+        CopyWorkIntoEdges();
+        if (findBands() == 1) return 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int ProcessCodeCandidates() {
+    return RunCandidatePass(MeasureCodeLine);
+}
+
+int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {
+    return RunFinder(topLeft, bottomRight, {false, false});
+}
+
+int FindVerticalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {
+    return RunFinder(topLeft, bottomRight, {true, false});
+}
+
+int FindHorizontalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight) {
+    return RunFinder(topLeft, bottomRight, {false, true});
+}
+
+int FindVerticalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight) {
+    return RunFinder(topLeft, bottomRight, {true, true});
+}
+
+} // namespace qenta::QENTA_GEOMETRY

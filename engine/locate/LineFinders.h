@@ -1,0 +1,50 @@
+// The line finders: candidate text lines of the edge map BWBuf in a search region,
+// measured and assembled into LineTable.
+//
+// A finder cuts the row (or column) bands into candidate regions and runs the
+// candidate pass over them: every candidate's blobs are extracted, every candidate
+// is measured and assembled, and when an assembly changes the working map
+// BWWorkBuf the map is copied back into BWBuf and the pass starts again. Every
+// record left in LineTable afterwards is ready to read.
+//
+// LineOrientation must be set by the caller: 0 for the horizontal finders, 1 for
+// the vertical ones. The finders answer 0 when LineTable holds a line, else 1.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+
+namespace qenta::QENTA_GEOMETRY {
+
+int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight);
+int FindVerticalCodeLines(PackedPoint topLeft, PackedPoint bottomRight);
+int FindHorizontalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight);
+int FindVerticalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight);
+
+// Extracts, measures and assembles every record of LineTable as a code line:
+// 0 done, 2 the finder must restart on the working map.
+int ProcessCodeCandidates();
+
+// Passes of the horizontal finders before they give up.
+inline constexpr int MaxHorizontalFinderPasses = 32;
+// Every restart of a vertical finder follows an erasure in BWWorkBuf, so the
+// passes end on their own; on a very noisy map that can take thousands of
+// passes, so they stop here and answer 1.
+inline constexpr int MaxVerticalFinderPasses = 256;
+// Retries one line may ask for within a candidate pass.
+inline constexpr int MaxLineRetries = 10;
+
+// Gaps the column histogram of a band may bridge: code lines, size-type lines.
+inline constexpr int CodeLineProfileGap = 64;
+inline constexpr int SizeTypeProfileGap = 58;
+// A candidate starts this far left of its first stroke, but not left of the margin.
+inline constexpr int CandidateLeadIn = 32;
+inline constexpr int CandidateMargin = 16;
+// A vertical candidate ends at a gap of more rows than this after a stretch longer than the next.
+inline constexpr int ColumnBreakGap = 32;
+inline constexpr int ColumnBreakStretch = 64;
+// A code line wider than this, cut into more runs than the next, is checked for a
+// regular group of text left of it.
+inline constexpr int WideLineSpan = 420;
+inline constexpr int WideLineMinRuns = 8;
+
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,22 @@
+// Pirvel, the side-camera recognizer: its application object refuses a second
+// instance, starts Windows Sockets and runs the main dialog.
+#pragma once
+
+#include "contract/Contract.h"
+#include "framework/Framework.h"
+#include "programs/pirvel/SideCamera.h"
+
+#include <string>
+
+// The camera this build answers for, and the property that marks its running window.
+inline constexpr int SideCamera = QENTA_SIDE_CAMERA;
+extern const std::wstring InstancePropertyName;
+inline constexpr std::uintptr_t INSTANCE_PROPERTY_VALUE = QENTA_SIDE_CAMERA;
+
+// The marker built from the two above, for the contract's single-instance routines.
+qenta::InstanceMarker RecognizerInstanceMarker();
+
+class CPirvelApp : public fw::App {
+public:
+    bool InitInstance() override;
+};

@@ -1,0 +1,119 @@
+#include "tests/support/CharBoxFixtures.h"
+
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/Blobs.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineAssembly.h"
+#include "engine/locate/LineTable.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace qenta::QENTA_GEOMETRY::fixtures {
+
+void ResetAssemblyState() {
+    std::memset(GrayImage, 190, sizeof GrayImage);
+    std::memset(TDBuf, 0, sizeof TDBuf);
+    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
+    std::memset(CharList, 0, sizeof CharList);
+    CharCount = 0;
+    BlobCount = 0;
+    std::memset(LineTable, 0, sizeof LineTable);
+    LineCount = 0;
+    std::memset(RethresholdMemory, 0, sizeof RethresholdMemory);
+    RethresholdCount = 0;
+    LineOrientation = 0;
+    CodeFound = 0;
+    SweepStep = 0;
+    EdgeLevel = 90;
+    EdgeThreshold = 30;
+}
+
+namespace {
+
+void Ink(int r, int c, std::uint8_t level) {
+    if (r < 0 || r >= ImageHeight || c < 0 || c >= ImageWidth) return;
+    BWBuf[r][c] = 1;
+    BWWorkBuf[r][c] = 1;
+    BWPristineBuf[r][c] = 1;
+    TDBuf[r][c] = level;
+}
+
+} // namespace
+
+void DrawOutline(const Box& b, int thickness, std::uint8_t level) {
+    for (int r = b.top; r <= b.bottom; ++r)
+        for (int c = b.left; c <= b.right; ++c) {
+            const bool edge =
+                r < b.top + thickness || r > b.bottom - thickness || c < b.left + thickness || c > b.right - thickness;
+            if (edge) Ink(r, c, level);
+        }
+}
+
+void FillRect(const Box& b, std::uint8_t level) {
+    for (int r = b.top; r <= b.bottom; ++r)
+        for (int c = b.left; c <= b.right; ++c) Ink(r, c, level);
+}
+
+Box MakeBox(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(bottom)};
+}
+
+std::vector<Box> BoxRow(int n, int top, int left, int w, int h, int gap) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < n; ++i) {
+        const int l = left + i * (w + gap);
+        boxes.push_back(MakeBox(l, top, l + w - 1, top + h - 1));
+    }
+    return boxes;
+}
+
+std::vector<Box> BoxColumn(int n, int top, int left, int w, int h, int gap) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < n; ++i) {
+        const int t = top + i * (h + gap);
+        boxes.push_back(MakeBox(left, t, left + w - 1, t + h - 1));
+    }
+    return boxes;
+}
+
+void SetCharList(const std::vector<Box>& boxes) {
+    CharCount = static_cast<std::int16_t>(boxes.size());
+    BlobCount = static_cast<std::int16_t>(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        BlobTable[i].box = boxes[i];
+        BlobTable[i].contour[0] = {-1, -1};
+        CharList[i].box = boxes[i];
+        CharList[i].firstBlob = static_cast<std::int16_t>(i);
+        CharList[i].lastBlob = static_cast<std::int16_t>(i);
+    }
+}
+
+std::vector<Edges> ToEdges(const std::vector<Box>& boxes) {
+    std::vector<Edges> edges;
+    for (const Box& b : boxes) edges.push_back({b.left, b.top, b.right, b.bottom});
+    return edges;
+}
+
+std::vector<Edges> CharListEdges() {
+    std::vector<Box> boxes;
+    for (int i = 0; i < CharCount; ++i) boxes.push_back(CharList[i].box);
+    return ToEdges(boxes);
+}
+
+std::vector<Edges> LineTableEdges(int k) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < LineTable[k].charCount; ++i) boxes.push_back(LineTable[k].charBoxes[i]);
+    return ToEdges(boxes);
+}
+
+std::string Describe(const std::vector<Edges>& boxes) {
+    std::ostringstream out;
+    for (const Edges& e : boxes) out << "[" << e[0] << "," << e[1] << " " << e[2] << "," << e[3] << "] ";
+    return out.str();
+}
+
+} // namespace qenta::QENTA_GEOMETRY::fixtures

@@ -1,0 +1,44 @@
+// Character boxes drawn as outlines into the edge maps, and character lists built
+// from them, for the line assembly and line finder tests.
+//
+// An outline stands for the edge ring a printed character leaves in the binarized
+// gradient map: every drawn pixel is 1 in BWBuf, BWWorkBuf and BWPristineBuf and
+// holds a gradient level in TDBuf, so re-thresholding below that level keeps it.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY::fixtures {
+
+// Clears the edge maps, TDBuf, the character list, the blob table, the line table
+// and the re-thresholding memory; horizontal orientation, no code found yet.
+void ResetAssemblyState();
+
+inline constexpr std::uint8_t DrawnEdgeLevel = 100;
+
+// Outline of the box, thickness pixels wide, into all edge maps.
+void DrawOutline(const Box& b, int thickness = 2, std::uint8_t level = DrawnEdgeLevel);
+// The whole rectangle as ink.
+void FillRect(const Box& b, std::uint8_t level = DrawnEdgeLevel);
+
+Box MakeBox(int left, int top, int right, int bottom);
+// n boxes of w x h side by side, gap blank columns apart.
+std::vector<Box> BoxRow(int n, int top, int left, int w, int h, int gap);
+// n boxes of w x h stacked, gap blank rows apart.
+std::vector<Box> BoxColumn(int n, int top, int left, int w, int h, int gap);
+
+// CharList := the boxes in order, each with a blob of its own (box only, empty contour).
+void SetCharList(const std::vector<Box>& boxes);
+
+using Edges = std::array<int, 4>; // left, top, right, bottom
+std::vector<Edges> ToEdges(const std::vector<Box>& boxes);
+std::vector<Edges> CharListEdges();
+std::vector<Edges> LineTableEdges(int k);
+std::string Describe(const std::vector<Edges>& boxes);
+
+} // namespace qenta::QENTA_GEOMETRY::fixtures

@@ -1,0 +1,273 @@
+#include "tests/support/SyntheticPhotos.h"
+
+#include "engine/locate/ContainerCode.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace qenta::testing {
+
+namespace {
+
+// Small deterministic generator (xorshift), so photographs do not depend on the
+// standard library's distributions.
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {
+        if (state_ == 0) state_ = 1;
+    }
+    std::uint32_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    int Range(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint32_t>(high - low + 1)); }
+    // Roughly normal, mean 0, deviation about 1.
+    double Normal() {
+        double s = 0;
+        for (int i = 0; i < 12; ++i) s += (Next() & 0xFFFF) / 65536.0;
+        return s - 6.0;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+const char* const OwnerCodes[] = {"MSKU", "TGHU", "CAIU", "TCLU", "GESU", "FCIU", "TEMU", "CRXU",
+                                  "BMOU", "OOLU", "TRLU", "GLDU", "CMAU", "APHU", "EITU", "TTNU"};
+// Common listed size types, by their place in SizeTypeCodes.
+const int SizeTypeChoices[] = {2, 8, 13, 4, 14, 7, 12, 9, 3, 0};
+
+// Ink coverage over the photograph, 0..1, painted glyph by glyph.
+class InkCanvas {
+public:
+    InkCanvas() : alpha_(PhotoWidth * PhotoHeight, 0.0f) {}
+    void Paint(int x, int y, float a) {
+        if (x < 0 || y < 0 || x >= PhotoWidth || y >= PhotoHeight) return;
+        float& p = alpha_[y * PhotoWidth + x];
+        p = std::max(p, a);
+    }
+    void Rect(int left, int top, int right, int bottom, int stroke) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (y < top + stroke || y > bottom - stroke || x < left + stroke || x > right - stroke)
+                    Paint(x, y, 1.0f);
+    }
+    float At(int x, int y) const { return alpha_[y * PhotoWidth + x]; }
+
+private:
+    std::vector<float> alpha_;
+};
+
+class Face {
+public:
+    Face(const char* path, int capHeight) {
+        if (FT_Init_FreeType(&library_) != 0) return;
+        if (FT_New_Face(library_, path, 0, &face_) != 0) return;
+        // Scale so that a capital's bitmap is capHeight rows high.
+        FT_Set_Pixel_Sizes(face_, 0, capHeight);
+        if (FT_Load_Char(face_, 'H', FT_LOAD_RENDER) != 0) return;
+        const int rows = static_cast<int>(face_->glyph->bitmap.rows);
+        if (rows <= 0) return;
+        FT_Set_Pixel_Sizes(face_, 0, capHeight * capHeight / rows);
+        ok_ = true;
+    }
+    ~Face() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    bool Ok() const { return ok_; }
+
+    // Ink box of a character drawn with its top-left ink pixel at (x, top).
+    struct Extent {
+        int width, height;
+    };
+    Extent Measure(char c) {
+        if (FT_Load_Char(face_, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) return {0, 0};
+        return {static_cast<int>(face_->glyph->bitmap.width), static_cast<int>(face_->glyph->bitmap.rows)};
+    }
+    // Draws the character so that its ink box starts at (x, top); digits and capitals
+    // share the cap height, so every character of a line sits on one baseline.
+    Extent Draw(InkCanvas& canvas, char c, int x, int top) {
+        if (FT_Load_Char(face_, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) return {0, 0};
+        const FT_Bitmap& b = face_->glyph->bitmap;
+        for (unsigned r = 0; r < b.rows; ++r)
+            for (unsigned col = 0; col < b.width; ++col)
+                canvas.Paint(x + static_cast<int>(col), top + static_cast<int>(r),
+                             b.buffer[r * b.pitch + col] / 255.0f);
+        return {static_cast<int>(b.width), static_cast<int>(b.rows)};
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    bool ok_ = false;
+};
+
+struct Layout {
+    Face& face;
+    InkCanvas& canvas;
+    int cap;
+    int spacing;
+
+    // Draws a run of characters left to right; returns the column after the last.
+    int Run(const std::string& text, int x, int top) {
+        for (char c : text) {
+            const Face::Extent e = face.Draw(canvas, c, x, top);
+            x += e.width + spacing;
+        }
+        return x;
+    }
+    // A framed check digit whose ink box starts at (x, top).
+    int Framed(char c, int x, int top) {
+        const int pad = std::max(3, cap / 6);
+        const int stroke = std::max(2, cap / 14);
+        const Face::Extent e = face.Draw(canvas, c, x, top);
+        canvas.Rect(x - pad - stroke, top - pad - stroke, x + e.width + pad + stroke - 1, top + cap + pad + stroke - 1,
+                    stroke);
+        return x + e.width + pad + stroke;
+    }
+    // Characters stacked top to bottom, centred on column cx; the last may be framed.
+    void Stack(const std::string& text, int cx, int top, bool frameLast) {
+        const int step = cap + cap / 3;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const Face::Extent e = face.Measure(text[i]);
+            const int x = cx - e.width / 2;
+            const int y = top + static_cast<int>(i) * step;
+            if (frameLast && i + 1 == text.size())
+                Framed(text[i], x, y + cap / 6);
+            else
+                face.Draw(canvas, text[i], x, y);
+        }
+    }
+};
+
+void PaintWall(const PhotoSpec& spec, Random& random, const InkCanvas& ink, std::vector<std::uint8_t>& pixels) {
+    const int wall = spec.lightInk ? random.Range(55, 85) : random.Range(150, 190);
+    const int inkLevel = spec.lightInk ? random.Range(205, 235) : random.Range(25, 55);
+    const double period = random.Range(36, 60);
+    const double phase = random.Range(0, 100) / 10.0;
+    const double amplitude = random.Range(8, 16);
+    std::vector<double> gray(PhotoWidth * PhotoHeight);
+    for (int y = 0; y < PhotoHeight; ++y) {
+        for (int x = 0; x < PhotoWidth; ++x) {
+            // Corrugation: a trapezoid wave across the wall, and light falling off downwards.
+            const double s = std::sin(2 * M_PI * x / period + phase);
+            const double corrugation = amplitude * std::clamp(1.6 * s, -1.0, 1.0);
+            const double shade = 10.0 * (y - PhotoHeight / 2) / PhotoHeight;
+            const double base = wall + corrugation - shade;
+            const double a = ink.At(x, y);
+            gray[y * PhotoWidth + x] = base * (1 - a) + inkLevel * a;
+        }
+    }
+    // Mild blur: a 3 x 3 box, then noise.
+    pixels.assign(PhotoWidth * PhotoHeight, 0);
+    for (int y = 0; y < PhotoHeight; ++y) {
+        for (int x = 0; x < PhotoWidth; ++x) {
+            double sum = 0;
+            int n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || xx < 0 || yy >= PhotoHeight || xx >= PhotoWidth) continue;
+                    sum += gray[yy * PhotoWidth + xx];
+                    ++n;
+                }
+            const double v = sum / n + 4.0 * random.Normal();
+            pixels[y * PhotoWidth + x] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
+        }
+    }
+}
+
+} // namespace
+
+std::string MakeContainerCode(std::uint32_t seed) {
+    Random random(seed ^ 0xC0DEu);
+    std::string code = OwnerCodes[random.Next() % (sizeof OwnerCodes / sizeof OwnerCodes[0])];
+    for (int i = 0; i < 6; ++i) code += static_cast<char>('0' + random.Range(0, 9));
+    code += '0';
+    code[10] = static_cast<char>(ComputeCheckDigit(code.c_str()));
+    return code;
+}
+
+std::string PickSizeType(std::uint32_t seed) {
+    Random random(seed ^ 0x5123u);
+    return SizeTypeCodes[SizeTypeChoices[random.Next() % (sizeof SizeTypeChoices / sizeof SizeTypeChoices[0])]];
+}
+
+bool RenderPhoto(const PhotoSpec& spec, SyntheticPhoto& photo) {
+    Face face(spec.font, spec.capHeight);
+    if (!face.Ok()) return false;
+    Random random(spec.seed);
+    InkCanvas ink;
+    const int cap = spec.capHeight;
+    Layout layout{face, ink, cap, std::max(2, cap / 7)};
+    photo.code.clear();
+    photo.sizeType.clear();
+    if (spec.layout != CodeLayout::None) {
+        photo.code = MakeContainerCode(spec.seed);
+        photo.sizeType = PickSizeType(spec.seed);
+    }
+    const std::string owner = photo.code.substr(0, 4);
+    const std::string serial = photo.code.size() == 11 ? photo.code.substr(4, 6) : "";
+    const char check = photo.code.size() == 11 ? photo.code[10] : '0';
+    switch (spec.layout) {
+    case CodeLayout::None:
+        // Some text that is no container code, on half the photographs.
+        if (spec.seed % 2 == 0) layout.Run("MAX GROSS 30480", random.Range(40, 120), random.Range(200, 500));
+        break;
+    case CodeLayout::OneLine: {
+        const int x0 = random.Range(40, 90);
+        const int top = random.Range(120, 420);
+        int x = layout.Run(owner, x0, top) + cap / 2;
+        x = layout.Run(serial, x, top) + cap / 2;
+        layout.Framed(check, x, top);
+        layout.Run(photo.sizeType, x0, top + 2 * cap + cap / 4);
+        break;
+    }
+    case CodeLayout::OwnerOverSerial: {
+        const int x0 = random.Range(60, 200);
+        const int top = random.Range(120, 380);
+        layout.Run(owner, x0, top);
+        const int serialTop = top + cap + cap / 2;
+        const int x = layout.Run(serial, x0, serialTop) + cap / 2;
+        layout.Framed(check, x, serialTop);
+        layout.Run(photo.sizeType, x0, serialTop + 2 * cap + cap / 4);
+        break;
+    }
+    case CodeLayout::Vertical: {
+        const int cx = random.Range(120, 260);
+        const int top = random.Range(40, 70);
+        layout.Stack(photo.code, cx, top, true);
+        layout.Stack(photo.sizeType, cx + 3 * cap, top + 3 * cap, false);
+        break;
+    }
+    }
+    PaintWall(spec, random, ink, photo.pixels);
+    return true;
+}
+
+std::vector<PhotoSpec> StandardPhotoSet() {
+    std::vector<PhotoSpec> set;
+    const char* const fonts[] = {DejaVuSansBold, LiberationSansBold};
+    const CodeLayout layouts[] = {CodeLayout::OneLine, CodeLayout::OwnerOverSerial, CodeLayout::Vertical};
+    std::uint32_t seed = 1;
+    for (CodeLayout layout : layouts)
+        for (bool light : {false, true})
+            for (const char* font : fonts)
+                for (int i = 0; i < 2; ++i, ++seed) {
+                    // Vertical columns must fit 11 stacked characters in 800 rows.
+                    const int cap = layout == CodeLayout::Vertical ? 34 + (seed % 3) * 4 : 32 + (seed % 4) * 4;
+                    set.push_back({seed, layout, light, font, cap});
+                }
+    for (int i = 0; i < 4; ++i, ++seed) set.push_back({seed, CodeLayout::None, i % 2 == 1, fonts[i % 2], 36});
+    return set;
+}
+
+} // namespace qenta::testing

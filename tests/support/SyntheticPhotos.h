@@ -1,0 +1,56 @@
+// Synthetic side photographs for end-to-end tests and benchmarks: container codes in
+// a bold sans-serif face on a textured wall, drawn at test time with FreeType so that
+// no large fixtures are committed.
+//
+// A photograph is 600 wide and 800 high, 8-bit gray, row 0 at the top. The wall has
+// vertical corrugation, a little shading and noise; the code is one line, an owner
+// line over a serial line, or a vertical column, with its check digit framed and a
+// size-type code below (or beside a vertical column). Everything follows from the
+// spec's seed, so a photograph is the same on every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qenta::testing {
+
+inline constexpr int PhotoWidth = 600;
+inline constexpr int PhotoHeight = 800;
+
+enum class CodeLayout {
+    None,            // wall only, or wall with text that is no container code
+    OneLine,         // "MSKU 123456 [7]" with the size type below
+    OwnerOverSerial, // "MSKU" over "123456 [7]", the size type below the serial
+    Vertical,        // eleven characters stacked, the size type stacked right of them
+};
+
+struct PhotoSpec {
+    std::uint32_t seed;
+    CodeLayout layout;
+    bool lightInk;    // light characters on a dark wall
+    const char* font; // path of a TrueType face
+    int capHeight;    // character height in pixels
+};
+
+struct SyntheticPhoto {
+    std::vector<std::uint8_t> pixels; // PhotoWidth x PhotoHeight
+    std::string code;                 // 11 characters, "" for a photograph without a code
+    std::string sizeType;             // 4 characters, "" without a code
+};
+
+inline constexpr char DejaVuSansBold[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr char LiberationSansBold[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+
+// Draws the photograph of the spec; false when the font cannot be loaded.
+bool RenderPhoto(const PhotoSpec& spec, SyntheticPhoto& photo);
+
+// The standard set: every layout in both polarities and both faces, two seeds each,
+// and a few photographs without a code.
+std::vector<PhotoSpec> StandardPhotoSet();
+
+// A valid code of a real owner, with its check digit, and a listed size type.
+std::string MakeContainerCode(std::uint32_t seed);
+std::string PickSizeType(std::uint32_t seed);
+
+} // namespace qenta::testing

@@ -1,0 +1,321 @@
+// Plays the controller against the real side recognizer (QENTA2.dic, and its camera-3
+// build QENTA3.dic): writes hand-over files, posts tasks, receives the records.
+//   pirvel_driver tasks        tasks, missing and unreadable files, the camera of a
+//                              task, a second start, the quit task
+//   pirvel_driver camera3      QENTA3.dic: its title, marker, files and camera
+//   pirvel_driver reads-code   the drawn code comes back exactly
+#include "contract/ContractWin32.h"
+#include "contract/HandoverBitmap.h"
+#include "engine/locate/ContainerCode.h"
+#include "tests/wine/Harness.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD Deadline = 20000;
+// A task that yields no result is noticed only by silence.
+const DWORD SilenceMs = 1500;
+const int Width = 600;
+const int Height = 800;
+const int ResultTextId = 1007;
+
+std::vector<qenta::ResultRecord> received;
+
+LRESULT CALLBACK ControllerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == qenta::WM_RECOGNIZE_RESULT) {
+        qenta::ResultRecord record;
+        if (qenta::ReceiveResultRecord(lParam, record)) received.push_back(record);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateController() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ControllerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QentaPirvelController";
+    RegisterClassW(&windowClass);
+    return CreateWindowW(windowClass.lpszClassName, qenta::ControllerWindowTitleW, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                         nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+std::string MakeCode() {
+    std::string code = "MSKU6038140";
+    code[10] = static_cast<char>(qenta::ComputeCheckDigit(code.c_str()));
+    return code;
+}
+
+// A light wall with the code in one dark bold line, its check digit framed, and a
+// size type below; the green byte of each pixel is the gray value, as the controller takes it.
+std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeType) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = -Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, Width, Height};
+    HBRUSH wall = CreateSolidBrush(RGB(175, 175, 175));
+    FillRect(dc, &all, wall);
+    DeleteObject(wall);
+    HFONT font =
+        CreateFontW(-44, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, L"Arial");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(30, 30, 30));
+    const std::wstring owner(code.begin(), code.begin() + 4), serial(code.begin() + 4, code.begin() + 10);
+    const std::wstring check(1, static_cast<wchar_t>(code[10]));
+    const std::wstring size(sizeType, sizeType + std::strlen(sizeType));
+    SIZE extent;
+    int x = 60;
+    const int y = 260;
+    TextOutW(dc, x, y, owner.c_str(), 4);
+    GetTextExtentPoint32W(dc, owner.c_str(), 4, &extent);
+    x += extent.cx + 24;
+    TextOutW(dc, x, y, serial.c_str(), 6);
+    GetTextExtentPoint32W(dc, serial.c_str(), 6, &extent);
+    x += extent.cx + 24;
+    TextOutW(dc, x, y, check.c_str(), 1);
+    GetTextExtentPoint32W(dc, check.c_str(), 1, &extent);
+    HPEN pen = CreatePen(PS_SOLID, 4, RGB(30, 30, 30));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, x - 8, y + 2, x + extent.cx + 8, y + extent.cy + 4);
+    TextOutW(dc, 60, y + 100, size.c_str(), static_cast<int>(size.size()));
+    GdiFlush();
+    std::vector<std::uint8_t> gray(Width * Height);
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    for (int i = 0; i < Width * Height; ++i) gray[i] = pixels[4 * i + 1];
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(pen);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return gray;
+}
+
+bool Exists(const char* path) {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The recognizer deletes its file after the hand-off has returned and settled.
+bool GoneSoon(const char* path) {
+    return harness::WaitFor([&] { return !Exists(path); }, Deadline);
+}
+
+HWND WaitForWindow(const wchar_t* title) {
+    HWND window = nullptr;
+    harness::WaitFor([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }, Deadline);
+    return window;
+}
+
+HANDLE ProcessOf(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+}
+
+std::wstring ResultText(HWND dialog) {
+    wchar_t text[256] = {};
+    GetDlgItemTextW(dialog, ResultTextId, text, 256);
+    return text;
+}
+
+// Posts a task and waits for its record; false when none came.
+bool RunTask(HWND recognizer, WPARAM camera, LPARAM index, qenta::ResultRecord& record, DWORD waitMs = Deadline) {
+    received.clear();
+    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, camera, index);
+    if (!harness::WaitFor([] { return !received.empty(); }, waitMs)) return false;
+    record = received.front();
+    return true;
+}
+
+int CountTitled(const wchar_t* title) {
+    struct Search {
+        const wchar_t* title;
+        int count;
+    } search{title, 0};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (harness::WindowText(window) == s->title) ++s->count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+
+void Quit(HWND recognizer, HANDLE process, const wchar_t* title) {
+    // A write that nobody asked for must survive the quit.
+    const std::vector<std::uint8_t> blank(Width * Height, 128);
+    qenta::WriteHandoverBitmap("c:\\2_0.qnt", blank.data(), Width, Height);
+    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 0, 0);
+    const DWORD code = harness::ExitCodeAfter(process, Deadline);
+    HARNESS_CHECK(code == 0, "after the quit task: exit code %lu (259 = still running)", code);
+    HARNESS_CHECK(FindWindowW(nullptr, title) == nullptr, "the window outlived the quit task");
+    HARNESS_CHECK(Exists("c:\\2_0.qnt"), "the quit task deleted a hand-over file");
+    DeleteFileA("c:\\2_0.qnt");
+}
+
+void Tasks() {
+    const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_SIDE_L);
+    HARNESS_CHECK(WinExec("QENTA2.dic", SW_HIDE) > 31, "QENTA2.dic did not start");
+    HWND recognizer = WaitForWindow(title);
+    HARNESS_CHECK(recognizer != nullptr, "no window titled %ls", title);
+    if (!recognizer) return;
+    HANDLE process = ProcessOf(recognizer);
+    HARNESS_CHECK(!IsWindowVisible(recognizer), "started hidden, but visible");
+    HARNESS_CHECK(reinterpret_cast<std::uintptr_t>(GetPropW(recognizer, L"QENTA_ZUV_2")) == 2, "no instance marker");
+
+    // A second start shows the first and ends.
+    PROCESS_INFORMATION second = harness::Start(L"QENTA2.dic", SW_HIDE);
+    HARNESS_CHECK(harness::ExitCodeAfter(second.hProcess, Deadline) != STILL_ACTIVE, "the second start runs on");
+    HARNESS_CHECK(CountTitled(title) == 1, "%d recognizer windows", CountTitled(title));
+    HARNESS_CHECK(harness::WaitFor([&] { return IsWindowVisible(recognizer) != FALSE; }, Deadline),
+                  "the second start did not show the running recognizer");
+    if (second.hProcess) {
+        CloseHandle(second.hProcess);
+        CloseHandle(second.hThread);
+    }
+
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1");
+    qenta::ResultRecord record{};
+
+    // A task for image 1: its file is read, the record comes back, the file goes.
+    HARNESS_CHECK(qenta::WriteHandoverBitmap("c:\\2_1.qnt", photo.data(), Width, Height), "cannot write c:\\2_1.qnt");
+    HARNESS_CHECK(RunTask(recognizer, 2, 1, record), "no result for task (2, 1)");
+    harness::Log("task (2, 1): \"%s\" \"%s\" status %d size type %d", record.code, record.sizeType, record.codeStatus,
+                 record.sizeTypeFound);
+    HARNESS_CHECK(record.camera == 2 && record.imageIndex == 1, "record camera %d index %d", record.camera,
+                  record.imageIndex);
+    HARNESS_CHECK(record.codeStatus == 0 || code == record.code, "a wrong code: \"%s\"", record.code);
+    HARNESS_CHECK((record.codeStatus == 0) == (record.code[0] == '\0'), "status %d with code \"%s\"", record.codeStatus,
+                  record.code);
+    HARNESS_CHECK(GoneSoon("c:\\2_1.qnt"), "c:\\2_1.qnt still exists after its task");
+    const std::string shown = std::string(record.code) + " " + record.sizeType;
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return ResultText(recognizer) == std::wstring(shown.begin(), shown.end()); }, Deadline),
+        "shown \"%ls\"", ResultText(recognizer).c_str());
+
+    // No file, then an unreadable one: no result, the file stays.
+    HARNESS_CHECK(!RunTask(recognizer, 2, 0, record, SilenceMs), "a result without a hand-over file");
+    const char notGray[54] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40,
+                              0,   0,   0, 4, 0, 0, 0, 4, 0, 0, 0,  1, 0, 24};
+    HANDLE file = CreateFileA("c:\\2_0.qnt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, notGray, sizeof notGray, &written, nullptr);
+    CloseHandle(file);
+    HARNESS_CHECK(!RunTask(recognizer, 2, 0, record, SilenceMs), "a result for a 24-bit file");
+    HARNESS_CHECK(Exists("c:\\2_0.qnt"), "the unreadable file was deleted");
+    DeleteFileA("c:\\2_0.qnt");
+    HARNESS_CHECK(ResultText(recognizer) == std::wstring(shown.begin(), shown.end()),
+                  "a failed task changed the shown text: \"%ls\"", ResultText(recognizer).c_str());
+
+    // The task's camera only tells the quit command: (3, 1) reads c:\2_1.qnt and
+    // answers for camera 2; c:\3_1.qnt is not touched. (0, 1) is no quit command.
+    const std::vector<std::uint8_t> blank(Width * Height, 128);
+    qenta::WriteHandoverBitmap("c:\\2_1.qnt", blank.data(), Width, Height);
+    qenta::WriteHandoverBitmap("c:\\3_1.qnt", blank.data(), Width, Height);
+    HARNESS_CHECK(RunTask(recognizer, 3, 1, record), "no result for task (3, 1)");
+    HARNESS_CHECK(record.camera == 2 && record.imageIndex == 1, "task (3, 1): camera %d index %d", record.camera,
+                  record.imageIndex);
+    HARNESS_CHECK(record.codeStatus == 0 && record.code[0] == '\0' && record.sizeType[0] == '\0' &&
+                      record.sizeTypeFound == 0,
+                  "a blank wall gave \"%s\" \"%s\"", record.code, record.sizeType);
+    HARNESS_CHECK(GoneSoon("c:\\2_1.qnt") && Exists("c:\\3_1.qnt"), "task (3, 1) took the wrong file");
+    HARNESS_CHECK(harness::WaitFor([&] { return ResultText(recognizer) == L" "; }, Deadline),
+                  "nothing found should show one blank: \"%ls\"", ResultText(recognizer).c_str());
+    DeleteFileA("c:\\3_1.qnt");
+    qenta::WriteHandoverBitmap("c:\\2_1.qnt", blank.data(), Width, Height);
+    HARNESS_CHECK(RunTask(recognizer, 0, 1, record), "task (0, 1) ended the recognizer or gave no result");
+    HARNESS_CHECK(record.camera == 2 && record.imageIndex == 1, "task (0, 1): camera %d index %d", record.camera,
+                  record.imageIndex);
+    HARNESS_CHECK(GoneSoon("c:\\2_1.qnt"), "task (0, 1) left its file");
+
+    Quit(recognizer, process, title);
+    if (process) CloseHandle(process);
+}
+
+void Camera3() {
+    const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_SIDE_R);
+    HARNESS_CHECK(WinExec("QENTA3.dic", SW_HIDE) > 31, "QENTA3.dic did not start");
+    HWND recognizer = WaitForWindow(title);
+    HARNESS_CHECK(recognizer != nullptr, "no window titled %ls", title);
+    if (!recognizer) return;
+    HANDLE process = ProcessOf(recognizer);
+    HARNESS_CHECK(!IsWindowVisible(recognizer), "started hidden, but visible");
+    HARNESS_CHECK(reinterpret_cast<std::uintptr_t>(GetPropW(recognizer, L"QENTA_ZUV_3")) == 3, "no QENTA_ZUV_3 marker");
+    HARNESS_CHECK(GetPropW(recognizer, L"QENTA_ZUV_2") == nullptr, "camera 3 carries camera 2's marker");
+    // Side by side with the camera-2 recognizer, whose marker differs.
+    HARNESS_CHECK(WinExec("QENTA2.dic", SW_HIDE) > 31, "QENTA2.dic did not start");
+    HWND left = WaitForWindow(qenta::RecognizerWindowTitleW(qenta::CAMERA_SIDE_L));
+    HARNESS_CHECK(left != nullptr, "camera 2 refused to start beside camera 3");
+
+    const std::vector<std::uint8_t> blank(Width * Height, 128);
+    qenta::ResultRecord record{};
+    for (int index = 0; index < 2; ++index) {
+        const char* path = index == 0 ? "c:\\3_0.qnt" : "c:\\3_1.qnt";
+        qenta::WriteHandoverBitmap(path, blank.data(), Width, Height);
+        HARNESS_CHECK(RunTask(recognizer, 3, index, record), "no result for task (3, %d)", index);
+        HARNESS_CHECK(record.camera == 3 && record.imageIndex == index, "camera %d index %d", record.camera,
+                      record.imageIndex);
+        HARNESS_CHECK(GoneSoon(path), "%s still exists", path);
+    }
+    if (left) {
+        HANDLE leftProcess = ProcessOf(left);
+        PostMessageW(left, qenta::WM_RECOGNIZE_TASK, 0, 0);
+        harness::ExitCodeAfter(leftProcess, Deadline);
+        if (leftProcess) CloseHandle(leftProcess);
+    }
+    Quit(recognizer, process, title);
+    if (process) CloseHandle(process);
+}
+
+void ReadsCode() {
+    const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_SIDE_L);
+    HARNESS_CHECK(WinExec("QENTA2.dic", SW_HIDE) > 31, "QENTA2.dic did not start");
+    HWND recognizer = WaitForWindow(title);
+    if (!recognizer) return;
+    HANDLE process = ProcessOf(recognizer);
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1");
+    qenta::WriteHandoverBitmap("c:\\2_0.qnt", photo.data(), Width, Height);
+    qenta::ResultRecord record{};
+    HARNESS_CHECK(RunTask(recognizer, 2, 0, record), "no result");
+    HARNESS_CHECK(code == record.code && record.codeStatus == 1, "read \"%s\" status %d for %s", record.code,
+                  record.codeStatus, code.c_str());
+    HARNESS_CHECK(record.camera == 2 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
+    HARNESS_CHECK(GoneSoon("c:\\2_0.qnt"), "c:\\2_0.qnt still exists after its task");
+    Quit(recognizer, process, title);
+    if (process) CloseHandle(process);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    harness::OpenLog("pirvel_driver_" + mode);
+    HWND controller = CreateController();
+    HARNESS_CHECK(controller != nullptr, "cannot create the controller window");
+    if (mode == "tasks")
+        Tasks();
+    else if (mode == "camera3")
+        Camera3();
+    else if (mode == "reads-code")
+        ReadsCode();
+    else
+        HARNESS_CHECK(false, "unknown mode \"%s\"", mode.c_str());
+    if (controller) DestroyWindow(controller);
+    return harness::Finish();
+}
