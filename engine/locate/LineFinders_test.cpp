@@ -150,6 +150,36 @@ TEST_F(LineFinders, TouchingCharactersAreSplitByARetry) {
     EXPECT_EQ(LineTableEdges(0), ToEdges(row)) << Describe(LineTableEdges(0));
 }
 
+// Box outlines 24 x 36 at row 150 from column 30, with the given blank columns between them.
+std::vector<Box> DrawGappedRow(const std::vector<int>& gaps) {
+    std::vector<Box> boxes;
+    int left = 30;
+    for (std::size_t i = 0; i <= gaps.size(); ++i) {
+        boxes.push_back(MakeBox(left, 150, left + 23, 185));
+        if (i < gaps.size()) left += 24 + gaps[i];
+    }
+    for (const Box& b : boxes) DrawOutline(b);
+    return boxes;
+}
+
+TEST_F(LineFinders, WideLineLosesTheGroupLeftOfItsRegularGroupOnly) {
+    // A wide line of irregular gaps whose first group is regular: nothing lies left
+    // of that group, so nothing is erased.
+    {
+        const auto boxes = DrawGappedRow({3, 3, 3, 3, 35, 10, 18, 26, 10, 18, 26, 11, 19});
+        FindHorizontalCodeLines(SearchTopLeft, SearchBottomRight);
+        for (int c = boxes[0].left; c <= boxes[0].left + 1; ++c) EXPECT_EQ(BWWorkBuf[160][c], 1);
+    }
+    // The same with a box standing apart left of the group: that box goes.
+    SetUp();
+    {
+        const auto boxes = DrawGappedRow({35, 3, 3, 3, 3, 35, 10, 18, 26, 10, 18, 26});
+        FindHorizontalCodeLines(SearchTopLeft, SearchBottomRight);
+        for (int c = boxes[0].left; c <= boxes[0].right; ++c) EXPECT_EQ(BWWorkBuf[150][c], 0);
+        EXPECT_EQ(BWWorkBuf[160][boxes[1].left + 1], 1) << "the regular group keeps its first character";
+    }
+}
+
 // Stands in for the assembly of record 0: asks for a retry a given number of
 // times, then answers ready; every other record is ready at once.
 int RetriesWanted = 0;
