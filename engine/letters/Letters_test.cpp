@@ -25,7 +25,7 @@ using fixtures::ReadLetterCandidates;
 using fixtures::SkeletonClass;
 
 // The letters whose tests are built so far; the others answer 0 for every glyph.
-const std::string kBuilt = "ABCDEFGHIJKLMOPQRTXY";
+const std::string kBuilt = "ABCDEFGHIJKLMOPQRTUVWXY";
 
 struct DrawnCase {
     const char* fixture;
