@@ -5,12 +5,9 @@
 namespace qenta::QENTA_GEOMETRY {
 
 // clang-format off
-std::int16_t IsLetterN() { return 0; }
-std::int16_t IsLetterS() { return 0; }
 std::int16_t IsLetterU() { return 0; }
 std::int16_t IsLetterV() { return 0; }
 std::int16_t IsLetterW() { return 0; }
-std::int16_t IsLetterZ() { return 0; }
 // clang-format on
 
 } // namespace qenta::QENTA_GEOMETRY
