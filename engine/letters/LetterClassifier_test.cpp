@@ -130,8 +130,8 @@ TEST(IsHNotX, LegsTooShortToHaveADirectionAreNoH) {
 }
 
 TEST(ClassifyLetter, StartsFromEmptySlotsAndLeavesNoMarks) {
-    ASSERT_EQ(PrepareDrawnLetter("N-plain"), PrepareResult::Ready);
-    for (std::int16_t& slot : LetterSlots) slot = 7; // a previous run's leftovers
+    ASSERT_EQ(PrepareDrawnLetter("I-serif-feet"), PrepareResult::Ready); // no letter takes it
+    for (std::int16_t& slot : LetterSlots) slot = 7;                     // a previous run's leftovers
     LetterCandidateCount = 0;
     EXPECT_EQ(ClassifyLetter(), 0);
     EXPECT_EQ(LetterCandidateCount, 0);

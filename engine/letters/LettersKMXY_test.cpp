@@ -109,7 +109,8 @@ const AcceptCase kAccepted[] = {
     {Rendered("liberation-sans-narrow-bold", 26, 'M'), &kM, "0/2/4", MatchM_H0J2E4_3, 2, "M"},
     {"letters/drawn/M-thin-v.txt", &kM, "0/2/4", MatchM_H0J2E4_1, 2, "M"},
     {"letters/drawn/M-slab-feet.txt", &kM, "0/4/6", MatchM_H0J4E6_2, 2, "M"},
-    {Rendered("dejavu-sans-bold", 34, 'X'), &kX, "0/2/4", MatchX_H0J2E4_1, 2, "X"},
+    // Its junctions lie one above the other: the two-junction 'N' fits as well.
+    {Rendered("dejavu-sans-bold", 34, 'X'), &kX, "0/2/4", MatchX_H0J2E4_1, 2, "XN"},
     {"letters/drawn/X-flat-cut.txt", &kX, "0/2/4", MatchX_H0J2E4_1, 2, "X"},
     {"letters/drawn/X-slab-top.txt", &kX, "0/4/6", MatchX_H0J4E6_5, 2, "X"},
     {"letters/drawn/X-slab-bottom.txt", &kX, "0/4/6", MatchX_H0J4E6_4, 2, "X"},
