@@ -19,13 +19,13 @@ using qenta::testing::RenderPhoto;
 using qenta::testing::StandardPhotoSet;
 using qenta::testing::SyntheticPhoto;
 
-// Photographs of the standard set read right when this test was written; the test
-// fails when fewer are read. Raise them as the engine improves. Written with the
-// letter tests for N, S, U, V, W and Z not yet in the engine: every owner code ends
-// in U, so lines are found and read ("TGH?8879948" for TGHU8879948) but no check
-// digit can be computed and no code is accepted.
-constexpr int RecordedCodesRead = 0;
-constexpr int RecordedSizeTypesRead = 0;
+// Photographs of the standard set read right when this was recorded; the test fails
+// when fewer are read. Raise them as the engine improves. Missed when recorded: seeds
+// 7, 9 and 13 (all owner "TTNU") and 23 give no code, never a wrong one; several
+// size types read with one wrong place (e.g. "22R1" as "22R2"), which the 3-of-4 rule
+// accepts as a listed code.
+constexpr int RecordedCodesRead = 20;
+constexpr int RecordedSizeTypesRead = 15;
 
 void Recognize(const SyntheticPhoto& photo) {
     std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
