@@ -22,9 +22,9 @@ double ThreadMs() {
 
 void BM_RecognizeImage(benchmark::State& state) {
     std::vector<testing::SyntheticPhoto> photos;
-    for (const testing::PhotoSpec& spec : testing::StandardPhotoSet()) {
+    for (const testing::PhotoPlan& plan : testing::StandardPhotoSet()) {
         testing::SyntheticPhoto photo;
-        if (!testing::RenderPhoto(spec, photo)) {
+        if (!testing::RenderPhoto(plan, photo)) {
             state.SkipWithError("cannot load the fonts of the synthetic photographs");
             return;
         }

@@ -14,7 +14,7 @@ namespace qenta::QENTA_GEOMETRY {
 namespace {
 
 using qenta::testing::CodeLayout;
-using qenta::testing::PhotoSpec;
+using qenta::testing::PhotoPlan;
 using qenta::testing::RenderPhoto;
 using qenta::testing::StandardPhotoSet;
 using qenta::testing::SyntheticPhoto;
@@ -42,10 +42,10 @@ protected:
 };
 
 TEST_F(SyntheticPhotographs, GeneratorDrawsValidCodesDeterministically) {
-    const PhotoSpec spec{7, CodeLayout::OneLine, false, qenta::testing::DejaVuSansBold, 36};
+    const PhotoPlan plan{7, CodeLayout::OneLine, false, qenta::testing::DejaVuSansBold, 36};
     SyntheticPhoto a, b;
-    ASSERT_TRUE(RenderPhoto(spec, a));
-    ASSERT_TRUE(RenderPhoto(spec, b));
+    ASSERT_TRUE(RenderPhoto(plan, a));
+    ASSERT_TRUE(RenderPhoto(plan, b));
     EXPECT_EQ(a.pixels, b.pixels);
     ASSERT_EQ(a.code.size(), 11u);
     EXPECT_EQ(ComputeCheckDigit(a.code.c_str()), static_cast<std::uint8_t>(a.code[10]));
@@ -63,14 +63,14 @@ TEST_F(SyntheticPhotographs, GeneratorDrawsValidCodesDeterministically) {
 
 TEST_F(SyntheticPhotographs, StandardSetIsRead) {
     int withCode = 0, codesRead = 0, sizeTypesRead = 0, wrongCodes = 0;
-    for (const PhotoSpec& spec : StandardPhotoSet()) {
+    for (const PhotoPlan& plan : StandardPhotoSet()) {
         SyntheticPhoto photo;
-        ASSERT_TRUE(RenderPhoto(spec, photo)) << spec.font;
+        ASSERT_TRUE(RenderPhoto(plan, photo)) << plan.font;
         Recognize(photo);
         SCOPED_TRACE(photo.code);
         if (photo.code.empty()) {
-            EXPECT_EQ(TaskResult.codeStatus, 0) << "seed " << spec.seed;
-            EXPECT_STREQ(TaskResult.code, "") << "seed " << spec.seed;
+            EXPECT_EQ(TaskResult.codeStatus, 0) << "seed " << plan.seed;
+            EXPECT_STREQ(TaskResult.code, "") << "seed " << plan.seed;
             continue;
         }
         ++withCode;
@@ -78,8 +78,8 @@ TEST_F(SyntheticPhotographs, StandardSetIsRead) {
         codesRead += codeRight ? 1 : 0;
         if (!codeRight && TaskResult.code[0] != '\0') ++wrongCodes;
         if (codeRight && photo.sizeType == TaskResult.sizeType) ++sizeTypesRead;
-        std::printf("seed %2u layout %d %s: want %s %s, read \"%s\" \"%s\"\n", spec.seed, static_cast<int>(spec.layout),
-                    spec.lightInk ? "light" : "dark ", photo.code.c_str(), photo.sizeType.c_str(), TaskResult.code,
+        std::printf("seed %2u layout %d %s: want %s %s, read \"%s\" \"%s\"\n", plan.seed, static_cast<int>(plan.layout),
+                    plan.lightInk ? "light" : "dark ", photo.code.c_str(), photo.sizeType.c_str(), TaskResult.code,
                     TaskResult.sizeType);
     }
     std::printf("read %d of %d codes, %d size types\n", codesRead, withCode, sizeTypesRead);

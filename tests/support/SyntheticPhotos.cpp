@@ -148,9 +148,9 @@ struct Layout {
     }
 };
 
-void PaintWall(const PhotoSpec& spec, Random& random, const InkCanvas& ink, std::vector<std::uint8_t>& pixels) {
-    const int wall = spec.lightInk ? random.Range(55, 85) : random.Range(150, 190);
-    const int inkLevel = spec.lightInk ? random.Range(205, 235) : random.Range(25, 55);
+void PaintWall(const PhotoPlan& plan, Random& random, const InkCanvas& ink, std::vector<std::uint8_t>& pixels) {
+    const int wall = plan.lightInk ? random.Range(55, 85) : random.Range(150, 190);
+    const int inkLevel = plan.lightInk ? random.Range(205, 235) : random.Range(25, 55);
     const double period = random.Range(36, 60);
     const double phase = random.Range(0, 100) / 10.0;
     const double amplitude = random.Range(8, 16);
@@ -201,26 +201,26 @@ std::string PickSizeType(std::uint32_t seed) {
     return SizeTypeCodes[SizeTypeChoices[random.Next() % (sizeof SizeTypeChoices / sizeof SizeTypeChoices[0])]];
 }
 
-bool RenderPhoto(const PhotoSpec& spec, SyntheticPhoto& photo) {
-    Face face(spec.font, spec.capHeight);
+bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
+    Face face(plan.font, plan.capHeight);
     if (!face.Ok()) return false;
-    Random random(spec.seed);
+    Random random(plan.seed);
     InkCanvas ink;
-    const int cap = spec.capHeight;
+    const int cap = plan.capHeight;
     Layout layout{face, ink, cap, std::max(2, cap / 7)};
     photo.code.clear();
     photo.sizeType.clear();
-    if (spec.layout != CodeLayout::None) {
-        photo.code = MakeContainerCode(spec.seed);
-        photo.sizeType = PickSizeType(spec.seed);
+    if (plan.layout != CodeLayout::None) {
+        photo.code = MakeContainerCode(plan.seed);
+        photo.sizeType = PickSizeType(plan.seed);
     }
     const std::string owner = photo.code.substr(0, 4);
     const std::string serial = photo.code.size() == 11 ? photo.code.substr(4, 6) : "";
     const char check = photo.code.size() == 11 ? photo.code[10] : '0';
-    switch (spec.layout) {
+    switch (plan.layout) {
     case CodeLayout::None:
         // Some text that is no container code, on half the photographs.
-        if (spec.seed % 2 == 0) layout.Run("MAX GROSS 30480", random.Range(40, 120), random.Range(200, 500));
+        if (plan.seed % 2 == 0) layout.Run("MAX GROSS 30480", random.Range(40, 120), random.Range(200, 500));
         break;
     case CodeLayout::OneLine: {
         const int x0 = random.Range(40, 90);
@@ -249,12 +249,12 @@ bool RenderPhoto(const PhotoSpec& spec, SyntheticPhoto& photo) {
         break;
     }
     }
-    PaintWall(spec, random, ink, photo.pixels);
+    PaintWall(plan, random, ink, photo.pixels);
     return true;
 }
 
-std::vector<PhotoSpec> StandardPhotoSet() {
-    std::vector<PhotoSpec> set;
+std::vector<PhotoPlan> StandardPhotoSet() {
+    std::vector<PhotoPlan> set;
     const char* const fonts[] = {DejaVuSansBold, LiberationSansBold};
     const CodeLayout layouts[] = {CodeLayout::OneLine, CodeLayout::OwnerOverSerial, CodeLayout::Vertical};
     std::uint32_t seed = 1;

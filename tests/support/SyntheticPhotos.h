@@ -6,7 +6,7 @@
 // vertical corrugation, a little shading and noise; the code is one line, an owner
 // line over a serial line, or a vertical column, with its check digit framed and a
 // size-type code below (or beside a vertical column). Everything follows from the
-// spec's seed, so a photograph is the same on every run.
+// plan's seed, so a photograph is the same on every run.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ enum class CodeLayout {
     Vertical,        // eleven characters stacked, the size type stacked right of them
 };
 
-struct PhotoSpec {
+struct PhotoPlan {
     std::uint32_t seed;
     CodeLayout layout;
     bool lightInk;    // light characters on a dark wall
@@ -42,12 +42,12 @@ struct SyntheticPhoto {
 inline constexpr char DejaVuSansBold[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 inline constexpr char LiberationSansBold[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 
-// Draws the photograph of the spec; false when the font cannot be loaded.
-bool RenderPhoto(const PhotoSpec& spec, SyntheticPhoto& photo);
+// Draws the photograph that the plan describes; false when the font cannot be loaded.
+bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo);
 
 // The standard set: every layout in both polarities and both faces, two seeds each,
 // and a few photographs without a code.
-std::vector<PhotoSpec> StandardPhotoSet();
+std::vector<PhotoPlan> StandardPhotoSet();
 
 // A valid code of a real owner, with its check digit, and a listed size type.
 std::string MakeContainerCode(std::uint32_t seed);
