@@ -7,6 +7,7 @@
 #include "engine/locate/Bands.h"
 
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ImageRegion.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -24,16 +25,6 @@ int Min(int a, int b) {
 }
 int Max(int a, int b) {
     return a > b ? a : b;
-}
-
-struct Region {
-    int top, left, bottom, right;
-};
-
-// The part of the region inside the image; an empty result has top > bottom or left > right.
-Region ClipToImage(PackedPoint topLeft, PackedPoint bottomRight) {
-    return {Max(PointRow(topLeft), 0), Max(PointCol(topLeft), 0), Min(PointRow(bottomRight), ImageHeight - 1),
-            Min(PointCol(bottomRight), ImageWidth - 1)};
 }
 
 // Pixels outside the image read as blank.

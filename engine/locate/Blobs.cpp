@@ -15,6 +15,7 @@
 #include "engine/locate/Bands.h"
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ImageRegion.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -28,18 +29,6 @@ int Min(int a, int b) {
 }
 int Max(int a, int b) {
     return a > b ? a : b;
-}
-
-struct Region {
-    int top, left, bottom, right;
-};
-
-Region ClipToImage(int top, int left, int bottom, int right) {
-    return {Max(top, 0), Max(left, 0), Min(bottom, ImageHeight - 1), Min(right, ImageWidth - 1)};
-}
-
-Region ClipToImage(PackedPoint topLeft, PackedPoint bottomRight) {
-    return ClipToImage(PointRow(topLeft), PointCol(topLeft), PointRow(bottomRight), PointCol(bottomRight));
 }
 
 bool Inside(int row, int col) {

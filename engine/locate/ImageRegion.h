@@ -1,0 +1,23 @@
+// A rectangle of the image, inclusive, cut to the image: routines take regions that
+// may reach past the edges and must only touch the part inside.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+
+namespace qenta::QENTA_GEOMETRY {
+
+struct Region {
+    int top, left, bottom, right;
+};
+
+// The part of the rectangle inside the image; an empty result has top > bottom or left > right.
+inline Region ClipToImage(int top, int left, int bottom, int right) {
+    return {top > 0 ? top : 0, left > 0 ? left : 0, bottom < ImageHeight - 1 ? bottom : ImageHeight - 1,
+            right < ImageWidth - 1 ? right : ImageWidth - 1};
+}
+
+inline Region ClipToImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    return ClipToImage(PointRow(topLeft), PointCol(topLeft), PointRow(bottomRight), PointCol(bottomRight));
+}
+
+} // namespace qenta::QENTA_GEOMETRY
