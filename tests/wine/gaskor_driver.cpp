@@ -10,13 +10,8 @@
 // a picture of the last round. Closing the window must end every stand-in.
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/ResultMerge.h"
+#include "tests/wine/GaskorHarness.h"
 #include "tests/wine/GaskorScenario.h"
-#include "tests/wine/Harness.h"
-
-// clang-format off
-#include <windows.h>
-#include <gdiplus.h>
-// clang-format on
 
 #include <algorithm>
 #include <cstring>
@@ -25,30 +20,10 @@
 
 namespace {
 
+using namespace harness;
+
 const DWORD Deadline = 20000;
 const wchar_t PhotoDir[] = L"photos";
-const int ResultLogId = 1002;
-const int SelectDirectoryId = 1006;
-
-std::wstring FullPath(const std::wstring& relative) {
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
-
-bool JpegEncoder(CLSID& clsid) {
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<unsigned char> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (std::wcscmp(codecs[i].MimeType, L"image/jpeg") == 0) {
-            clsid = codecs[i].Clsid;
-            return true;
-        }
-    return false;
-}
 
 // Green differs from red and blue everywhere, so any other gray formula shows; blue
 // stays low so that only the drawn codes are pure blue.
@@ -60,8 +35,7 @@ bool WritePhoto(const std::wstring& path, int width, int height, int seed) {
                             Gdiplus::Color(static_cast<BYTE>((x * 3 + seed * 40) & 0xFF),
                                            static_cast<BYTE>((x * 5 + y * 7 + seed * 17) & 0xFF),
                                            static_cast<BYTE>((x + y) % 90)));
-    CLSID jpeg;
-    return JpegEncoder(jpeg) && bitmap.Save(path.c_str(), &jpeg, nullptr) == Gdiplus::Ok;
+    return SaveJpeg(bitmap, path);
 }
 
 // The photograph's gray image as the controller must hand it over: green byte, top row first.
@@ -81,83 +55,13 @@ bool DecodeGreen(const std::wstring& path, int& width, int& height, std::vector<
     return true;
 }
 
-std::vector<unsigned char> ReadAll(const std::wstring& path) {
-    std::vector<unsigned char> bytes;
-    if (std::FILE* file = _wfopen(path.c_str(), L"rb")) {
-        unsigned char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-std::string ReadText(const std::string& path) {
-    std::vector<unsigned char> bytes = ReadAll(std::wstring(path.begin(), path.end()));
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::wstring ItemText(HWND dialog, int id) {
-    wchar_t text[1024] = {};
-    GetDlgItemTextW(dialog, id, text, 1024);
-    return text;
-}
-
-std::vector<std::string> LogLines(HWND gaskor) {
-    const std::wstring text = ItemText(gaskor, ResultLogId);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-        lines.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(start),
-                           text.begin() + static_cast<std::ptrdiff_t>(end));
-    return lines;
-}
-
 std::string LogLine(const qenta::ResultRecord& r) {
     return std::string(r.code) + " " + r.sizeType;
 }
 
-// Pixels that are clearly the codes' blue, in a client rectangle of the window, read back from the screen.
-int BluePixels(HWND window, RECT area) {
-    POINT origin{area.left, area.top};
-    ClientToScreen(window, &origin);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    int blue = 0;
-    const auto* pixel = static_cast<const unsigned char*>(bits);
-    for (int i = 0; i < width * height; ++i, pixel += 4)
-        if (pixel[0] > 200 && pixel[1] < 80 && pixel[2] < 80) ++blue;
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return blue;
-}
-
-void ClearPhotos() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((std::wstring(PhotoDir) + L"\\*.jpg").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do DeleteFileW((std::wstring(PhotoDir) + L"\\" + found.cFileName).c_str());
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 // Puts the round's photographs into the directory and names the round for the stand-ins.
 void PreparePhotos(int round, const harness::ScenarioPhoto* photos, int count) {
-    ClearPhotos();
+    DeleteFiles(PhotoDir, L"*.jpg");
     for (int i = 0; i < count; ++i)
         HARNESS_CHECK(WritePhoto(std::wstring(PhotoDir) + L"\\" + photos[i].name, photos[i].width, photos[i].height,
                                  round * 10 + i),
@@ -173,41 +77,6 @@ void PreparePhotos(int round, const harness::ScenarioPhoto* photos, int count) {
             std::remove(seen);
         }
     }
-}
-
-void PressDirectoryButton(HWND gaskor) {
-    PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(SelectDirectoryId, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(gaskor, SelectDirectoryId)));
-}
-
-struct BoxSearch {
-    DWORD process;
-    const wchar_t* caption; // nullptr: any dialog of the process but `except`
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK MatchBox(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<BoxSearch*>(context);
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != search->process || window == search->except || std::wcscmp(className, L"#32770") != 0 ||
-        !IsWindowVisible(window))
-        return TRUE;
-    if (search->caption && harness::WindowText(window) != search->caption) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// A visible dialog of the controller's process other than its main one: a message
-// box captioned `caption`, or with nullptr any (the folder browser).
-HWND FindBox(HWND gaskor, const wchar_t* caption) {
-    BoxSearch search{0, caption, gaskor, nullptr};
-    GetWindowThreadProcessId(gaskor, &search.process);
-    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // Every "task c i" line the stand-ins have logged so far.

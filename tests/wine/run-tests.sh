@@ -151,6 +151,21 @@ test_start_recognizer_by_name() {
 # The controller with four stand-in recognizers (gaskor_driver.exe says what it
 # checks), in its own directory so that no real recognizer is started. When the
 # driver asks, a screenshot goes to LOG_DIR/gaskor.png.
+# screenshot_on_request DIR NAME: when the driver creates DIR/NAME_screenshot.request,
+# takes a picture of the display as LOG_DIR/NAME.png and answers NAME_screenshot.done.
+screenshot_on_request() {
+    local dir=$1 name=$2
+    for _ in $(seq 1 1200); do
+        if [ -e "$dir/${name}_screenshot.request" ]; then
+            command -v xwd >/dev/null && command -v xwdtopnm >/dev/null &&
+                xwd -display "$DISPLAY" -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LOG_DIR/$name.png" 2>/dev/null
+            touch "$dir/${name}_screenshot.done"
+            return 0
+        fi
+        sleep 0.1
+    done
+}
+
 run_gaskor_driver() {
     local dir="$QENTA_DIR/gaskor"
     rm -rf "$dir" && mkdir -p "$dir" || return 1
@@ -161,17 +176,7 @@ run_gaskor_driver() {
     local n
     for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
     [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
-    (
-        for _ in $(seq 1 600); do
-            if [ -e "$dir/gaskor_screenshot.request" ]; then
-                command -v xwd >/dev/null && command -v xwdtopnm >/dev/null &&
-                    xwd -display "$DISPLAY" -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LOG_DIR/gaskor.png" 2>/dev/null
-                touch "$dir/gaskor_screenshot.done"
-                exit 0
-            fi
-            sleep 0.1
-        done
-    ) &
+    screenshot_on_request "$dir" gaskor &
     local watcher=$!
     local out="$LOG_DIR/$CURRENT_TEST.out"
     (cd "$dir" && timeout "$TEST_TIMEOUT" wine gaskor_driver.exe "$@" >"$out" 2>&1)
@@ -189,6 +194,34 @@ test_pirvel_camera3() { run_exe pirvel_driver.exe camera3; }
 test_pirvel_reads_code() { run_exe pirvel_driver.exe reads-code; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
+
+# The whole system: Gaskor with the four real recognizers reads one container's
+# photographs, rendered natively by render_load (from the native build next to
+# this one, or QENTA_RENDER_LOAD).
+test_whole_system() {
+    local out="$LOG_DIR/$CURRENT_TEST.out"
+    local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
+    local dir="$QENTA_DIR/system"
+    rm -rf "$dir" && mkdir -p "$dir/load" || return 1
+    [ -x "$render" ] || { echo "no $render: build the native tree first" >"$out"; return 1; }
+    "$render" "$dir/load" >"$out" 2>&1 || return 1
+    local name
+    for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic system_driver.exe; do
+        local file
+        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$name" | head -n 1)
+        [ -n "$file" ] || { echo "no $name in the build" >>"$out"; return 1; }
+        cp "$file" "$dir/$name" || return 1
+    done
+    rm -f "$LOG_DIR/system.png"
+    screenshot_on_request "$dir" system &
+    local watcher=$!
+    (cd "$dir" && timeout 240 wine system_driver.exe >>"$out" 2>&1)
+    local status=$?
+    [ $status -eq 124 ] && echo "timed out after 240s" >>"$out"
+    kill "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    return $status
+}
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out

@@ -1,0 +1,174 @@
+// Shared by the harnesses that play the operator of the real controller: JPEG
+// writing, the controller's controls and the colours it draws on screen.
+#pragma once
+
+#include "tests/wine/Harness.h"
+
+// clang-format off
+#include <windows.h>
+#include <gdiplus.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+inline const int ResultLogId = 1002;
+inline const int DirectoryTextId = 1003;
+inline const int SelectDirectoryId = 1006;
+
+inline std::wstring FullPath(const std::wstring& relative) {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+inline bool JpegEncoder(CLSID& clsid) {
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    std::vector<unsigned char> buffer(bytes);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, bytes, codecs);
+    for (UINT i = 0; i < count; ++i)
+        if (std::wcscmp(codecs[i].MimeType, L"image/jpeg") == 0) {
+            clsid = codecs[i].Clsid;
+            return true;
+        }
+    return false;
+}
+
+// Saves as JPEG; quality 0 keeps the encoder's default.
+inline bool SaveJpeg(Gdiplus::Bitmap& bitmap, const std::wstring& path, ULONG quality = 0) {
+    CLSID jpeg;
+    if (!JpegEncoder(jpeg)) return false;
+    Gdiplus::EncoderParameters parameters{};
+    parameters.Count = 1;
+    parameters.Parameter[0].Guid = Gdiplus::EncoderQuality;
+    parameters.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
+    parameters.Parameter[0].NumberOfValues = 1;
+    parameters.Parameter[0].Value = &quality;
+    return bitmap.Save(path.c_str(), &jpeg, quality ? &parameters : nullptr) == Gdiplus::Ok;
+}
+
+inline std::vector<unsigned char> ReadAll(const std::wstring& path) {
+    std::vector<unsigned char> bytes;
+    if (std::FILE* file = _wfopen(path.c_str(), L"rb")) {
+        unsigned char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::vector<unsigned char> bytes = ReadAll(std::wstring(path.begin(), path.end()));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(dialog, id, text, 1024);
+    return text;
+}
+
+// The lines of the controller's result log, one per received result.
+inline std::vector<std::string> LogLines(HWND gaskor) {
+    const std::wstring text = ItemText(gaskor, ResultLogId);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+        lines.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(start),
+                           text.begin() + static_cast<std::ptrdiff_t>(end));
+    return lines;
+}
+
+inline void PressDirectoryButton(HWND gaskor) {
+    PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(SelectDirectoryId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(gaskor, SelectDirectoryId)));
+}
+
+inline void DeleteFiles(const std::wstring& directory, const wchar_t* pattern) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((directory + L"\\" + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do DeleteFileW((directory + L"\\" + found.cFileName).c_str());
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The codes' blue, as the controller draws them.
+inline bool IsCodeBlue(const unsigned char* bgra) {
+    return bgra[0] > 200 && bgra[1] < 80 && bgra[2] < 80;
+}
+
+// A 32-bit top-down copy of a client rectangle of the window, read back from the screen.
+inline std::vector<unsigned char> CaptureClient(HWND window, RECT area) {
+    POINT origin{area.left, area.top};
+    ClientToScreen(window, &origin);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const unsigned char*>(bits);
+    std::vector<unsigned char> pixels(first, first + static_cast<std::size_t>(width) * height * 4);
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Pixels of the codes' blue in a client rectangle of the window.
+inline int BluePixels(HWND window, RECT area) {
+    const std::vector<unsigned char> pixels = CaptureClient(window, area);
+    int blue = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) blue += IsCodeBlue(&pixels[i]);
+    return blue;
+}
+
+struct BoxSearch {
+    DWORD process;
+    const wchar_t* caption; // nullptr: any dialog of the process but `except`
+    HWND except;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchBox(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<BoxSearch*>(context);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || window == search->except || std::wcscmp(className, L"#32770") != 0 ||
+        !IsWindowVisible(window))
+        return TRUE;
+    if (search->caption && WindowText(window) != search->caption) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible dialog of the controller's process other than its main one: a message
+// box captioned `caption`, or with nullptr any (the folder browser).
+inline HWND FindBox(HWND gaskor, const wchar_t* caption) {
+    BoxSearch search{0, caption, gaskor, nullptr};
+    GetWindowThreadProcessId(gaskor, &search.process);
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace harness

@@ -1,0 +1,226 @@
+// The whole system across processes: the real controller, Gaskor.exe, with the four
+// real recognizers QENTA1.dic .. QENTA4.dic beside it, reads the photographs of one
+// container. The runner renders the photographs natively (load/*.pgm, the code and
+// size type in load/expected.txt); this driver turns them into JPEG files named as
+// the cameras' photographs, lets the controller dispatch a set of six and then of
+// four, and checks what the operator sees: the merged code and size type drawn on
+// the front line, nothing on the rear line. The drawn strings are compared pixel by
+// pixel with the same strings drawn here in the controller's font. Closing the
+// window must end every recognizer, and the rear programs write their settings.
+#include "contract/ContractWin32.h"
+#include "framework/Gdi.h"
+#include "tests/wine/GaskorHarness.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace harness;
+
+const DWORD Deadline = 20000;
+// Every recognizer reads its photograph within this; Wine is slow to start the first time.
+const DWORD ResultDeadline = 60000;
+const wchar_t PhotoDir[] = L"photos";
+
+// Where the controller draws the merged strings (client coordinates).
+const RECT FrontLine{256, 600, 1000, 675};
+const RECT RearLine{256, 680, 1000, 760};
+const int SizeTypeOffset = 656 - 256;
+
+struct Gray {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+bool ReadPgm(const std::wstring& path, Gray& image) {
+    const std::vector<unsigned char> bytes = ReadAll(path);
+    int maxValue = 0, consumed = 0;
+    if (bytes.size() < 16 ||
+        std::sscanf(reinterpret_cast<const char*>(bytes.data()), "P5 %d %d %d%n", &image.width, &image.height,
+                    &maxValue, &consumed) != 3 ||
+        maxValue != 255)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    const std::size_t start = static_cast<std::size_t>(consumed) + 1;
+    if (bytes.size() < start + size) return false;
+    image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
+    return true;
+}
+
+bool WriteJpeg(const Gray& image, const std::wstring& path) {
+    Gdiplus::Bitmap bitmap(image.width, image.height, PixelFormat24bppRGB);
+    Gdiplus::Rect whole(0, 0, image.width, image.height);
+    Gdiplus::BitmapData data{};
+    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB, &data) != Gdiplus::Ok) return false;
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = static_cast<unsigned char*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char v = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+        }
+    }
+    bitmap.UnlockBits(&data);
+    return SaveJpeg(bitmap, path, 95);
+}
+
+// The photographs of one round: the key of each camera's file name.
+void PreparePhotos(const std::vector<const wchar_t*>& keys) {
+    DeleteFiles(PhotoDir, L"*.jpg");
+    for (const wchar_t* key : keys) {
+        Gray image;
+        const bool read = ReadPgm(std::wstring(L"load\\") + key + L".pgm", image);
+        HARNESS_CHECK(read, "cannot read load\\%ls.pgm", key);
+        if (read)
+            HARNESS_CHECK(WriteJpeg(image, std::wstring(PhotoDir) + L"\\Box_" + key + L".jpg"), "cannot write %ls",
+                          key);
+    }
+}
+
+// The code-blue pixels of the two strings as the controller draws them, in a
+// rectangle of the front line's size.
+std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::string& sizeType) {
+    const int width = FrontLine.right - FrontLine.left, height = FrontLine.bottom - FrontLine.top;
+    HDC window = GetDC(gaskor);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(memory, dib);
+    std::memset(bits, 0x80, static_cast<std::size_t>(width) * height * 4);
+    {
+        fw::Font font(480, L"黑体", memory);
+        fw::SelectScope select(memory, font.Handle());
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, RGB(0, 0, 255));
+        const std::wstring wideCode(code.begin(), code.end()), wideType(sizeType.begin(), sizeType.end());
+        TextOutW(memory, 0, 0, wideCode.c_str(), static_cast<int>(wideCode.size()));
+        TextOutW(memory, SizeTypeOffset, 0, wideType.c_str(), static_cast<int>(wideType.size()));
+    }
+    GdiFlush();
+    std::vector<bool> mask(static_cast<std::size_t>(width) * height);
+    const auto* pixel = static_cast<const unsigned char*>(bits);
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsCodeBlue(pixel + 4 * i);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(gaskor, window);
+    return mask;
+}
+
+std::vector<bool> ScreenMask(HWND gaskor, RECT area) {
+    const std::vector<unsigned char> pixels = CaptureClient(gaskor, area);
+    std::vector<bool> mask(pixels.size() / 4);
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsCodeBlue(&pixels[4 * i]);
+    return mask;
+}
+
+// Pixels where the screen and the expected drawing disagree, and blue pixels expected.
+struct MaskDifference {
+    int differing = 0, expected = 0;
+};
+
+MaskDifference CompareFrontLine(HWND gaskor, const std::vector<bool>& expected) {
+    const std::vector<bool> screen = ScreenMask(gaskor, FrontLine);
+    MaskDifference d;
+    for (std::size_t i = 0; i < expected.size() && i < screen.size(); ++i) {
+        d.expected += expected[i];
+        d.differing += expected[i] != screen[i];
+    }
+    return d;
+}
+
+void RunLoad(HWND gaskor, const std::vector<const wchar_t*>& keys, const std::string& code,
+             const std::string& sizeType) {
+    Log("--- %zu photographs", keys.size());
+    PreparePhotos(keys);
+    PressDirectoryButton(gaskor);
+    const bool all = WaitFor([&] { return LogLines(gaskor).size() >= keys.size(); }, ResultDeadline);
+    const std::vector<std::string> lines = LogLines(gaskor);
+    for (const std::string& line : lines) Log("log: \"%s\"", line.c_str());
+    HARNESS_CHECK(all && lines.size() == keys.size(), "%zu results, expected %zu", lines.size(), keys.size());
+
+    // No recognizer may report another container's code as sure; unread places show as '?'.
+    for (const std::string& line : lines) {
+        const std::string read = line.substr(0, line.find(' '));
+        bool consistent = read.size() <= code.size();
+        for (std::size_t i = 0; consistent && i < read.size(); ++i) consistent = read[i] == '?' || read[i] == code[i];
+        HARNESS_CHECK(read.empty() || consistent, "a recognizer read \"%s\"", read.c_str());
+    }
+
+    // What the operator sees: the code and size type on the front line, the rear line empty.
+    const std::vector<bool> expected = ExpectedMask(gaskor, code, sizeType);
+    MaskDifference front;
+    const bool drawn = WaitFor(
+        [&] {
+            front = CompareFrontLine(gaskor, expected);
+            return front.expected > 0 && front.differing == 0;
+        },
+        5000);
+    Log("front line: %d of %d expected blue pixels differ", front.differing, front.expected);
+    HARNESS_CHECK(drawn, "the front line does not show \"%s %s\"", code.c_str(), sizeType.c_str());
+    HARNESS_CHECK(BluePixels(gaskor, RearLine) == 0, "the rear line shows a second container");
+}
+
+} // namespace
+
+int main() {
+    OpenLog("system_driver");
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    CreateDirectoryW(PhotoDir, nullptr);
+
+    char code[32] = {}, sizeType[16] = {};
+    const std::string expected = ReadText("load\\expected.txt");
+    HARNESS_CHECK(std::sscanf(expected.c_str(), "%31s %15s", code, sizeType) == 2, "no load\\expected.txt");
+    Log("the load's container: %s %s", code, sizeType);
+
+    SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
+    PROCESS_INFORMATION gaskor = Start(L"Gaskor.exe", SW_SHOWNORMAL);
+    HWND window = nullptr;
+    HARNESS_CHECK(WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
+                  "no controller window");
+    HARNESS_CHECK(WaitFor(
+                      [] {
+                          for (int camera = 1; camera <= 4; ++camera)
+                              if (!FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
+                          return true;
+                      },
+                      Deadline),
+                  "the controller did not start all four recognizers");
+
+    if (window && !Failures()) {
+        RunLoad(window, {L"Front", L"Rearx", L"Sider_01", L"Sider_02", L"Sidel_01", L"Sidel_02"}, code, sizeType);
+        if (std::FILE* request = std::fopen("system_screenshot.request", "w")) std::fclose(request);
+        WaitFor([] { return GetFileAttributesW(L"system_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
+        RunLoad(window, {L"Front", L"Rearx", L"Sider_01", L"Sidel_01"}, code, sizeType);
+    }
+
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    HARNESS_CHECK(ExitCodeAfter(gaskor.hProcess, Deadline) == 0, "the controller did not end cleanly");
+    HARNESS_CHECK(WaitFor(
+                      [] {
+                          for (int camera = 1; camera <= 4; ++camera)
+                              if (FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
+                          return true;
+                      },
+                      Deadline),
+                  "a recognizer outlived the controller");
+    HARNESS_CHECK(GetFileAttributesW(L"C:\\QENTA_VIDEO.ini") != INVALID_FILE_ATTRIBUTES,
+                  "the rear recognizers wrote no settings");
+    if (gaskor.hProcess) {
+        CloseHandle(gaskor.hThread);
+        CloseHandle(gaskor.hProcess);
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return Finish();
+}
