@@ -8,9 +8,9 @@
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
