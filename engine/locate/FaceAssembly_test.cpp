@@ -447,8 +447,8 @@ TEST_F(FaceAssembly, TenBoxLineCutsAJoinedLeadingBoxAtASingleStroke) {
         bool cut;
     };
     const std::vector<Case> cases = {
-        {"late step, wide third gap", 9, 19, false, true},
-        {"step 8", 8, 19, false, false},
+        {"sweep step 9, wide third gap", 9, 19, false, true},
+        {"sweep step 8", 8, 19, false, false},
         {"third gap of twice the typical gap", 9, 18, false, false},
         {"joined by two thin bars", 9, 19, true, false},
     };
