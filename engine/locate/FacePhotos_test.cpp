@@ -24,9 +24,15 @@ using qenta::testing::StandardRearPhotoSet;
 using qenta::testing::SyntheticPhoto;
 
 // Photographs of the standard rear set read right when this was recorded; the test
-// fails when fewer are read. Raise them as the engine improves.
-constexpr int RecordedCodesRead = 0;
-constexpr int RecordedSizeTypesRead = 0;
+// fails when fewer are read. Raise them as the engine improves. Missed when recorded:
+// seeds 101, 106 and 107 have a strong-edge level of 102 to 112, for which no
+// threshold lies between 72 and the level minus 40, so nothing is searched; seeds 104,
+// 114, 116 and 118 give no code, never a wrong one: their lines are found with eleven
+// boxes, but one character is misread (the framed check digit 4 as 0, T as Y, 1 as 2).
+// Four size types read with one wrong place (45G1 as 05G1, 42G1 as 42G2), which the
+// 3-of-4 rule accepts.
+constexpr int RecordedCodesRead = 13;
+constexpr int RecordedSizeTypesRead = 9;
 
 // The default settings: rows 140 to 600 - 250, columns 220 to 800 - 100.
 const PackedPoint DefaultTopLeft = PackPoint(140, 220);
@@ -102,6 +108,7 @@ TEST_F(RearPhotographs, WindowPastTheImageReadsAsTheWholeImage) {
     ASSERT_TRUE(RenderPhoto(StandardRearPhotoSet()[2], photo));
     Recognize(photo, PackPoint(0, 0), PackPoint(ImageHeight - 1, ImageWidth - 1));
     const ResultRecord whole = TaskResult;
+    ASSERT_STREQ(whole.code, photo.code.c_str());
     const PackedPoint outside[][2] = {
         {PackPoint(-40, -60), PackPoint(ImageHeight + 10, ImageWidth + 300)},
         {PackPoint(-32768, -32768), PackPoint(32767, 32767)},
@@ -109,6 +116,40 @@ TEST_F(RearPhotographs, WindowPastTheImageReadsAsTheWholeImage) {
     for (const auto& window : outside) {
         Recognize(photo, window[0], window[1]);
         EXPECT_EQ(std::memcmp(&TaskResult, &whole, sizeof whole), 0);
+    }
+}
+
+// Everything the search leaves behind, to compare two runs on the same photograph.
+std::vector<std::uint8_t> SearchTrace() {
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    append(&TaskResult, sizeof TaskResult);
+    append(TDBuf, sizeof TDBuf);
+    append(BWBuf, sizeof BWBuf);
+    append(BWWorkBuf, sizeof BWWorkBuf);
+    append(GradientMap, sizeof GradientMap);
+    append(&CurrentLine, sizeof CurrentLine);
+    append(&LineCount, sizeof LineCount);
+    return bytes;
+}
+
+TEST_F(RearPhotographs, ResultDoesNotDependOnThePhotographBefore) {
+    const auto set = StandardRearPhotoSet();
+    SyntheticPhoto second;
+    ASSERT_TRUE(RenderPhoto(set[2], second));
+    Recognize(second);
+    const std::vector<std::uint8_t> alone = SearchTrace();
+    for (const std::size_t before : {std::size_t{7}, set.size() - 2}) {
+        SCOPED_TRACE(before);
+        SyntheticPhoto first;
+        ASSERT_TRUE(RenderPhoto(set[before], first));
+        // The earlier photograph searched over the whole image.
+        Recognize(first, PackPoint(0, 0), PackPoint(ImageHeight - 1, ImageWidth - 1));
+        Recognize(second);
+        EXPECT_TRUE(SearchTrace() == alone);
     }
 }
 
