@@ -6,10 +6,11 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "tests/support/CharBoxFixtures.h"
+#include "tests/support/LineFixtures.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -446,8 +447,8 @@ TEST_F(FaceAssembly, TenBoxLineCutsAJoinedLeadingBoxAtASingleStroke) {
         bool cut;
     };
     const std::vector<Case> cases = {
-        {"late step, wide third gap", 9, 19, false, true},
-        {"step 8", 8, 19, false, false},
+        {"sweep step 9, wide third gap", 9, 19, false, true},
+        {"sweep step 8", 8, 19, false, false},
         {"third gap of twice the typical gap", 9, 18, false, false},
         {"joined by two thin bars", 9, 19, true, false},
     };
@@ -645,6 +646,63 @@ TEST_F(FaceAssembly, CrowdedLineErasesTheTextBeforeItsBigGap) {
     for (const Box& b : line) inks.push_back(InkIn(b));
     EXPECT_EQ(Assemble(), MEASURE_RETRY);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(InkIn(line[i]), i < 4 ? 0 : inks[i]) << i;
+}
+
+// Draws the letter into GrayImage and the edge maps and extracts its blobs; the
+// letter's box.
+Box DrawLetter(char c) {
+    ResetLineImages(190);
+    const DrawnLine drawn = DrawLine(std::string(1, c), Top, Left, LineStyle{});
+    const Box b = drawn.boxes[0];
+    BlobCount = 0;
+    ExtractBlobs(PackPoint(b.top - 4, b.left - 4), PackPoint(b.bottom + 4, b.right + 4), SCAN_HORIZONTAL, 1);
+    return b;
+}
+
+TEST_F(FaceAssembly, WideLetterWOrMIsNotSplit) {
+    struct Case {
+        char letter;
+        bool split;
+    };
+    for (const Case& tc : {Case{'W', false}, Case{'M', false}, Case{'H', true}, Case{'N', true}}) {
+        SCOPED_TRACE(tc.letter);
+        ResetAssemblyState();
+        const Box b = DrawLetter(tc.letter);
+        ASSERT_EQ(BlobCount, 1);
+        ASSERT_GE(b.right - b.left, CharW + CharW / 2) << "wide enough to be split";
+        CharCount = 1;
+        CharList[0] = {b, 0, 0};
+        const int result = Assemble();
+        EXPECT_EQ(result == MEASURE_RETRY, tc.split);
+        EXPECT_EQ(RethresholdCount, tc.split ? 1 : 0);
+    }
+}
+
+TEST_F(FaceAssembly, WBrokenIntoThreeOverlappingBoxesBecomesOne) {
+    const Box b = DrawLetter('W');
+    ASSERT_EQ(BlobCount, 1);
+    // Thirds overlapping by two columns; neither pair reads as a letter, the three read as 'W'.
+    const int third = (b.right - b.left + 1) / 3;
+    Box parts[3] = {b, b, b};
+    parts[0].right = static_cast<std::int16_t>(b.left + third);
+    parts[1].left = static_cast<std::int16_t>(parts[0].right - 1);
+    parts[1].right = static_cast<std::int16_t>(parts[1].left + third);
+    parts[2].left = static_cast<std::int16_t>(parts[1].right - 1);
+    for (int i = 0; i < 3; ++i) {
+        BlobTable[i].box = parts[i];
+        if (i > 0) BlobTable[i].contour[0] = {-1, -1};
+        CharList[i] = {parts[i], static_cast<std::int16_t>(i), static_cast<std::int16_t>(i)};
+    }
+    BlobCount = 3;
+    CharCount = 3;
+    // The middle entry reaches higher; the joined box keeps the outer entries' rows.
+    CharList[1].box.top = static_cast<std::int16_t>(b.top - 5);
+
+    EXPECT_EQ(AssembleFaceLine(0, b.bottom - b.top + 1, 30, Centre, Gap), MEASURE_READY);
+    ASSERT_EQ(CharCount, 1);
+    EXPECT_EQ(ToEdges({CharList[0].box}), ToEdges({b}));
+    EXPECT_EQ(CharList[0].firstBlob, 0);
+    EXPECT_EQ(CharList[0].lastBlob, 2);
 }
 
 TEST_F(FaceAssembly, ShortListsStayWithinTheList) {
