@@ -173,14 +173,6 @@ void ClearMarks(std::uint8_t v) {
 
 //--- Neighbours and the walker
 
-std::uint8_t GetNeighbourMask(std::int16_t row, std::int16_t col) {
-    std::uint8_t mask = 0;
-    for (int i = 0; i < 8; ++i)
-        if (GlyphGrid[row + MaskRowOffsets[i]][col + MaskColOffsets[i]] != 0)
-            mask |= static_cast<std::uint8_t>(128 >> i);
-    return mask;
-}
-
 std::int16_t CountNeighbours(std::int16_t row, std::int16_t col) {
     std::int16_t n = 0;
     for (int i = 0; i < 8; ++i)

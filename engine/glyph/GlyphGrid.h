@@ -134,7 +134,16 @@ void ClampGrid();
 // Every value >= v, frame included, becomes 0.
 void ClearMarks(std::uint8_t v);
 
-std::uint8_t GetNeighbourMask(std::int16_t row, std::int16_t col);
+// Inline: the thinning asks for it at every ink pixel of every pass.
+inline std::uint8_t GetNeighbourMask(std::int16_t row, std::int16_t col) {
+    const std::uint8_t* above = GlyphGrid[row - 1] + col;
+    const std::uint8_t* here = GlyphGrid[row] + col;
+    const std::uint8_t* below = GlyphGrid[row + 1] + col;
+    return static_cast<std::uint8_t>((above[-1] != 0 ? NB_NW : 0) | (above[0] != 0 ? NB_N : 0) |
+                                     (above[1] != 0 ? NB_NE : 0) | (here[1] != 0 ? NB_E : 0) |
+                                     (below[1] != 0 ? NB_SE : 0) | (below[0] != 0 ? NB_S : 0) |
+                                     (below[-1] != 0 ? NB_SW : 0) | (here[-1] != 0 ? NB_W : 0));
+}
 // Number of 8-neighbours whose value is exactly 1.
 std::int16_t CountNeighbours(std::int16_t row, std::int16_t col);
 std::uint8_t GetMaskCode(std::int16_t row, std::int16_t col);

@@ -317,11 +317,45 @@ void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
         for (int c = g.left; c <= g.right; ++c) BWBuf[r][c] = BWWorkBuf[r][c];
 }
 
-// Four sweeps, one per pair of directions, repeated until nothing changes: every
-// marked pixel turns its unmarked ink neighbours (4-connected) into TRACE_GROWN.
+namespace {
+
+// Ink pixels grown but not yet spread from. A blob with more grows through the sweeps
+// below, which reach the same pixels from any partial growth.
+constexpr int GrowStackCapacity = 16384;
+std::int32_t GrowStack[GrowStackCapacity];
+
+} // namespace
+
+// Every marked pixel turns its unmarked ink neighbours (4-connected) into TRACE_GROWN,
+// inside the rectangle, until nothing more is reached. The grown set does not depend
+// on the order, so it is grown from a stack, and only when that fills by the four
+// sweeps (one per pair of directions, repeated until nothing changes).
 void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (g.top > g.bottom || g.left > g.right) return;
+    int depth = 0;
+    bool stackFull = false;
+    auto grow = [&](int r, int c) {
+        if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
+        if (BWBuf[r][c] != 1) return;
+        BWBuf[r][c] = TRACE_GROWN;
+        if (depth < GrowStackCapacity)
+            GrowStack[depth++] = r * ImageWidth + c;
+        else
+            stackFull = true;
+    };
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c) {
+            if (BWBuf[r][c] < TRACE_START) continue;
+            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+            while (depth > 0) {
+                const int p = GrowStack[--depth];
+                const int pr = p / ImageWidth, pc = p % ImageWidth;
+                grow(pr, pc + 1), grow(pr + 1, pc), grow(pr, pc - 1), grow(pr - 1, pc);
+            }
+        }
+    if (!stackFull) return;
+
     bool changed = true;
     auto spread = [&](int r, int c) {
         if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;

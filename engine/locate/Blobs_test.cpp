@@ -370,6 +370,29 @@ TEST(MapEdits, GrowTracedMarksSpreadsFourConnectedInAnyDirection) {
     EXPECT_EQ(InkIn(BWBuf, 90, 90, 130, 130), 1);
 }
 
+TEST(MapEdits, GrowTracedMarksCoversALargeBlobWithinTheRectangle) {
+    // Far more ink than one pass of growth keeps track of at a time.
+    ResetMaps();
+    DrawRect(100, 100, 399, 399);
+    DrawRect(100, 401, 399, 420); // separate ink beside it
+    BWBuf[399][399] = TRACE_START;
+    GrowTracedMarks(PackPoint(100, 100), PackPoint(399, 420));
+    int grown = 0;
+    for (int r = 100; r <= 399; ++r)
+        for (int c = 100; c <= 399; ++c) grown += BWBuf[r][c] == TRACE_GROWN;
+    EXPECT_EQ(grown, 300 * 300 - 1);
+    EXPECT_EQ(InkIn(BWBuf, 100, 401, 399, 420), 300 * 20);
+    EXPECT_EQ(BWBuf[200][410], 1);
+    // The rectangle bounds the growth: the lower half of a blob stays ink.
+    ResetMaps();
+    DrawRect(100, 100, 399, 399);
+    BWBuf[100][100] = TRACE_START;
+    GrowTracedMarks(PackPoint(100, 100), PackPoint(249, 399));
+    EXPECT_EQ(BWBuf[249][399], TRACE_GROWN);
+    EXPECT_EQ(BWBuf[250][100], 1);
+    EXPECT_EQ(BWBuf[399][399], 1);
+}
+
 TEST(MapEdits, ProfileWorkColumnsCountsInkAndRunEnds) {
     ResetMaps();
     for (int r : {10, 11, 12, 20, 30, 31}) BWWorkBuf[r][40] = 1;

@@ -20,10 +20,15 @@ using qenta::testing::StandardPhotoSet;
 using qenta::testing::SyntheticPhoto;
 
 // Photographs of the standard set read right when this was recorded; the test fails
-// when fewer are read. Raise them as the engine improves. Missed when recorded: seeds
-// 7, 9 and 13 (all owner "TTNU") and 23 give no code, never a wrong one; several
-// size types read with one wrong place (e.g. "22R1" as "22R2"), which the 3-of-4 rule
-// accepts as a listed code.
+// when fewer are read. Raise them as the engine improves. Missed when recorded, never
+// as a wrong code (the check digit refuses them), both by the digit classifier:
+// - Liberation Sans Bold '1' (flag and foot bar) fits the '1' and the '2' tests, and
+//   that pair goes to '2' by rule: seeds 7 (its check digit) and 23 give no code, and
+//   the size types of seeds 8, 15 and 20 end in "2" for "1", which the 3-of-4 rule
+//   takes as a listed code.
+// - DejaVu Sans Bold '4' at cap height 36: the stem below its bar and the bar's end
+//   are shorter than the stroke is wide and thin away, and the closed triangle left is
+//   a '0': seeds 9 and 13 give no code, the size types of seeds 1 and 5 start with "0".
 constexpr int RecordedCodesRead = 20;
 constexpr int RecordedSizeTypesRead = 15;
 

@@ -85,12 +85,26 @@ std::int32_t ComputeGradientAt(int row, int col) {
 // caller clears TDBuf first, so the border and everything outside read 0; GradientMap
 // outside keeps older values.
 void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
+    // ComputeGradientAt inlined over whole rows, every pixel has its neighbours here;
+    // the selections compile to conditional moves, which noisy walls need.
     const Span s = ClipRect(topLeft, bottomRight, 2, 1);
     for (int r = s.top; r <= s.bottom; ++r) {
+        const std::uint8_t* above = GrayImage[r - 1];
+        const std::uint8_t* here = GrayImage[r];
+        const std::uint8_t* below = GrayImage[r + 1];
         for (int c = s.left; c <= s.right; ++c) {
-            const std::int32_t g = ComputeGradientAt(r, c);
-            const int magnitude = Min(g & 0xFFFF, 255);
-            GradientMap[r][c] = {static_cast<std::int16_t>(magnitude), static_cast<std::int16_t>(g >> 16)};
+            const int d0 = here[c + 1] - here[c - 1];
+            const int d1 = below[c + 1] - above[c - 1];
+            const int d2 = below[c] - above[c];
+            const int d3 = below[c - 1] - above[c + 1];
+            int best = d0, magnitude = Abs(d0), direction = 0;
+            const int a1 = Abs(d1), a2 = Abs(d2), a3 = Abs(d3);
+            if (a1 > magnitude) best = d1, magnitude = a1, direction = 1;
+            if (a2 > magnitude) best = d2, magnitude = a2, direction = 2;
+            if (a3 > magnitude) best = d3, magnitude = a3, direction = 3;
+            if (best < 0) direction += 4;
+            magnitude = Min(magnitude, 255);
+            GradientMap[r][c] = {static_cast<std::int16_t>(magnitude), static_cast<std::int16_t>(direction)};
             TDBuf[r][c] = static_cast<std::uint8_t>(magnitude);
         }
     }

@@ -3,12 +3,14 @@
 //   pirvel_driver tasks        tasks, missing and unreadable files, the camera of a
 //                              task, a second start, the quit task
 //   pirvel_driver camera3      QENTA3.dic: its title, marker, files and camera
-//   pirvel_driver reads-code   the drawn code comes back exactly
+//   pirvel_driver reads-code   the drawn code and size type come back exactly
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
 #include "engine/locate/ContainerCode.h"
 #include "tests/wine/Harness.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,9 +51,10 @@ std::string MakeCode() {
     return code;
 }
 
-// A light wall with the code in one dark bold line, its check digit framed, and a
-// size type below; the green byte of each pixel is the gray value, as the controller takes it.
-std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeType) {
+// Ink coverage 0..255 of the code as GDI draws it in a bold sans-serif face: one line,
+// the check digit framed, the size type half a character height below. The face that
+// GDI took is returned for the log (Wine draws "Arial" with a metric twin).
+std::vector<std::uint8_t> DrawInk(const std::string& code, const char* sizeType, std::wstring& face) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = Width;
@@ -63,37 +66,47 @@ std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeTyp
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     RECT all{0, 0, Width, Height};
-    HBRUSH wall = CreateSolidBrush(RGB(175, 175, 175));
-    FillRect(dc, &all, wall);
-    DeleteObject(wall);
-    HFONT font =
-        CreateFontW(-44, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, L"Arial");
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HFONT font = CreateFontW(-44, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Arial");
     HGDIOBJ oldFont = SelectObject(dc, font);
+    wchar_t faceName[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, faceName);
+    face = faceName;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(30, 30, 30));
+    SetTextColor(dc, RGB(255, 255, 255));
     const std::wstring owner(code.begin(), code.begin() + 4), serial(code.begin() + 4, code.begin() + 10);
     const std::wstring check(1, static_cast<wchar_t>(code[10]));
     const std::wstring size(sizeType, sizeType + std::strlen(sizeType));
+    const int left = 60, y = 260;
     SIZE extent;
-    int x = 60;
-    const int y = 260;
+    int x = left;
     TextOutW(dc, x, y, owner.c_str(), 4);
     GetTextExtentPoint32W(dc, owner.c_str(), 4, &extent);
-    x += extent.cx + 24;
+    x += extent.cx + 22;
     TextOutW(dc, x, y, serial.c_str(), 6);
     GetTextExtentPoint32W(dc, serial.c_str(), 6, &extent);
-    x += extent.cx + 24;
+    x += extent.cx + 22;
     TextOutW(dc, x, y, check.c_str(), 1);
     GetTextExtentPoint32W(dc, check.c_str(), 1, &extent);
-    HPEN pen = CreatePen(PS_SOLID, 4, RGB(30, 30, 30));
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    // The ink rows of the code line place the frame and the size type.
+    int capTop = Height, capBottom = -1;
+    for (int row = y; row < y + extent.cy; ++row)
+        for (int col = left; col < x; ++col)
+            if (pixels[4 * (row * Width + col) + 1] > 127) {
+                capTop = std::min(capTop, row);
+                capBottom = std::max(capBottom, row);
+            }
+    const int cap = capBottom - capTop + 1;
+    HPEN pen = CreatePen(PS_SOLID, 4, RGB(255, 255, 255));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, x - 8, y + 2, x + extent.cx + 8, y + extent.cy + 4);
-    TextOutW(dc, 60, y + 100, size.c_str(), static_cast<int>(size.size()));
+    Rectangle(dc, x - 8, capTop - 8, x + extent.cx + 8, capBottom + 9);
+    TextOutW(dc, left, capBottom + cap / 2 - (capTop - y), size.c_str(), static_cast<int>(size.size()));
     GdiFlush();
-    std::vector<std::uint8_t> gray(Width * Height);
-    const auto* pixels = static_cast<const std::uint8_t*>(bits);
-    for (int i = 0; i < Width * Height; ++i) gray[i] = pixels[4 * i + 1];
+    std::vector<std::uint8_t> ink(Width * Height);
+    for (int i = 0; i < Width * Height; ++i) ink[i] = pixels[4 * i + 1];
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
@@ -101,6 +114,39 @@ std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeTyp
     DeleteObject(font);
     DeleteObject(bitmap);
     DeleteDC(dc);
+    return ink;
+}
+
+// The drawn code in dark paint on a corrugated wall, a little shading, a slight blur
+// and noise, as a camera sees it; the gray value is what the controller would take.
+std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeType, std::wstring& face) {
+    const std::vector<std::uint8_t> ink = DrawInk(code, sizeType, face);
+    std::vector<double> paint(Width * Height);
+    for (int row = 0; row < Height; ++row)
+        for (int col = 0; col < Width; ++col) {
+            // Corrugation: a trapezoid wave of period 48 across the wall.
+            const double wave = std::max(-1.0, std::min(1.0, 1.6 * std::sin(col * 6.2831853 / 48.0)));
+            const double wall = 165.0 + 12.0 * wave - 10.0 * (row - Height / 2) / Height;
+            const double a = ink[row * Width + col] / 255.0;
+            paint[row * Width + col] = wall * (1 - a) + 40.0 * a;
+        }
+    std::vector<std::uint8_t> gray(Width * Height);
+    std::uint32_t noise = 12345;
+    for (int row = 0; row < Height; ++row)
+        for (int col = 0; col < Width; ++col) {
+            double sum = 0;
+            int n = 0;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int r = row + dr, c = col + dc;
+                    if (r < 0 || c < 0 || r >= Height || c >= Width) continue;
+                    sum += paint[r * Width + c];
+                    ++n;
+                }
+            noise = noise * 1664525u + 1013904223u;
+            const double v = sum / n + static_cast<int>(noise >> 29) - 3.5;
+            gray[row * Width + col] = static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v + 0.5)));
+        }
     return gray;
 }
 
@@ -189,7 +235,8 @@ void Tasks() {
     }
 
     const std::string code = MakeCode();
-    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1");
+    std::wstring face;
+    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1", face);
     qenta::ResultRecord record{};
 
     // A task for image 1: its file is read, the record comes back, the file goes.
@@ -289,12 +336,16 @@ void ReadsCode() {
     if (!recognizer) return;
     HANDLE process = ProcessOf(recognizer);
     const std::string code = MakeCode();
-    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1");
+    std::wstring face;
+    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1", face);
+    harness::Log("drawn in \"%ls\"", face.c_str());
     qenta::WriteHandoverBitmap("c:\\2_0.qnt", photo.data(), Width, Height);
     qenta::ResultRecord record{};
     HARNESS_CHECK(RunTask(recognizer, 2, 0, record), "no result");
     HARNESS_CHECK(code == record.code && record.codeStatus == 1, "read \"%s\" status %d for %s", record.code,
                   record.codeStatus, code.c_str());
+    HARNESS_CHECK(std::strcmp(record.sizeType, "45G1") == 0 && record.sizeTypeFound == 1,
+                  "size type \"%s\" found %d for 45G1", record.sizeType, record.sizeTypeFound);
     HARNESS_CHECK(record.camera == 2 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
     HARNESS_CHECK(GoneSoon("c:\\2_0.qnt"), "c:\\2_0.qnt still exists after its task");
     Quit(recognizer, process, title);

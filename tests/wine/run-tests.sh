@@ -28,10 +28,8 @@ TESTS=(
     gaskor_close_during_browse
     pirvel_tasks
     pirvel_camera3
+    pirvel_reads_code
 )
-# Not in the default list until the engine's band finders have landed: a code drawn
-# by GDI read back exactly through QENTA2.dic.
-#   pirvel_reads_code
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
     echo "usage: $0 BUILD_DIR [TEST...]" >&2
