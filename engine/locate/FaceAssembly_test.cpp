@@ -261,18 +261,28 @@ TEST_F(FaceAssembly, ElevenBoxLineByItsWidestGap) {
 }
 
 TEST_F(FaceAssembly, OwnerCodeAboveTheSerialLeavesOnlyTheSerial) {
-    for (int raise : {16, 17}) {
-        SCOPED_TRACE(raise);
+    struct Case {
+        const char* name;
+        int raise[4]; // rows by which boxes 0 .. 3 stand higher
+        bool serialOnly;
+    };
+    const std::vector<Case> cases = {
+        {"17 rows higher", {17, 17, 17, 17}, true},
+        {"16 rows higher", {16, 16, 16, 16}, false},
+        {"16 rows higher on average, the fourth 19", {15, 15, 15, 19}, false},
+        {"the fourth only 16 rows higher", {18, 18, 18, 16}, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
         ResetAssemblyState();
         auto line = MakeLine(11);
         for (int i = 0; i < 4; ++i) {
-            line[i].top = static_cast<std::int16_t>(line[i].top - raise);
-            line[i].bottom = static_cast<std::int16_t>(line[i].bottom - raise);
+            line[i].top = static_cast<std::int16_t>(line[i].top - tc.raise[i]);
+            line[i].bottom = static_cast<std::int16_t>(line[i].bottom - tc.raise[i]);
         }
         Load(line);
         EXPECT_EQ(Assemble(), MEASURE_READY);
-        const auto expected = raise > 16 ? Slice(line, 4, 11) : line;
-        EXPECT_EQ(CharListEdges(), ToEdges(expected)) << Describe(CharListEdges());
+        EXPECT_EQ(CharListEdges(), ToEdges(tc.serialOnly ? Slice(line, 4, 11) : line)) << Describe(CharListEdges());
     }
 }
 
@@ -331,12 +341,24 @@ TEST_F(FaceAssembly, IsolatedFifthBoxIsErasedAndTheFinderRestarts) {
         ResetAssemblyState();
         const auto line = MakeLine(tc.n, {{3, tc.gap}, {4, tc.gap}});
         Load(line);
+        // Specks 100 and 101 rows below the fifth box, and 16 and 17 columns left of it.
+        const Box& fifth = line[4];
+        const Box inReach[] = {MakeBox(fifth.left, fifth.bottom + 100, fifth.left, fifth.bottom + 100),
+                               MakeBox(fifth.left - 16, fifth.bottom + 50, fifth.left - 16, fifth.bottom + 50)};
+        const Box outOfReach[] = {MakeBox(fifth.left, fifth.bottom + 101, fifth.left, fifth.bottom + 101),
+                                  MakeBox(fifth.left - 17, fifth.bottom + 50, fifth.left - 17, fifth.bottom + 50)};
+        for (const Box& b : inReach) FillRect(b);
+        for (const Box& b : outOfReach) FillRect(b);
+        const int fourthInk = InkIn(line[3]);
+        const int sixthInk = InkIn(line[5]);
         const int result = Assemble();
         if (tc.isolated) {
             EXPECT_EQ(result, MEASURE_STOP);
-            EXPECT_EQ(InkIn(line[4]), 0);
-            EXPECT_GT(InkIn(line[3]), 0);
-            EXPECT_GT(InkIn(line[5]), 0);
+            EXPECT_EQ(InkIn(fifth), 0);
+            for (const Box& b : inReach) EXPECT_EQ(InkIn(b), 0);
+            for (const Box& b : outOfReach) EXPECT_EQ(InkIn(b), 1);
+            EXPECT_EQ(InkIn(line[3]), fourthInk);
+            EXPECT_EQ(InkIn(line[5]), sixthInk);
             EXPECT_EQ(BWBuf[line[4].top][line[4].left], 1) << "the erasure waits in the working map";
         } else {
             EXPECT_EQ(result, MEASURE_READY);
@@ -461,6 +483,168 @@ TEST_F(FaceAssembly, TenBoxLineCutsAJoinedLeadingBoxAtASingleStroke) {
             EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
         }
     }
+}
+
+TEST_F(FaceAssembly, BoxesBehindTheLastBigGap) {
+    struct Case {
+        const char* name;
+        int n;
+        int gapIndex;
+        int gap;
+        int regularGap;
+        int kept;
+    };
+    // With regular gaps of 9 the big gaps start at 27 and 5 Gp is 85; with gaps of 4,
+    // at 17 and 60.
+    const std::vector<Case> cases = {
+        {"last box 90 off", 10, 8, 90, Gap, 9},
+        {"last box 85 off", 10, 8, 85, Gap, 10},
+        {"framed check digit 90 off", 11, 9, 90, Gap, 11},
+        {"last box 65 off in a tight line", 10, 8, 65, 4, 9},
+        {"last box 64 off in a tight line", 10, 8, 64, 4, 10},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        std::vector<int> gaps(tc.n - 1, tc.regularGap);
+        gaps[tc.gapIndex] = tc.gap;
+        const auto line = Row(std::vector<int>(tc.n, CharW), gaps);
+        Load(line);
+        EXPECT_EQ(Assemble(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(Slice(line, 0, tc.kept))) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(FaceAssembly, SpeckBehindTheLastBigGapIsDropped) {
+    auto line = MakeLine(8);
+    const Box speck = MakeBox(line.back().right + 40, Top + 20, line.back().right + 47, Top + 27);
+    DrawAll(line);
+    FillRect(speck);
+    auto list = line;
+    list.push_back(speck);
+    SetCharList(list);
+    EXPECT_EQ(Assemble(), MEASURE_READY);
+    EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
+}
+
+TEST_F(FaceAssembly, LineWhoseGapsDisagreeIsRejectedUnlessItIsWide) {
+    // Only two of six gaps share a window of the gap histogram.
+    struct Case {
+        const char* name;
+        std::vector<int> gaps;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"371 columns", {9, 9, 40, 50, 60, 70}, MEASURE_REJECTED},
+        {"446 columns", {9, 9, 60, 70, 80, 85}, MEASURE_READY},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = Row(std::vector<int>(7, CharW), tc.gaps);
+        Load(line);
+        EXPECT_EQ(Assemble(), tc.result);
+        if (tc.result == MEASURE_READY) {
+            EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
+        }
+    }
+}
+
+TEST_F(FaceAssembly, FragmentsJoinTheirCharacter) {
+    struct Case {
+        const char* name;
+        std::vector<int> widths;
+        std::vector<int> gaps;
+        int first; // the entries first and first + 1 become one
+    };
+    const std::vector<Case> cases = {
+        {"narrow fragment before the first box", {6, CharW, CharW, CharW, CharW, CharW}, {1, Gap, Gap, Gap, Gap}, 0},
+        {"halves overlapping by 9", {CharW, CharW, 15, 14, CharW, CharW}, {Gap, Gap, -8, Gap, Gap}, 2},
+        {"boxes overlapping by 5", {CharW, CharW, CharW, CharW, CharW, CharW}, {Gap, Gap, -4, Gap, Gap}, 2},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto parts = Row(tc.widths, tc.gaps);
+        Load(parts);
+        std::vector<Box> expected = parts;
+        expected[tc.first].right = parts[tc.first + 1].right;
+        expected.erase(expected.begin() + tc.first + 1);
+        EXPECT_EQ(Assemble(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(expected)) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(FaceAssembly, WideSpacedLineJoinsHalvesAndDropsABarBesideACharacter) {
+    // Gaps of 30: Gp is 38, so closeness below 12 joins two boxes and below 19 lets a
+    // bar or speck go.
+    auto chars = MakeLine(8);
+    for (int i = 0; i < 8; ++i) {
+        const int shift = i * (30 - Gap);
+        chars[i].left = static_cast<std::int16_t>(chars[i].left + shift);
+        chars[i].right = static_cast<std::int16_t>(chars[i].right + shift);
+    }
+    struct Case {
+        const char* name;
+        std::vector<Box> extra; // replaces character 4, or stands after character 3
+        bool replaces;
+    };
+    const Box& c4 = chars[4];
+    const Box bar = MakeBox(chars[3].right + 5, Top, chars[3].right + 9, Top + CharH - 1);
+    const std::vector<Case> cases = {
+        {"character 4 in halves 2 apart",
+         {MakeBox(c4.left - 2, Top, c4.left + 9, Top + CharH - 1),
+          MakeBox(c4.left + 12, Top, c4.left + 23, Top + CharH - 1)},
+         true},
+        {"bar 5 right of character 3", {bar}, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        std::vector<Box> list(chars.begin(), chars.begin() + 4);
+        list.insert(list.end(), tc.extra.begin(), tc.extra.end());
+        list.insert(list.end(), chars.begin() + (tc.replaces ? 5 : 4), chars.end());
+        for (const Box& b : list) FillRect(b);
+        SetCharList(list);
+        std::vector<Box> expected = chars;
+        if (tc.replaces) {
+            expected[4].left = tc.extra.front().left;
+            expected[4].right = tc.extra.back().right;
+        }
+        EXPECT_EQ(Assemble(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(expected)) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(FaceAssembly, LongLineLosesFlatBoxes) {
+    struct Case {
+        const char* name;
+        int n; // characters before the underline
+        bool dropped;
+    };
+    for (const Case& tc : {Case{"after eleven characters", 11, true}, Case{"after ten characters", 10, false}}) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = MakeLine(tc.n);
+        const Box underline = MakeBox(line.back().right + Gap, Top + 20, line.back().right + Gap + 24, Top + 25);
+        DrawAll(line);
+        FillRect(underline);
+        auto list = line;
+        list.push_back(underline);
+        SetCharList(list);
+        EXPECT_EQ(Assemble(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(tc.dropped ? line : list)) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(FaceAssembly, CrowdedLineErasesTheTextBeforeItsBigGap) {
+    // Four boxes, a gap of 60, sixteen boxes: the first four are erased.
+    const auto line = MakeLine(20, {{3, 60}});
+    Load(line);
+    std::vector<int> inks;
+    for (const Box& b : line) inks.push_back(InkIn(b));
+    EXPECT_EQ(Assemble(), MEASURE_RETRY);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(InkIn(line[i]), i < 4 ? 0 : inks[i]) << i;
 }
 
 TEST_F(FaceAssembly, ShortListsStayWithinTheList) {
