@@ -32,6 +32,7 @@ TESTS=(
     tundrel_settings
     tundrel_camera4
     tundrel_reads_code
+    tundrel_recog_lib
 )
 # Not in the default list until the engine's band finders have landed: a code drawn
 # by GDI read back exactly through QENTA2.dic.
@@ -195,6 +196,16 @@ test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
 test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
 test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
 test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
+# The library-test button works on drive D:, here a directory of the prefix's C:.
+test_tundrel_recog_lib() {
+    local drive="$QENTA_DIR/d-drive"
+    rm -rf "$drive" && mkdir -p "$drive/work" || return 1
+    ln -sfn "$drive" "$WINEPREFIX/dosdevices/d:" || return 1
+    run_exe tundrel_driver.exe recog-lib
+    local status=$?
+    rm -f "$WINEPREFIX/dosdevices/d:"
+    return $status
+}
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 

@@ -8,6 +8,8 @@
 //   tundrel_driver camera4      QENTA4.dic: its title, marker, file and camera
 //   tundrel_driver reads-code   the drawn code comes back exactly, from the window
 //                               the settings give
+//   tundrel_driver recog-lib    the library-test button: colour file in, green plane
+//                               out, refusals in boxes captioned "doran-ReadBMP"
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
 #include "tests/wine/ControllerStandIn.h"
@@ -312,6 +314,136 @@ void ReadsCode() {
     Quit(front);
 }
 
+// The library-test button reads "d:\work\2437_1.bmp" (drive D: is mapped by the runner).
+const char ColourSample[] = "d:\\work\\2437_1.bmp";
+const char GreenSample[] = "d:\\work\\1_1.bmp";
+const int RecogLibButton = 1004;
+
+// A 24-bit bitmap of `width` x `height` (a negative height is written as it stands):
+// green is the gray value, blue and red differ from it.
+void WriteColourBmp(const char* path, const std::vector<std::uint8_t>& gray, int width, int height, int bits = 24) {
+    const int rows = height > 0 ? height : 0;
+    const int rowBytes = (3 * width + 3) / 4 * 4;
+    std::vector<std::uint8_t> file(54 + static_cast<std::size_t>(rowBytes) * rows, 0);
+    auto put = [&](int offset, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) file[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, static_cast<std::uint32_t>(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, static_cast<std::uint32_t>(bits), 2);
+    for (int i = 0; i < rows; ++i) {
+        const int y = rows - 1 - i;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t g = gray[y * Width + x];
+            std::uint8_t* p = &file[54 + static_cast<std::size_t>(rowBytes) * i + 3 * x];
+            p[0] = static_cast<std::uint8_t>(255 - g);
+            p[1] = g;
+            p[2] = static_cast<std::uint8_t>(g / 2);
+        }
+    }
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    HARNESS_CHECK(handle != INVALID_HANDLE_VALUE &&
+                      WriteFile(handle, file.data(), static_cast<DWORD>(file.size()), &written, nullptr) &&
+                      written == file.size(),
+                  "cannot write %s", path);
+    CloseHandle(handle);
+}
+
+std::vector<std::uint8_t> ReadWhole(const char* path) {
+    std::vector<std::uint8_t> bytes;
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(GetFileSize(handle, nullptr));
+    DWORD read = 0;
+    if (!bytes.empty()) ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    bytes.resize(read);
+    CloseHandle(handle);
+    return bytes;
+}
+
+std::uint32_t Field(const std::vector<std::uint8_t>& bytes, int offset) {
+    return bytes.size() < static_cast<std::size_t>(offset + 4)
+               ? 0xFFFFFFFF
+               : bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                     static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+}
+
+// Presses the button, answers the message box it may show and waits for the gray file.
+// Returns the text of the box, "" when none came.
+std::wstring PressRecogLib(HWND recognizer) {
+    DeleteFileA(GreenSample);
+    PostMessageW(recognizer, WM_COMMAND, MAKEWPARAM(RecogLibButton, BN_CLICKED), 0);
+    std::wstring text;
+    HWND box = nullptr;
+    // The box is found by its caption as soon as it exists; its text follows.
+    harness::WaitFor(
+        [&] {
+            box = FindWindowW(nullptr, L"doran-ReadBMP");
+            if (box) text = harness::ItemText(box, 0xFFFF);
+            return !text.empty() || Exists(GreenSample);
+        },
+        Deadline);
+    if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HARNESS_CHECK(harness::WaitFor([] { return Exists(GreenSample); }, Deadline), "no %s after the button",
+                  GreenSample);
+    // The button recognises the image last; once its text is there the button is done.
+    harness::WaitFor([&] { return !ResultText(recognizer).empty(); }, Deadline);
+    return text;
+}
+
+void RecogLib() {
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> photo = harness::DrawPhoto(InsideWindow, code, "22G1");
+    Recognizer r = Start(qenta::CAMERA_REAR);
+    if (!r.window) return;
+
+    // 799 wide: rows of 2400 bytes in, the green plane out as an 8-bit file, read.
+    WriteColourBmp(ColourSample, photo, Width - 1, Height);
+    HARNESS_CHECK(PressRecogLib(r.window).empty(), "a message box for a good colour file");
+    std::vector<std::uint8_t> green = ReadWhole(GreenSample);
+    HARNESS_CHECK(Field(green, 18) == 799 && Field(green, 22) == 600 && green.size() == 1078u + 800u * 600u,
+                  "%s: %u x %u, %zu bytes", GreenSample, Field(green, 18), Field(green, 22), green.size());
+    int wrong = 0;
+    if (green.size() == 1078u + 800u * 600u)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width - 1; ++x)
+                wrong += green[1078 + (Height - 1 - y) * 800 + x] != photo[y * Width + x];
+    HARNESS_CHECK(wrong == 0, "%d pixels of the gray file are not the green byte", wrong);
+    const std::wstring shown = ResultText(r.window);
+    HARNESS_CHECK(shown == L"MSKU6038143 22G1" || shown == std::wstring(code.begin(), code.end()) + L" 22G1",
+                  "the button showed \"%ls\"", shown.c_str());
+
+    // Refused files: the box captioned "doran-ReadBMP" says why, the button goes on
+    // with what it held and writes within the image buffer.
+    struct Case {
+        const char* what;
+        int width, height, bits;
+        const wchar_t* text;
+        std::uint32_t writtenWidth, writtenHeight;
+    } cases[] = {
+        {"8-bit", 40, 30, 8, L"不是24位彩色BMP图象!", 799, 600}, {"601 high", 40, 601, 24, L"图象高度越界!", 799, 600},
+        {"801 wide", 801, 30, 24, L"图象宽度越界!", 800, 30},    {"height -5", 40, -5, 24, L"图象高度越界!", 800, 0},
+        {"width 0", 0, 30, 24, L"图象宽度越界!", 0, 30},
+    };
+    for (const Case& c : cases) {
+        WriteColourBmp(ColourSample, photo, c.width, c.height, c.bits);
+        const std::wstring text = PressRecogLib(r.window);
+        HARNESS_CHECK(text == c.text, "%s: the box said \"%ls\"", c.what, text.c_str());
+        green = ReadWhole(GreenSample);
+        HARNESS_CHECK(Field(green, 18) == c.writtenWidth && Field(green, 22) == c.writtenHeight,
+                      "%s: gray file %u x %u", c.what, Field(green, 18), Field(green, 22));
+        HARNESS_CHECK(harness::ExitCodeAfter(r.process, 0) == STILL_ACTIVE, "%s: the recognizer ended", c.what);
+    }
+    Quit(r);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -325,6 +457,8 @@ int main(int argc, char** argv) {
         Settings();
     else if (mode == "camera4")
         Camera4();
+    else if (mode == "recog-lib")
+        RecogLib();
     else if (mode == "reads-code")
         ReadsCode();
     else
