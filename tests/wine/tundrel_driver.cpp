@@ -205,6 +205,14 @@ void Settings() {
         Recognizer r = Start(qenta::CAMERA_REAR);
         if (!r.window) return;
         WritePrivateProfileStringA("Settings", "Face1_LEFT", "333", SettingsFile); // too late to count
+        // Rows 140 to 620 and columns 0 to 793: the window reaches past the image's
+        // last row and is searched as far as the image goes.
+        const std::string code = MakeCode();
+        qenta::ResultRecord record{};
+        WriteHandover("c:\\1.qnt", harness::DrawPhoto(InsideWindow, code, "22G1"));
+        HARNESS_CHECK(RunTask(r.window, 1, 0, record), "no result with a window past the image");
+        HARNESS_CHECK(code == record.code && record.camera == 1, "window past the image: read \"%s\", camera %d",
+                      record.code, record.camera);
         Quit(r);
         const char* const expected[4] = {"140", "-20", "0", "7"};
         ExpectSettings(expected, "quit");
@@ -215,17 +223,34 @@ void Settings() {
         WriteSettings(stored);
         Recognizer r = Start(qenta::CAMERA_REAR);
         if (!r.window) return;
+        // Each coordinate is cut to 16 bits: row 2147483647 becomes -1 and row
+        // 600 + 2147483648 becomes 600, so the window covers the whole image height.
+        const std::string code = MakeCode();
+        qenta::ResultRecord record{};
+        WriteHandover("c:\\1.qnt", harness::DrawPhoto(InsideWindow, code, "22G1"));
+        HARNESS_CHECK(RunTask(r.window, 1, 0, record), "no result with settings beyond 16 bits");
+        HARNESS_CHECK(record.camera == 1 && code == record.code, "settings beyond 16 bits: read \"%s\"", record.code);
+        HARNESS_CHECK(GoneSoon("c:\\1.qnt"), "c:\\1.qnt still exists after its task");
         End(r, WM_CLOSE, 0, "WM_CLOSE");
         const char* const expected[4] = {"2147483647", "-2147483648", "50", "12"};
         ExpectSettings(expected, "close");
     }
-    // OK ends the dialog without writing them.
+    // An empty window (first row 400, last row 300): nothing is searched and the empty
+    // record goes out. OK ends the dialog without writing the settings.
     {
-        DeleteFileA(SettingsFile);
+        const char* const stored[4] = {"400", "300", nullptr, nullptr};
+        WriteSettings(stored);
         Recognizer r = Start(qenta::CAMERA_REAR);
         if (!r.window) return;
+        qenta::ResultRecord record{};
+        WriteHandover("c:\\1.qnt", harness::DrawPhoto(InsideWindow, MakeCode(), "22G1"));
+        HARNESS_CHECK(RunTask(r.window, 1, 0, record), "no result with an empty window");
+        HARNESS_CHECK(record.camera == 1 && record.codeStatus == 0 && record.code[0] == '\0',
+                      "empty window: \"%s\" status %d", record.code, record.codeStatus);
         End(r, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), "OK");
-        HARNESS_CHECK(!Exists(SettingsFile), "OK wrote the settings file");
+        HARNESS_CHECK(Setting("Face1_TOP") == "400" && Setting("Face1_LEFT") == "(missing)",
+                      "OK wrote the settings: Face1_TOP \"%s\", Face1_LEFT \"%s\"", Setting("Face1_TOP").c_str(),
+                      Setting("Face1_LEFT").c_str());
     }
 }
 
