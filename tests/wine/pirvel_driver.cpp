@@ -6,7 +6,7 @@
 //   pirvel_driver reads-code   the drawn code and size type come back exactly
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
-#include "engine/locate/ContainerCode.h"
+#include "tests/wine/ControllerStandIn.h"
 #include "tests/wine/Harness.h"
 
 #include <algorithm>
@@ -17,39 +17,20 @@
 
 namespace {
 
-const DWORD Deadline = 20000;
-// A task that yields no result is noticed only by silence.
-const DWORD SilenceMs = 1500;
+using harness::CountTitled;
+using harness::CreateController;
+using harness::Deadline;
+using harness::Exists;
+using harness::GoneSoon;
+using harness::MakeCode;
+using harness::ProcessOf;
+using harness::RunTask;
+using harness::SilenceMs;
+using harness::WaitForWindow;
+
 const int Width = 600;
 const int Height = 800;
 const int ResultTextId = 1007;
-
-std::vector<qenta::ResultRecord> received;
-
-LRESULT CALLBACK ControllerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == qenta::WM_RECOGNIZE_RESULT) {
-        qenta::ResultRecord record;
-        if (qenta::ReceiveResultRecord(lParam, record)) received.push_back(record);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND CreateController() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ControllerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"QentaPirvelController";
-    RegisterClassW(&windowClass);
-    return CreateWindowW(windowClass.lpszClassName, qenta::ControllerWindowTitleW, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                         nullptr, nullptr, windowClass.hInstance, nullptr);
-}
-
-std::string MakeCode() {
-    std::string code = "MSKU6038140";
-    code[10] = static_cast<char>(qenta::ComputeCheckDigit(code.c_str()));
-    return code;
-}
 
 // Ink coverage 0..255 of the code as GDI draws it in a bold sans-serif face: one line,
 // the check digit framed, the size type half a character height below. The face that
@@ -150,55 +131,13 @@ std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeTyp
     return gray;
 }
 
-bool Exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The recognizer deletes its file after the hand-off has returned and settled.
-bool GoneSoon(const char* path) {
-    return harness::WaitFor([&] { return !Exists(path); }, Deadline);
-}
-
-HWND WaitForWindow(const wchar_t* title) {
-    HWND window = nullptr;
-    harness::WaitFor([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }, Deadline);
-    return window;
-}
-
-HANDLE ProcessOf(HWND window) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeType) {
+    std::wstring face;
+    return DrawPhoto(code, sizeType, face);
 }
 
 std::wstring ResultText(HWND dialog) {
-    wchar_t text[256] = {};
-    GetDlgItemTextW(dialog, ResultTextId, text, 256);
-    return text;
-}
-
-// Posts a task and waits for its record; false when none came.
-bool RunTask(HWND recognizer, WPARAM camera, LPARAM index, qenta::ResultRecord& record, DWORD waitMs = Deadline) {
-    received.clear();
-    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, camera, index);
-    if (!harness::WaitFor([] { return !received.empty(); }, waitMs)) return false;
-    record = received.front();
-    return true;
-}
-
-int CountTitled(const wchar_t* title) {
-    struct Search {
-        const wchar_t* title;
-        int count;
-    } search{title, 0};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (harness::WindowText(window) == s->title) ++s->count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.count;
+    return harness::ItemText(dialog, ResultTextId);
 }
 
 void Quit(HWND recognizer, HANDLE process, const wchar_t* title) {
@@ -235,8 +174,7 @@ void Tasks() {
     }
 
     const std::string code = MakeCode();
-    std::wstring face;
-    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1", face);
+    const std::vector<std::uint8_t> photo = DrawPhoto(code, "45G1");
     qenta::ResultRecord record{};
 
     // A task for image 1: its file is read, the record comes back, the file goes.

@@ -29,6 +29,11 @@ TESTS=(
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
+    tundrel_tasks
+    tundrel_settings
+    tundrel_camera4
+    tundrel_reads_code
+    tundrel_recog_lib
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -190,6 +195,20 @@ run_gaskor_driver() {
 test_pirvel_tasks() { run_exe pirvel_driver.exe tasks; }
 test_pirvel_camera3() { run_exe pirvel_driver.exe camera3; }
 test_pirvel_reads_code() { run_exe pirvel_driver.exe reads-code; }
+test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
+test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
+test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
+test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
+# The library-test button works on drive D:, here a directory of the prefix's C:.
+test_tundrel_recog_lib() {
+    local drive="$QENTA_DIR/d-drive"
+    rm -rf "$drive" && mkdir -p "$drive/work" || return 1
+    ln -sfn "$drive" "$WINEPREFIX/dosdevices/d:" || return 1
+    run_exe tundrel_driver.exe recog-lib
+    local status=$?
+    rm -f "$WINEPREFIX/dosdevices/d:"
+    return $status
+}
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 
