@@ -80,9 +80,11 @@ void PreparePhotos(const std::vector<const wchar_t*>& keys) {
     }
 }
 
-// The code-blue pixels of the two strings as the controller draws them, in a
-// rectangle of the front line's size.
-std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::string& sizeType) {
+// Text is drawn with grey-level antialiasing, blended with the photograph behind
+// it: only pixels that the glyphs cover fully are pure blue whatever that
+// background. The expected coverage comes from drawing the same strings in the
+// controller's font on white, where coverage is 255 minus the red byte.
+std::vector<int> ExpectedCoverage(HWND gaskor, const std::string& code, const std::string& sizeType) {
     const int width = FrontLine.right - FrontLine.left, height = FrontLine.bottom - FrontLine.top;
     HDC window = GetDC(gaskor);
     HDC memory = CreateCompatibleDC(window);
@@ -95,7 +97,7 @@ std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = SelectObject(memory, dib);
-    std::memset(bits, 0x80, static_cast<std::size_t>(width) * height * 4);
+    std::memset(bits, 0xFF, static_cast<std::size_t>(width) * height * 4);
     {
         fw::Font font(480, L"黑体", memory);
         fw::SelectScope select(memory, font.Handle());
@@ -106,34 +108,31 @@ std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::
         TextOutW(memory, SizeTypeOffset, 0, wideType.c_str(), static_cast<int>(wideType.size()));
     }
     GdiFlush();
-    std::vector<bool> mask(static_cast<std::size_t>(width) * height);
+    std::vector<int> coverage(static_cast<std::size_t>(width) * height);
     const auto* pixel = static_cast<const unsigned char*>(bits);
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsCodeBlue(pixel + 4 * i);
+    for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = 255 - pixel[4 * i + 2];
     SelectObject(memory, oldBitmap);
     DeleteObject(dib);
     DeleteDC(memory);
     ReleaseDC(gaskor, window);
-    return mask;
+    return coverage;
 }
 
-std::vector<bool> ScreenMask(HWND gaskor, RECT area) {
-    const std::vector<unsigned char> pixels = CaptureClient(gaskor, area);
-    std::vector<bool> mask(pixels.size() / 4);
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsCodeBlue(&pixels[4 * i]);
-    return mask;
-}
-
-// Pixels where the screen and the expected drawing disagree, and blue pixels expected.
-struct MaskDifference {
-    int differing = 0, expected = 0;
+// Fully covered pixels the screen lacks, and pure-blue screen pixels the strings
+// barely cover; both 0 when the screen shows exactly the expected strings.
+struct TextDifference {
+    int missing = 0, extra = 0, covered = 0;
 };
 
-MaskDifference CompareFrontLine(HWND gaskor, const std::vector<bool>& expected) {
-    const std::vector<bool> screen = ScreenMask(gaskor, FrontLine);
-    MaskDifference d;
-    for (std::size_t i = 0; i < expected.size() && i < screen.size(); ++i) {
-        d.expected += expected[i];
-        d.differing += expected[i] != screen[i];
+TextDifference CompareFrontLine(HWND gaskor, const std::vector<int>& coverage) {
+    const std::vector<unsigned char> screen = CaptureClient(gaskor, FrontLine);
+    TextDifference d;
+    for (std::size_t i = 0; i < coverage.size() && 4 * i + 3 < screen.size(); ++i) {
+        const unsigned char* bgra = &screen[4 * i];
+        const bool pureBlue = bgra[0] >= 250 && bgra[1] <= 3 && bgra[2] <= 3;
+        d.covered += coverage[i] >= 252;
+        d.missing += coverage[i] >= 252 && !pureBlue;
+        d.extra += pureBlue && coverage[i] < 128;
     }
     return d;
 }
@@ -157,15 +156,16 @@ void RunLoad(HWND gaskor, const std::vector<const wchar_t*>& keys, const std::st
     }
 
     // What the operator sees: the code and size type on the front line, the rear line empty.
-    const std::vector<bool> expected = ExpectedMask(gaskor, code, sizeType);
-    MaskDifference front;
+    const std::vector<int> coverage = ExpectedCoverage(gaskor, code, sizeType);
+    TextDifference front;
     const bool drawn = WaitFor(
         [&] {
-            front = CompareFrontLine(gaskor, expected);
-            return front.expected > 0 && front.differing == 0;
+            front = CompareFrontLine(gaskor, coverage);
+            return front.covered > 0 && front.missing == 0 && front.extra == 0;
         },
         5000);
-    Log("front line: %d of %d expected blue pixels differ", front.differing, front.expected);
+    Log("front line: %d of %d fully covered pixels missing, %d blue pixels extra", front.missing, front.covered,
+        front.extra);
     HARNESS_CHECK(drawn, "the front line does not show \"%s %s\"", code.c_str(), sizeType.c_str());
     HARNESS_CHECK(BluePixels(gaskor, RearLine) == 0, "the rear line shows a second container");
 }
