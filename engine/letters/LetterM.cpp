@@ -520,8 +520,12 @@ std::int16_t MatchM_H0J3E5_6() {
     const Key a = PairL(E(0), E(1)), b = PairR(E(0), E(1));
     const KeyOrder eo = OrderEnds(2, 4);
     NEED(In(Zone5(jo[1]), {5, 6, 10, 11, 12}));
-    // The rear camera's variant of this template widens this set; not built yet.
-    NEED(In(Zone5(jo[2]), {8, 9, 13, 14}));
+    if constexpr (RearCamera) {
+        // The rear camera's 'M' may leave its right junction in the middle zone too.
+        NEED(In(Zone5(jo[2]), {8, 9, 12, 13, 14}));
+    } else {
+        NEED(In(Zone5(jo[2]), {8, 9, 13, 14}));
+    }
     NEED(In(Zone5(jo[0]), {11, 12, 17, 18}));
     NEED(In(Zone5(a), {0, 1}));
     NEED(In(Zone5(b), {3, 4}));
@@ -547,8 +551,10 @@ std::int16_t MatchM_H0J3E5_6() {
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 1.8);
     NEED(jo[1].col == jo[0].col + 1);
-    // The rear camera's variant accepts here when the three junctions stand in
-    // consecutive columns; not built yet.
+    if constexpr (RearCamera) {
+        // The rear camera's 'M' may thin into three junctions in consecutive columns.
+        if (jo[2].col == jo[1].col + 1) return 1;
+    }
     NEED(jo[1].row == jo[0].row - 1);
     NEED(Link(jo[2], jo[1]));
     NEED(Shape() == 0);

@@ -148,6 +148,76 @@ int ReadGrayBmp(const char* path) {
     return BmpRead;
 }
 
+int LoadGrayImage(const char* path) {
+    std::memset(BmpImage, 0, sizeof BmpImage);
+    const int result = ReadGrayBmp(path);
+    if (result == BmpRead) std::memcpy(GrayImage, BmpImage, sizeof GrayImage);
+    return result;
+}
+
+#if QENTA_REAR_CAMERA
+
+namespace {
+
+void PrintComplaint(const char* text) {
+    std::printf("%s\n", text);
+}
+
+// A header that gives no rows or no columns is as much out of bounds as one too large:
+// its rows would run backwards from the buffer's last row.
+bool Fits(std::int32_t size, int limit) {
+    return size > 0 && size <= limit;
+}
+
+} // namespace
+
+BmpComplaintSink RgbBmpComplaintSink = PrintComplaint;
+
+// Refuses (RgbBmpRefused) a file that cannot be opened or whose headers are cut
+// short, both without a word, and one that is not 24-bit or does not fit RgbImage, with
+// a complaint. A size refusal leaves the refused header's height (and, when the height
+// fits, its width) in BmpHeight and BmpWidth; the writers clamp what they take from them.
+int ReadRgbBmp(const char* path) {
+    FileHolder file(path, "rb");
+    if (!file) return RgbBmpRefused;
+    if (std::fread(HeaderScratch, 1, HeaderBytes, file.get()) != HeaderBytes) return RgbBmpRefused;
+
+    if (GetU16(HeaderScratch + 28) != 24) {
+        RgbBmpComplaintSink("不是24位彩色BMP图象!");
+        return RgbBmpRefused;
+    }
+    BmpHeight = GetI32(HeaderScratch + 22);
+    if (!Fits(BmpHeight, ImageHeight)) {
+        RgbBmpComplaintSink("图象高度越界!");
+        return RgbBmpRefused;
+    }
+    BmpWidth = GetI32(HeaderScratch + 18);
+    if (!Fits(BmpWidth, ImageWidth)) {
+        RgbBmpComplaintSink("图象宽度越界!");
+        return RgbBmpRefused;
+    }
+    // Three bytes a pixel, padded to four bytes: at most RgbRowBytes.
+    BmpRowBytes = (3 * BmpWidth + 3) / 4 * 4;
+    static_assert(RgbRowBytes % 4 == 0);
+
+    const std::uint32_t pixelOffset = GetU32(HeaderScratch + 10);
+    if (pixelOffset > 0x7FFFFFFF || std::fseek(file.get(), static_cast<long>(pixelOffset), SEEK_SET) != 0)
+        return RgbBmpRefused;
+    // A short file is not refused: the rows it lacks keep what they held.
+    for (int i = 0; i < BmpHeight; ++i)
+        if (std::fread(RgbImage[BmpHeight - 1 - i], 1, BmpRowBytes, file.get()) !=
+            static_cast<std::size_t>(BmpRowBytes))
+            break;
+    return RgbBmpRead;
+}
+
+void CopyGreenChannel() {
+    for (int y = 0; y < ImageHeight; ++y)
+        for (int x = 0; x < ImageWidth; ++x) BmpImage[y][x] = RgbImage[y][3 * x + 1];
+}
+
+#endif
+
 // Writes BmpImage, BmpWidth x BmpHeight clamped to the buffer, as an 8-bit gray bitmap.
 // A file that cannot be created is skipped: the writers only serve debug dumps and tests.
 int WriteGrayBmp(const char* path) {

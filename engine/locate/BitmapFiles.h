@@ -33,4 +33,25 @@ int ReadGrayBmp(const char* path);
 int WriteGrayBmp(const char* path);
 int WriteEdgeBmp(const char* path);
 
+// ReadGrayBmp, then GrayImage := BmpImage when the file was read. BmpImage is cleared
+// first, so what the file does not cover is blank rather than an earlier photograph.
+int LoadGrayImage(const char* path);
+
+#if QENTA_REAR_CAMERA
+// Results of ReadRgbBmp.
+inline constexpr int RgbBmpRead = 0;
+inline constexpr int RgbBmpRefused = 1;
+
+// Where ReadRgbBmp's complaints go (UTF-8 text): standard output, one a line, unless the
+// program shows them some other way.
+using BmpComplaintSink = void (*)(const char* text);
+extern BmpComplaintSink RgbBmpComplaintSink;
+
+// Reads a 24-bit colour bitmap of at most ImageWidth x ImageHeight into RgbImage and
+// sets BmpWidth, BmpHeight and BmpRowBytes.
+int ReadRgbBmp(const char* path);
+// BmpImage := the green byte of every RgbImage pixel, over the whole buffer.
+void CopyGreenChannel();
+#endif
+
 } // namespace qenta::QENTA_GEOMETRY

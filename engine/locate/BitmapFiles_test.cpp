@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,6 +22,14 @@ constexpr std::int32_t FormerWidth = 111, FormerHeight = 222, FormerRowBytes = 3
 
 std::uint8_t Pattern(int row, int col) {
     return static_cast<std::uint8_t>(row * 7 + col * 3 + 1);
+}
+
+std::uint8_t White(int, int, int) {
+    return 255;
+}
+
+Bytes MakeRgbBmpOfWhite(int width, int height) {
+    return test::MakeRgbBmp(width, height, White);
 }
 
 class BitmapFilesTest : public testing::Test {
@@ -371,6 +380,250 @@ TEST_F(BitmapFilesTest, EdgePixelsAreZeroBitsLeftmostInTheHighBit) {
     };
     EXPECT_EQ(pixels, expected);
 }
+
+TEST_F(BitmapFilesTest, LoadGrayImageBlanksWhatTheFileDoesNotCover) {
+    std::memset(GrayImage, Former, sizeof GrayImage);
+    const std::string path = dir.File("small.bmp");
+    test::WriteBytes(path, MakeGrayBmp(13, 5, Pattern, 0xEE));
+    ASSERT_EQ(LoadGrayImage(path.c_str()), 0);
+    int wrong = 0;
+    for (int r = 0; r < ImageHeight; ++r)
+        for (int col = 0; col < ImageWidth; ++col) {
+            const std::uint8_t want = r >= 5 ? 0 : col < 13 ? Pattern(r, col) : col < 16 ? 0xEE : 0;
+            wrong += GrayImage[r][col] != want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(BitmapFilesTest, LoadGrayImageKeepsTheWorkImageOnARefusal) {
+    const std::string path = dir.File("refused.bmp");
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int result;
+    } cases[] = {
+        {"too high", MakeGrayBmp(8, ImageHeight + 1, Pattern), 2},
+        {"not 8-bit", MakeRgbBmpOfWhite(8, 4), 1},
+        {"missing", Bytes{}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(GrayImage, Former, sizeof GrayImage);
+        if (c.bytes.empty())
+            std::remove(path.c_str());
+        else
+            test::WriteBytes(path, c.bytes);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadGrayImage(path.c_str()), c.result);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(&GrayImage[0][0], &GrayImage[0][0] + sizeof GrayImage, Former),
+                  static_cast<long>(sizeof GrayImage));
+    }
+}
+
+#if QENTA_REAR_CAMERA
+
+std::uint8_t RgbPattern(int row, int col, int k) {
+    return static_cast<std::uint8_t>(row * 5 + col * 3 + k * 101 + 7);
+}
+
+class RgbBitmapTest : public BitmapFilesTest {
+protected:
+    void SetUp() override {
+        BitmapFilesTest::SetUp();
+        std::memset(RgbImage, Former, sizeof RgbImage);
+    }
+
+    int ReadRgb(const Bytes& bytes, std::string* out) {
+        const std::string path = dir.File("in.bmp");
+        test::WriteBytes(path, bytes);
+        testing::internal::CaptureStdout();
+        const int result = ReadRgbBmp(path.c_str());
+        *out = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    static bool RgbUntouched() {
+        const std::uint8_t* p = &RgbImage[0][0];
+        return std::count(p, p + sizeof RgbImage, Former) == static_cast<long>(sizeof RgbImage);
+    }
+};
+
+TEST_F(RgbBitmapTest, RowsArePaddedToFourBytes) {
+    struct Case {
+        int width, height, rowBytes;
+    } cases[] = {
+        {799, 600, 2400}, // 2397 bytes of pixels and 3 pad bytes
+        {798, 600, 2396}, // 2394 and 2
+        {800, 600, 2400}, // no pad
+        {1, 1, 4},        //
+        {5, 3, 16},       // 15 and 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SetUp();
+        std::string out;
+        ASSERT_EQ(ReadRgb(test::MakeRgbBmp(c.width, c.height, RgbPattern, 0xEE), &out), 0);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(BmpWidth, c.width);
+        EXPECT_EQ(BmpHeight, c.height);
+        EXPECT_EQ(BmpRowBytes, c.rowBytes);
+        int wrong = 0;
+        for (int r = 0; r < ImageHeight; ++r)
+            for (int b = 0; b < RgbRowBytes; ++b) {
+                const std::uint8_t want = r >= c.height     ? Former
+                                          : b < 3 * c.width ? RgbPattern(r, b / 3, b % 3)
+                                          : b < c.rowBytes  ? 0xEE // the pad is copied too
+                                                            : Former;
+                wrong += RgbImage[r][b] != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(RgbBitmapTest, RefusedFiles) {
+    const char* const notRgb = "不是24位彩色BMP图象!\n";
+    const char* const tooHigh = "图象高度越界!\n";
+    const char* const tooWide = "图象宽度越界!\n";
+    const Bytes good = test::MakeRgbBmp(40, 30, RgbPattern);
+    auto with = [&](std::initializer_list<std::pair<int, std::int32_t>> fields, int bits = 24) {
+        Bytes b = good;
+        PutLe(b, 28, 2, static_cast<std::uint32_t>(bits));
+        for (auto [offset, value] : fields) PutLe(b, offset, 4, static_cast<std::uint32_t>(value));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* text;
+        std::int32_t height, width; // left in BmpHeight and BmpWidth
+    } cases[] = {
+        {"8-bit", with({}, 8), notRgb, FormerHeight, FormerWidth},
+        {"32-bit, also too high", with({{22, 5000}}, 32), notRgb, FormerHeight, FormerWidth},
+        {"601 high", with({{22, 601}}), tooHigh, 601, FormerWidth},
+        {"801 wide", with({{18, 801}}), tooWide, 30, 801},
+        {"too high and too wide", with({{22, 601}, {18, 801}}), tooHigh, 601, FormerWidth},
+        {"height 0", with({{22, 0}}), tooHigh, 0, FormerWidth},
+        {"height -30 (top-down)", with({{22, -30}}), tooHigh, -30, FormerWidth},
+        {"width 0", with({{18, 0}}), tooWide, 30, 0},
+        {"width -1", with({{18, -1}}), tooWide, 30, -1},
+        {"smallest width", with({{18, -2147483647 - 1}}), tooWide, 30, -2147483647 - 1},
+        {"headers cut", Bytes(good.begin(), good.begin() + 53), "", FormerHeight, FormerWidth},
+        {"empty file", Bytes{}, "", FormerHeight, FormerWidth},
+        {"pixel offset far out", with({{10, -1}}), "", 30, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::string out;
+        EXPECT_EQ(ReadRgb(c.bytes, &out), 1);
+        EXPECT_EQ(out, c.text);
+        EXPECT_EQ(BmpHeight, c.height);
+        EXPECT_EQ(BmpWidth, c.width);
+        EXPECT_TRUE(RgbUntouched());
+    }
+
+    SetUp();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadRgbBmp(dir.File("absent.bmp").c_str()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+std::string* ShownComplaints = nullptr;
+void ShowComplaint(const char* text) {
+    *ShownComplaints += text;
+    *ShownComplaints += '|';
+}
+
+TEST_F(RgbBitmapTest, ComplaintsGoWhereTheProgramSays) {
+    std::string shown;
+    ShownComplaints = &shown;
+    const BmpComplaintSink saved = RgbBmpComplaintSink;
+    RgbBmpComplaintSink = ShowComplaint;
+    std::string out;
+    EXPECT_EQ(ReadRgb(MakeGrayBmp(8, 8, Pattern), &out), 1);
+    EXPECT_EQ(ReadRgb(test::MakeRgbBmp(801, 1, RgbPattern), &out), 1);
+    RgbBmpComplaintSink = saved;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(shown, "不是24位彩色BMP图象!|图象宽度越界!|");
+}
+
+TEST_F(RgbBitmapTest, AShortFileKeepsTheRowsItLacks) {
+    Bytes bytes = test::MakeRgbBmp(4, 3, RgbPattern); // rows of 12 bytes, bottom row first
+    bytes.resize(bytes.size() - 12 - 5);              // the top row is missing, the middle one cut
+    std::string out;
+    ASSERT_EQ(ReadRgb(bytes, &out), 0);
+    EXPECT_EQ(RgbImage[2][0], RgbPattern(2, 0, 0));
+    EXPECT_EQ(RgbImage[1][6], RgbPattern(1, 2, 0));
+    EXPECT_EQ(RgbImage[1][7], Former);
+    EXPECT_EQ(RgbImage[0][0], Former);
+}
+
+// The library-test button: colour file, green plane, gray file.
+TEST_F(RgbBitmapTest, GreenPlaneWrittenAsAGrayFile) {
+    std::string out;
+    ASSERT_EQ(ReadRgb(test::MakeRgbBmp(799, 600, RgbPattern, 0xEE), &out), 0);
+    CopyGreenChannel();
+    int wrong = 0;
+    for (int r = 0; r < ImageHeight; ++r)
+        for (int col = 0; col < ImageWidth; ++col) // the last column's green byte is the row's pad
+            wrong += BmpImage[r][col] != (col < 799 ? RgbPattern(r, col, 1) : 0xEE);
+    EXPECT_EQ(wrong, 0);
+
+    const std::string gray = dir.File("gray.bmp");
+    EXPECT_EQ(WriteGrayBmp(gray.c_str()), 0);
+    std::memset(BmpImage, 0, sizeof BmpImage);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ReadGrayBmp(gray.c_str()), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(BmpWidth, 799);
+    EXPECT_EQ(BmpRowBytes, 800);
+    wrong = 0;
+    for (int r = 0; r < ImageHeight; ++r)
+        for (int col = 0; col < 799; ++col) wrong += BmpImage[r][col] != RgbPattern(r, col, 1);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The button goes on after a refusal with the sizes the refused header left behind: the
+// copy and the gray file stay inside RgbImage and BmpImage.
+TEST_F(RgbBitmapTest, RefusedSizesStayInsideTheBuffers) {
+    struct Case {
+        std::int32_t width, height;
+        int writtenWidth, writtenHeight;
+    } cases[] = {
+        {40, 900, 40, ImageHeight}, // the width was never looked at: the former 40 stays
+        {40, -7, 40, 0},
+        {5000, 30, ImageWidth, 30},
+        {0, 30, 0, 30},
+    };
+    const std::string ok = dir.File("ok.bmp");
+    test::WriteBytes(ok, test::MakeRgbBmp(40, 30, RgbPattern));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SetUp();
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ReadRgbBmp(ok.c_str()), 0);
+        Bytes bytes = test::MakeRgbBmp(40, 30, RgbPattern);
+        PutLe(bytes, 18, 4, static_cast<std::uint32_t>(c.width));
+        PutLe(bytes, 22, 4, static_cast<std::uint32_t>(c.height));
+        const std::string refused = dir.File("refused.bmp");
+        test::WriteBytes(refused, bytes);
+        EXPECT_EQ(ReadRgbBmp(refused.c_str()), 1);
+        testing::internal::GetCapturedStdout();
+
+        CopyGreenChannel();
+        EXPECT_EQ(BmpImage[29][39], RgbPattern(29, 39, 1)); // what RgbImage held
+        EXPECT_EQ(BmpImage[ImageHeight - 1][ImageWidth - 1], Former);
+        const std::string gray = dir.File("gray.bmp");
+        EXPECT_EQ(WriteGrayBmp(gray.c_str()), 0);
+        const Bytes written = test::ReadBytes(gray);
+        EXPECT_EQ(GetLe(written, 18, 4), static_cast<std::uint32_t>(c.writtenWidth));
+        EXPECT_EQ(GetLe(written, 22, 4), static_cast<std::uint32_t>(c.writtenHeight));
+        EXPECT_EQ(written.size(), 1078u + static_cast<std::size_t>((c.writtenWidth + 3) / 4 * 4) * c.writtenHeight);
+    }
+}
+
+#endif
 
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

@@ -13,6 +13,9 @@ GradientCell GradientMap[ImageHeight][ImageWidth];
 std::uint8_t BWBuf[ImageHeight][ImageWidth];
 std::uint8_t BWWorkBuf[ImageHeight][ImageWidth];
 std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
+#if QENTA_REAR_CAMERA
+std::uint8_t RgbImage[ImageHeight][RgbRowBytes];
+#endif
 
 std::uint16_t Histogram[HistogramSize];
 std::int16_t ProfileA[HistogramSize];

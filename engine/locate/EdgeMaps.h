@@ -28,6 +28,13 @@ extern std::uint8_t BWBuf[ImageHeight][ImageWidth];
 extern std::uint8_t BWWorkBuf[ImageHeight][ImageWidth];
 extern std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
 
+#if QENTA_REAR_CAMERA
+// The rear recognizer's colour test image: rows of ImageWidth pixels of three bytes
+// (blue, green, red), top row first; filled by ReadRgbBmp.
+inline constexpr int RgbRowBytes = 3 * ImageWidth;
+extern std::uint8_t RgbImage[ImageHeight][RgbRowBytes];
+#endif
+
 //--- Scratch histograms and profiles
 
 inline constexpr int HistogramSize = ImageMaxSide;

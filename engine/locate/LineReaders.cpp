@@ -24,8 +24,9 @@ struct PlaceKind {
     bool framed;
 };
 
-PlaceKind CodePlace(int p, int) {
-    return {p < OwnerChars ? CHAR_LETTERS : CHAR_DIGITS, p == CodeLineChars - 1};
+// The check digit is the last place.
+PlaceKind CodePlace(int p, int n) {
+    return {p < OwnerChars ? CHAR_LETTERS : CHAR_DIGITS, p == n - 1};
 }
 PlaceKind SerialPlace(int p, int n) {
     return {CHAR_DIGITS, p == n - 1};
@@ -111,7 +112,11 @@ int ReadLine(int placeCount, PlaceKind (*kindOf)(int, int), bool dump) {
     }
 
     WriteText(placeCount);
+#if QENTA_REAR_CAMERA
+    return IsLineDoubtful() ? LINE_DOUBTFUL : LINE_USABLE;
+#else
     return IsLineDoubtful(placeCount) ? LINE_DOUBTFUL : LINE_USABLE;
+#endif
 }
 
 // First candidate that is a size-type letter; 0 when none.
@@ -145,6 +150,10 @@ void FixSizeTypeText() {
     if (t[0] == '7') t[0] = '2';
     if (t[1] == '7') t[1] = '2';
     if (t[0] == '1' && t[1] == '5') t[0] = '4';
+    if constexpr (SizeTypeUnreadThirdIsG) {
+        // Three places read and the letter lost: the letter of nearly every code.
+        if (t[2] == '?' && t[0] != '?' && t[1] != '?' && t[3] != '?') t[2] = 'G';
+    }
     if (t[2] == 'T') {
         if (t[3] == '0')
             t[2] = '1';
@@ -157,6 +166,7 @@ void FixSizeTypeText() {
 } // namespace
 
 int ReadCodeLine() {
+    if constexpr (RearCamera) return ReadLine(CurrentLine.charCount, CodePlace, true);
     return ReadLine(CodeLineChars, CodePlace, false);
 }
 
@@ -168,18 +178,44 @@ int ReadOwnerLine() {
     return ReadLine(CurrentLine.charCount, OwnerPlace, true);
 }
 
-bool IsLineDoubtful(int n) {
+namespace {
+
+// Places p < n that were clipped, stayed unread, or gave a bare stroke ("1", "I")
+// only after their first attempt failed.
+int CountBadPlaces(int n) {
     int bad = 0;
-    int firstFailed = 0;
     for (int p = 0; p < n; ++p) {
         const int status = CurrentLine.charStatus[p];
         const char c = CurrentLine.text[p];
         if (status == 1 || status == 3 || c == '?' || (status == 2 && (c == '1' || c == 'I'))) ++bad;
-        if (status == 2) ++firstFailed;
     }
-    if (bad >= n / 2) return true;
-    return firstFailed > n / 2 + 2;
+    return bad;
 }
+
+// Places p < n whose first attempt failed and that were not clipped.
+int CountFirstFailed(int n) {
+    int failed = 0;
+    for (int p = 0; p < n; ++p)
+        if (CurrentLine.charStatus[p] == 2) ++failed;
+    return failed;
+}
+
+} // namespace
+
+#if QENTA_REAR_CAMERA
+bool IsLineDoubtful() {
+    // As many places as the readers read.
+    int n = CurrentLine.charCount;
+    if (n > MaxReadPlaces) n = MaxReadPlaces;
+    if (CountBadPlaces(n) > RearMaxBadPlaces) return true;
+    return CountFirstFailed(RearFirstFailedPlaces) > n - RearFirstFailedMargin;
+}
+#else
+bool IsLineDoubtful(int n) {
+    if (CountBadPlaces(n) >= n / 2) return true;
+    return CountFirstFailed(n) > n / 2 + 2;
+}
+#endif
 
 int ReadSizeTypeLine() {
     constexpr int kPlaces = 4;

@@ -11,6 +11,7 @@
 #include "tests/support/LineFixtures.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -35,10 +36,24 @@ std::string Statuses(int n) {
 constexpr int kTop = 100;
 constexpr int kLeft = 40;
 
+// By the time a line is read, the line search has traced its blobs out of BWBuf;
+// the rear build's re-thresholding draws over what is left there.
+void ConsumeEdgeMap() {
+    std::memset(BWBuf, 0, sizeof BWBuf);
+}
+
 fixtures::DrawnLine Draw(const std::string& text, bool lastFramed) {
     const LineStyle style;
     fixtures::ResetLineImages(style.paper);
-    return fixtures::DrawLine(text, kTop, kLeft, style, lastFramed ? LastFramed(text.size()) : std::vector<bool>{});
+    fixtures::DrawnLine line =
+        fixtures::DrawLine(text, kTop, kLeft, style, lastFramed ? LastFramed(text.size()) : std::vector<bool>{});
+    ConsumeEdgeMap();
+    return line;
+}
+
+void Rebuild(const fixtures::DrawnLine& line) {
+    fixtures::RebuildLineMaps(line, LineStyle{});
+    ConsumeEdgeMap();
 }
 
 // Fades rows of a character's strokes to the given gray: at a threshold below it
@@ -66,6 +81,7 @@ struct DrawnCase {
     bool lastFramed;
     const char* text;
     int result;
+    int rearResult; // the rear build allows 4 bad places on lines of any length
 };
 
 void PrintTo(const DrawnCase& c, std::ostream* os) {
@@ -79,23 +95,24 @@ TEST_P(DrawnLineTest, ReadsToItsText) {
     Draw(c.drawn, c.lastFramed);
     LoadCurrentLine(0);
     EXPECT_EQ(CurrentLine.charPolarity[0], POLARITY_INK_DARKER);
-    EXPECT_EQ(c.reader(), c.result) << Statuses(CurrentLine.charCount);
+    EXPECT_EQ(c.reader(), RearCamera ? c.rearResult : c.result) << Statuses(CurrentLine.charCount);
     EXPECT_STREQ(CurrentLine.text, c.text) << Statuses(CurrentLine.charCount);
 }
 
 const DrawnCase kDrawn[] = {
     // Four owner letters, six serial digits and the framed check digit.
-    {"CodeLine", "HTEL2468037", ReadCodeLine, true, "HTEL2468037", LINE_USABLE},
-    {"SerialLine", "3058120", ReadSerialLine, true, "3058120", LINE_USABLE},
-    {"OwnerLine", "FELT", ReadOwnerLine, false, "FELT", LINE_USABLE},
-    {"SizeTypeLine", "22T6", ReadSizeTypeLine, false, "22T6", LINE_USABLE},
-    // Empty boxes are unread places: a 7-place line is doubtful from 3 on, a 4-place one from 2.
-    {"SerialTwoUnread", "30_81_0", ReadSerialLine, true, "30?81?0", LINE_USABLE},
-    {"SerialThreeUnread", "3_5_1_0", ReadSerialLine, true, "3?5?1?0", LINE_DOUBTFUL},
-    {"OwnerOneUnread", "F_LT", ReadOwnerLine, false, "F?LT", LINE_USABLE},
-    {"OwnerTwoUnread", "F__T", ReadOwnerLine, false, "F??T", LINE_DOUBTFUL},
-    {"CodeFourUnread", "HT_L2_680_7", ReadCodeLine, true, "HT?L2?680?7", LINE_USABLE},
-    {"CodeFiveUnread", "H__L2__80_7", ReadCodeLine, true, "H??L2??80?7", LINE_DOUBTFUL},
+    {"CodeLine", "HTEL2468037", ReadCodeLine, true, "HTEL2468037", LINE_USABLE, LINE_USABLE},
+    {"SerialLine", "3058120", ReadSerialLine, true, "3058120", LINE_USABLE, LINE_USABLE},
+    {"OwnerLine", "FELT", ReadOwnerLine, false, "FELT", LINE_USABLE, LINE_USABLE},
+    {"SizeTypeLine", "22T6", ReadSizeTypeLine, false, "22T6", LINE_USABLE, LINE_USABLE},
+    // Empty boxes are unread places: a 7-place line is doubtful from 3 on, a 4-place one
+    // from 2; in the rear build any line from 5 on.
+    {"SerialTwoUnread", "30_81_0", ReadSerialLine, true, "30?81?0", LINE_USABLE, LINE_USABLE},
+    {"SerialThreeUnread", "3_5_1_0", ReadSerialLine, true, "3?5?1?0", LINE_DOUBTFUL, LINE_USABLE},
+    {"OwnerOneUnread", "F_LT", ReadOwnerLine, false, "F?LT", LINE_USABLE, LINE_USABLE},
+    {"OwnerTwoUnread", "F__T", ReadOwnerLine, false, "F??T", LINE_DOUBTFUL, LINE_USABLE},
+    {"CodeFourUnread", "HT_L2_680_7", ReadCodeLine, true, "HT?L2?680?7", LINE_USABLE, LINE_USABLE},
+    {"CodeFiveUnread", "H__L2__80_7", ReadCodeLine, true, "H??L2??80?7", LINE_DOUBTFUL, LINE_DOUBTFUL},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, DrawnLineTest, ::testing::ValuesIn(kDrawn),
@@ -153,7 +170,7 @@ TEST(LineReaders, FaintCharacterIsReadAtARetryThreshold) {
     const Box box = plain.boxes[p];
     const int gray = t + 12; // between the first and the second upward retry
     FadeBand(box, box.top + (box.bottom - box.top) * 55 / 100, 2, gray);
-    fixtures::RebuildLineMaps(plain, LineStyle{});
+    Rebuild(plain);
     ASSERT_LT(ReadingThreshold(p), gray - 8);
 
     LoadCurrentLine(0);
@@ -169,7 +186,7 @@ TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
     const int t = ReadingThreshold(0);
     const Box box = plain.boxes[0];
     FadeBand(box, box.top + (box.bottom - box.top) * 30 / 100, 2, t + 12);
-    fixtures::RebuildLineMaps(plain, LineStyle{});
+    Rebuild(plain);
 
     LoadCurrentLine(0);
     ReadSizeTypeLine();
@@ -199,6 +216,7 @@ struct DoubtCase {
     const char* statuses; // one digit per place; 'x' for an unloadable place
     const char* text;
     bool doubtful;
+    bool rearDoubtful; // the rear build allows 4 bad places on lines of any length
 };
 
 void PrintTo(const DoubtCase& c, std::ostream* os) {
@@ -209,24 +227,30 @@ class DoubtTest : public ::testing::TestWithParam<DoubtCase> {};
 
 TEST_P(DoubtTest, CountsBadPlaces) {
     const DoubtCase& c = GetParam();
+    std::memset(&CurrentLine, 0, sizeof CurrentLine);
     for (int p = 0; p < c.n; ++p)
         CurrentLine.charStatus[p] =
             c.statuses[p] == 'x' ? CharUnloadable : static_cast<std::uint8_t>(c.statuses[p] - '0');
     std::snprintf(CurrentLine.text, sizeof CurrentLine.text, "%s", c.text);
+#if QENTA_REAR_CAMERA
+    CurrentLine.charCount = static_cast<std::uint8_t>(c.n);
+    EXPECT_EQ(IsLineDoubtful(), c.rearDoubtful);
+#else
     EXPECT_EQ(IsLineDoubtful(c.n), c.doubtful);
+#endif
 }
 
 const DoubtCase kDoubt[] = {
-    {"ElevenFourBad", 11, "00000000000", "AB??56??901", false},
-    {"ElevenFiveBad", 11, "00000000000", "AB??56???01", true},
-    {"ClippedCountsBad", 11, "11000003300", "ABCD5678901", false},
-    {"ClippedFiveBad", 11, "11100003300", "ABCD5678901", true},
-    {"SevenFirstFailedIsNotBad", 11, "22222220000", "ABCD5678901", false},
-    {"EightFirstFailedIsDoubtful", 11, "22222222000", "ABCD5678901", true},
-    {"FailedOneIsBad", 7, "2200000", "1I34567", false},
-    {"FailedOnesAndUnread", 7, "220x000", "1I3?567", true},
-    {"FourOneBad", 4, "0x00", "A?CD", false},
-    {"FourTwoBad", 4, "0010", "A?CD", true},
+    {"ElevenFourBad", 11, "00000000000", "AB??56??901", false, false},
+    {"ElevenFiveBad", 11, "00000000000", "AB??56???01", true, true},
+    {"ClippedCountsBad", 11, "11000003300", "ABCD5678901", false, false},
+    {"ClippedFiveBad", 11, "11100003300", "ABCD5678901", true, true},
+    {"SevenFirstFailedIsNotBad", 11, "22222220000", "ABCD5678901", false, false},
+    {"EightFirstFailedIsDoubtful", 11, "22222222000", "ABCD5678901", true, true},
+    {"FailedOneIsBad", 7, "2200000", "1I34567", false, false},
+    {"FailedOnesAndUnread", 7, "220x000", "1I3?567", true, false},
+    {"FourOneBad", 4, "0x00", "A?CD", false, false},
+    {"FourTwoBad", 4, "0010", "A?CD", true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Places, DoubtTest, ::testing::ValuesIn(kDoubt),

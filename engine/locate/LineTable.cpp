@@ -286,7 +286,7 @@ void AlignCharVertically(int i) {
 }
 
 int RegularizeLineBoxes() {
-    if (LineOrientation == 0)
+    if (!RegularizeVerticalLines || LineOrientation == 0)
         RegularizeHorizontal();
     else
         RegularizeVertical();
@@ -310,7 +310,7 @@ std::int16_t FindColumnOnLine(PackedPoint p1, PackedPoint p2, int row) {
 }
 
 void RethresholdLineChars() {
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    if constexpr (RethresholdClearsEdgeMap) std::memset(BWBuf, 0, sizeof BWBuf);
     const int n = CurrentLine.charCount;
 
     for (int i = 0; i < n; ++i) {

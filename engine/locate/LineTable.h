@@ -87,18 +87,25 @@ void LoadCurrentLine(int k);
 std::int16_t ComputeMeanCharWidth(int first, int last, int skip);
 // Extends box i to its two neighbours' vertical extent when it lies more than 2 pixels inside.
 void AlignCharVertically(int i);
-// Regular boxes for reading, by the form LineOrientation chooses; answers 0.
+// Regular boxes for reading, by the form LineOrientation chooses (the rear build
+// reads horizontal lines only); answers 0.
 int RegularizeLineBoxes();
 // Horizontal distance of p from the line through p1 and p2 (99 for a level line).
 std::int32_t ComputeDistanceToLine(PackedPoint p1, PackedPoint p2, PackedPoint p);
 // Column of the line through p1 and p2 at the row.
 std::int16_t FindColumnOnLine(PackedPoint p1, PackedPoint p2, int row);
-// New per-character thresholds from the strong edges at each character; BWBuf
-// cleared and each box redrawn from GrayImage.
+// New per-character thresholds from the strong edges at each character, and each
+// box redrawn into BWBuf from GrayImage (see RethresholdClearsEdgeMap).
 void RethresholdLineChars();
 
 // Edge level and pixel cap of the per-character re-thresholding.
-inline constexpr int CharEdgeMinCount = 4;
+inline constexpr int CharEdgeMinCount = RearCamera ? 5 : 4;
 inline constexpr int MaxRethresholdPixels = 1998;
+// The side build redraws the line into a cleared BWBuf; the rear build only adds
+// the pixels that pass, so what the edge map held elsewhere and under a failing
+// pixel stays.
+inline constexpr bool RethresholdClearsEdgeMap = !RearCamera;
+// The rear build has no vertical lines to read.
+inline constexpr bool RegularizeVerticalLines = !RearCamera;
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -198,6 +198,7 @@ std::vector<Box> ColumnOfBoxes() {
 }
 
 TEST(RegularizeLineBoxes, VerticalBadBoxesFollowTheFittedEdges) {
+    if (!RegularizeVerticalLines) GTEST_SKIP() << "the rear build reads horizontal lines only";
     LineOrientation = 1;
     std::vector<Box> boxes = ColumnOfBoxes();
     boxes[3].left = 280;  // 48 wide: too wide for W = 28
@@ -210,6 +211,7 @@ TEST(RegularizeLineBoxes, VerticalBadBoxesFollowTheFittedEdges) {
 }
 
 TEST(RegularizeLineBoxes, VerticalWithSixGoodBoxesFitsNoEdges) {
+    if (!RegularizeVerticalLines) GTEST_SKIP() << "the rear build reads horizontal lines only";
     LineOrientation = 1;
     std::vector<Box> boxes = ColumnOfBoxes();
     for (int i : {1, 3, 5, 7, 9}) boxes[i].right = 305;
@@ -242,10 +244,13 @@ TEST(RethresholdLineChars, DrawsEachBoxAtItsThresholdAndNothingElse) {
     CurrentLine.charThreshold[0] = 100; // TDBuf is flat: no strong edge, the threshold stays
     CurrentLine.charPolarity[0] = POLARITY_INK_DARKER;
     RethresholdLineChars();
-    for (int c = 0; c < 40; ++c) EXPECT_EQ(BWBuf[60][100 + c], 80 + c < 100 ? 1 : 0) << c;
-    EXPECT_EQ(BWBuf[61][100], 0);
-    EXPECT_EQ(BWBuf[60][99], 0);
+    // The rear build draws over the edge map as it was.
+    const int kept = RethresholdClearsEdgeMap ? 0 : 1;
+    for (int c = 0; c < 40; ++c) EXPECT_EQ(BWBuf[60][100 + c], 80 + c < 100 ? 1 : kept) << c;
+    EXPECT_EQ(BWBuf[61][100], kept);
+    EXPECT_EQ(BWBuf[60][99], kept);
 
+    std::memset(BWBuf, 0, sizeof BWBuf);
     CurrentLine.charPolarity[0] = POLARITY_INK_BRIGHTER;
     RethresholdLineChars();
     for (int c = 0; c < 40; ++c) EXPECT_EQ(BWBuf[60][100 + c], 80 + c > 100 ? 1 : 0) << c;

@@ -23,15 +23,6 @@ const char BatchPattern[] = "E:\\QENTA\\BMP\\*_3.bmp";
 const char BatchInput[] = "E:\\QENTA\\BMP\\%s";
 const char BatchOutput[] = "E:\\TEMP\\%s";
 
-// Reads a bitmap into GrayImage. Parts of the image buffer that the file does not
-// cover are blank rather than left over from an earlier photograph.
-int LoadGrayImage(const char* path) {
-    std::memset(BmpImage, 0, sizeof BmpImage);
-    const int result = ReadGrayBmp(path);
-    if (result == BmpRead) std::memcpy(GrayImage, BmpImage, sizeof GrayImage);
-    return result;
-}
-
 } // namespace
 
 void ListFiles(const char* pattern) {

@@ -27,6 +27,26 @@ Bytes MakeGrayBmp(int width, int height, std::uint8_t (*pixel)(int row, int col)
     return bytes;
 }
 
+Bytes MakeRgbBmp(int width, int height, std::uint8_t (*byte)(int row, int col, int k), std::uint8_t pad) {
+    const int rowBytes = (3 * width + 3) / 4 * 4;
+    const int rows = height > 0 && width > 0 ? height : 0;
+    Bytes bytes(54 + static_cast<std::size_t>(rowBytes) * rows, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe(bytes, 2, 4, static_cast<std::uint32_t>(bytes.size()));
+    PutLe(bytes, 10, 4, 54);
+    PutLe(bytes, 14, 4, 40);
+    PutLe(bytes, 18, 4, static_cast<std::uint32_t>(width));
+    PutLe(bytes, 22, 4, static_cast<std::uint32_t>(height));
+    PutLe(bytes, 26, 2, 1);
+    PutLe(bytes, 28, 2, 24);
+    for (int i = 0; i < rows; ++i) {
+        std::uint8_t* row = &bytes[54 + static_cast<std::size_t>(rowBytes) * i];
+        for (int c = 0; c < rowBytes; ++c) row[c] = c < 3 * width ? byte(rows - 1 - i, c / 3, c % 3) : pad;
+    }
+    return bytes;
+}
+
 std::uint32_t GetLe(const Bytes& bytes, std::size_t offset, int size) {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(offset + i);

@@ -45,10 +45,12 @@ const int SizeTypeChoices[] = {2, 8, 13, 4, 14, 7, 12, 9, 3, 0};
 // Ink coverage over the photograph, 0..1, painted glyph by glyph.
 class InkCanvas {
 public:
-    InkCanvas() : alpha_(PhotoWidth * PhotoHeight, 0.0f) {}
+    InkCanvas(int width, int height) : width_(width), height_(height), alpha_(width * height, 0.0f) {}
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     void Paint(int x, int y, float a) {
-        if (x < 0 || y < 0 || x >= PhotoWidth || y >= PhotoHeight) return;
-        float& p = alpha_[y * PhotoWidth + x];
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        float& p = alpha_[y * width_ + x];
         p = std::max(p, a);
     }
     void Rect(int left, int top, int right, int bottom, int stroke) {
@@ -57,9 +59,11 @@ public:
                 if (y < top + stroke || y > bottom - stroke || x < left + stroke || x > right - stroke)
                     Paint(x, y, 1.0f);
     }
-    float At(int x, int y) const { return alpha_[y * PhotoWidth + x]; }
+    float At(int x, int y) const { return alpha_[y * width_ + x]; }
 
 private:
+    int width_;
+    int height_;
     std::vector<float> alpha_;
 };
 
@@ -154,33 +158,35 @@ void PaintWall(const PhotoPlan& plan, Random& random, const InkCanvas& ink, std:
     const double period = random.Range(36, 60);
     const double phase = random.Range(0, 100) / 10.0;
     const double amplitude = random.Range(8, 16);
-    std::vector<double> gray(PhotoWidth * PhotoHeight);
-    for (int y = 0; y < PhotoHeight; ++y) {
-        for (int x = 0; x < PhotoWidth; ++x) {
+    const int width = ink.Width();
+    const int height = ink.Height();
+    std::vector<double> gray(width * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             // Corrugation: a trapezoid wave across the wall, and light falling off downwards.
             const double s = std::sin(2 * M_PI * x / period + phase);
             const double corrugation = amplitude * std::clamp(1.6 * s, -1.0, 1.0);
-            const double shade = 10.0 * (y - PhotoHeight / 2) / PhotoHeight;
+            const double shade = 10.0 * (y - height / 2) / height;
             const double base = wall + corrugation - shade;
             const double a = ink.At(x, y);
-            gray[y * PhotoWidth + x] = base * (1 - a) + inkLevel * a;
+            gray[y * width + x] = base * (1 - a) + inkLevel * a;
         }
     }
     // Mild blur: a 3 x 3 box, then noise.
-    pixels.assign(PhotoWidth * PhotoHeight, 0);
-    for (int y = 0; y < PhotoHeight; ++y) {
-        for (int x = 0; x < PhotoWidth; ++x) {
+    pixels.assign(width * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             double sum = 0;
             int n = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int yy = y + dy, xx = x + dx;
-                    if (yy < 0 || xx < 0 || yy >= PhotoHeight || xx >= PhotoWidth) continue;
-                    sum += gray[yy * PhotoWidth + xx];
+                    if (yy < 0 || xx < 0 || yy >= height || xx >= width) continue;
+                    sum += gray[yy * width + xx];
                     ++n;
                 }
             const double v = sum / n + 4.0 * random.Normal();
-            pixels[y * PhotoWidth + x] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
+            pixels[y * width + x] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
         }
     }
 }
@@ -205,7 +211,10 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
     Face face(plan.font, plan.capHeight);
     if (!face.Ok()) return false;
     Random random(plan.seed);
-    InkCanvas ink;
+    const bool rear = plan.camera == Camera::Rear;
+    photo.width = rear ? RearPhotoWidth : PhotoWidth;
+    photo.height = rear ? RearPhotoHeight : PhotoHeight;
+    InkCanvas ink(photo.width, photo.height);
     const int cap = plan.capHeight;
     Layout layout{face, ink, cap, std::max(2, cap / 7)};
     photo.code.clear();
@@ -220,7 +229,14 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
     switch (plan.layout) {
     case CodeLayout::None:
         // Some text that is no container code, on half the photographs.
-        if (plan.seed % 2 == 0) layout.Run("MAX GROSS 30480", random.Range(40, 120), random.Range(200, 500));
+        if (plan.seed % 2 == 0) {
+            if (rear) {
+                layout.Run("MAX GROSS 30480", random.Range(RearWindowLeft + 10, RearWindowLeft + 60),
+                           random.Range(RearWindowTop + 20, RearWindowTop + 80));
+            } else {
+                layout.Run("MAX GROSS 30480", random.Range(40, 120), random.Range(200, 500));
+            }
+        }
         break;
     case CodeLayout::OneLine: {
         const int x0 = random.Range(40, 90);
@@ -239,6 +255,19 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
         const int x = layout.Run(serial, x0, serialTop) + cap / 2;
         layout.Framed(check, x, serialTop);
         layout.Run(photo.sizeType, x0, serialTop + 2 * cap + cap / 4);
+        break;
+    }
+    case CodeLayout::RearFace: {
+        // The size type must lie inside the window, where the gradient is taken, and
+        // within two character heights of the code's bottom.
+        const int x0 = random.Range(RearWindowLeft + 20, RearWindowLeft + 100);
+        const int top = random.Range(RearWindowTop + 12, RearWindowBottom - 12 - 3 * cap);
+        int x = layout.Run(owner, x0, top) + cap / 2;
+        x = layout.Run(serial, x, top) + cap / 2;
+        layout.Framed(check, x, top);
+        layout.Run(photo.sizeType, x0, top + cap + cap / 2 + random.Range(0, cap / 6));
+        // Markings elsewhere on the door, outside the window.
+        layout.Run("MAX GROSS 30480", random.Range(40, 300), random.Range(400, 520));
         break;
     }
     case CodeLayout::Vertical: {
@@ -267,6 +296,22 @@ std::vector<PhotoPlan> StandardPhotoSet() {
                     set.push_back({seed, layout, light, font, cap});
                 }
     for (int i = 0; i < 4; ++i, ++seed) set.push_back({seed, CodeLayout::None, i % 2 == 1, fonts[i % 2], 36});
+    return set;
+}
+
+std::vector<PhotoPlan> StandardRearPhotoSet() {
+    std::vector<PhotoPlan> set;
+    const char* const fonts[] = {DejaVuSansBold, LiberationSansBold};
+    std::uint32_t seed = 101;
+    for (bool light : {false, true})
+        for (const char* font : fonts)
+            for (int i = 0; i < 5; ++i, ++seed) {
+                // Digits of these heights are at most about 24 pixels wide in both faces.
+                const int cap = 20 + 2 * i;
+                set.push_back({seed, CodeLayout::RearFace, light, font, cap, Camera::Rear});
+            }
+    for (int i = 0; i < 4; ++i, ++seed)
+        set.push_back({seed, CodeLayout::None, i % 2 == 1, fonts[i % 2], 26, Camera::Rear});
     return set;
 }
 

@@ -1,12 +1,14 @@
-// Synthetic side photographs for end-to-end tests and benchmarks: container codes in
-// a bold sans-serif face on a textured wall, drawn at test time with FreeType so that
+// Synthetic photographs for end-to-end tests and benchmarks: container codes in a
+// bold sans-serif face on a textured wall, drawn at test time with FreeType so that
 // no large fixtures are committed.
 //
-// A photograph is 600 wide and 800 high, 8-bit gray, row 0 at the top. The wall has
-// vertical corrugation, a little shading and noise; the code is one line, an owner
-// line over a serial line, or a vertical column, with its check digit framed and a
-// size-type code below (or beside a vertical column). Everything follows from the
-// plan's seed, so a photograph is the same on every run.
+// A side photograph is 600 wide and 800 high, a rear one 800 wide and 600 high, both
+// 8-bit gray, row 0 at the top. The wall has vertical corrugation, a little shading
+// and noise. On a side photograph the code is one line, an owner line over a serial
+// line, or a vertical column, with its check digit framed and a size-type code below
+// (or beside a vertical column); on a rear photograph it is one line in the rear
+// recognizer's default search window with the size-type code close below it.
+// Everything follows from the plan's seed, so a photograph is the same on every run.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +19,24 @@ namespace qenta::testing {
 
 inline constexpr int PhotoWidth = 600;
 inline constexpr int PhotoHeight = 800;
+inline constexpr int RearPhotoWidth = 800;
+inline constexpr int RearPhotoHeight = 600;
+
+// The rear recognizer's default search window, inclusive.
+inline constexpr int RearWindowTop = 140;
+inline constexpr int RearWindowLeft = 220;
+inline constexpr int RearWindowBottom = 350;
+inline constexpr int RearWindowRight = 700;
 
 enum class CodeLayout {
     None,            // wall only, or wall with text that is no container code
     OneLine,         // "MSKU 123456 [7]" with the size type below
     OwnerOverSerial, // "MSKU" over "123456 [7]", the size type below the serial
     Vertical,        // eleven characters stacked, the size type stacked right of them
+    RearFace,        // "MSKU 123456 [7]" in the rear window, the size type close below
 };
+
+enum class Camera { Side, Rear };
 
 struct PhotoPlan {
     std::uint32_t seed;
@@ -31,10 +44,13 @@ struct PhotoPlan {
     bool lightInk;    // light characters on a dark wall
     const char* font; // path of a TrueType face
     int capHeight;    // character height in pixels
+    Camera camera = Camera::Side;
 };
 
 struct SyntheticPhoto {
-    std::vector<std::uint8_t> pixels; // PhotoWidth x PhotoHeight
+    int width = PhotoWidth;
+    int height = PhotoHeight;
+    std::vector<std::uint8_t> pixels; // width x height
     std::string code;                 // 11 characters, "" for a photograph without a code
     std::string sizeType;             // 4 characters, "" without a code
 };
@@ -48,6 +64,10 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo);
 // The standard set: every layout in both polarities and both faces, two seeds each,
 // and a few photographs without a code.
 std::vector<PhotoPlan> StandardPhotoSet();
+
+// The standard rear set: rear faces in both polarities and both faces at several
+// character heights, and a few photographs without a code.
+std::vector<PhotoPlan> StandardRearPhotoSet();
 
 // A valid code of a real owner, with its check digit, and a listed size type.
 std::string MakeContainerCode(std::uint32_t seed);

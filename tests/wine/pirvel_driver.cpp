@@ -6,153 +6,38 @@
 //   pirvel_driver reads-code   the drawn code comes back exactly
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
-#include "engine/locate/ContainerCode.h"
+#include "tests/wine/ControllerStandIn.h"
 #include "tests/wine/Harness.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-const DWORD Deadline = 20000;
-// A task that yields no result is noticed only by silence.
-const DWORD SilenceMs = 1500;
+using harness::CountTitled;
+using harness::CreateController;
+using harness::Deadline;
+using harness::Exists;
+using harness::GoneSoon;
+using harness::MakeCode;
+using harness::ProcessOf;
+using harness::RunTask;
+using harness::SilenceMs;
+using harness::WaitForWindow;
+
 const int Width = 600;
 const int Height = 800;
 const int ResultTextId = 1007;
 
-std::vector<qenta::ResultRecord> received;
+// The code at 44 pixels, its check digit framed, the size type 100 rows below.
+const harness::PhotoLayout SidePhoto{Width, Height, 60, 260, 44, 24, true, 100, false};
 
-LRESULT CALLBACK ControllerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == qenta::WM_RECOGNIZE_RESULT) {
-        qenta::ResultRecord record;
-        if (qenta::ReceiveResultRecord(lParam, record)) received.push_back(record);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND CreateController() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ControllerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"QentaPirvelController";
-    RegisterClassW(&windowClass);
-    return CreateWindowW(windowClass.lpszClassName, qenta::ControllerWindowTitleW, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                         nullptr, nullptr, windowClass.hInstance, nullptr);
-}
-
-std::string MakeCode() {
-    std::string code = "MSKU6038140";
-    code[10] = static_cast<char>(qenta::ComputeCheckDigit(code.c_str()));
-    return code;
-}
-
-// A light wall with the code in one dark bold line, its check digit framed, and a
-// size type below; the green byte of each pixel is the gray value, as the controller takes it.
 std::vector<std::uint8_t> DrawPhoto(const std::string& code, const char* sizeType) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    RECT all{0, 0, Width, Height};
-    HBRUSH wall = CreateSolidBrush(RGB(175, 175, 175));
-    FillRect(dc, &all, wall);
-    DeleteObject(wall);
-    HFONT font =
-        CreateFontW(-44, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, L"Arial");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(30, 30, 30));
-    const std::wstring owner(code.begin(), code.begin() + 4), serial(code.begin() + 4, code.begin() + 10);
-    const std::wstring check(1, static_cast<wchar_t>(code[10]));
-    const std::wstring size(sizeType, sizeType + std::strlen(sizeType));
-    SIZE extent;
-    int x = 60;
-    const int y = 260;
-    TextOutW(dc, x, y, owner.c_str(), 4);
-    GetTextExtentPoint32W(dc, owner.c_str(), 4, &extent);
-    x += extent.cx + 24;
-    TextOutW(dc, x, y, serial.c_str(), 6);
-    GetTextExtentPoint32W(dc, serial.c_str(), 6, &extent);
-    x += extent.cx + 24;
-    TextOutW(dc, x, y, check.c_str(), 1);
-    GetTextExtentPoint32W(dc, check.c_str(), 1, &extent);
-    HPEN pen = CreatePen(PS_SOLID, 4, RGB(30, 30, 30));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, x - 8, y + 2, x + extent.cx + 8, y + extent.cy + 4);
-    TextOutW(dc, 60, y + 100, size.c_str(), static_cast<int>(size.size()));
-    GdiFlush();
-    std::vector<std::uint8_t> gray(Width * Height);
-    const auto* pixels = static_cast<const std::uint8_t*>(bits);
-    for (int i = 0; i < Width * Height; ++i) gray[i] = pixels[4 * i + 1];
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(pen);
-    DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return gray;
-}
-
-bool Exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The recognizer deletes its file after the hand-off has returned and settled.
-bool GoneSoon(const char* path) {
-    return harness::WaitFor([&] { return !Exists(path); }, Deadline);
-}
-
-HWND WaitForWindow(const wchar_t* title) {
-    HWND window = nullptr;
-    harness::WaitFor([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }, Deadline);
-    return window;
-}
-
-HANDLE ProcessOf(HWND window) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    return harness::DrawPhoto(SidePhoto, code, sizeType);
 }
 
 std::wstring ResultText(HWND dialog) {
-    wchar_t text[256] = {};
-    GetDlgItemTextW(dialog, ResultTextId, text, 256);
-    return text;
-}
-
-// Posts a task and waits for its record; false when none came.
-bool RunTask(HWND recognizer, WPARAM camera, LPARAM index, qenta::ResultRecord& record, DWORD waitMs = Deadline) {
-    received.clear();
-    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, camera, index);
-    if (!harness::WaitFor([] { return !received.empty(); }, waitMs)) return false;
-    record = received.front();
-    return true;
-}
-
-int CountTitled(const wchar_t* title) {
-    struct Search {
-        const wchar_t* title;
-        int count;
-    } search{title, 0};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (harness::WindowText(window) == s->title) ++s->count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.count;
+    return harness::ItemText(dialog, ResultTextId);
 }
 
 void Quit(HWND recognizer, HANDLE process, const wchar_t* title) {

@@ -28,6 +28,10 @@ TESTS=(
     gaskor_close_during_browse
     pirvel_tasks
     pirvel_camera3
+    tundrel_tasks
+    tundrel_settings
+    tundrel_camera4
+    tundrel_reads_code
 )
 # Not in the default list until the engine's band finders have landed: a code drawn
 # by GDI read back exactly through QENTA2.dic.
@@ -192,6 +196,10 @@ run_gaskor_driver() {
 test_pirvel_tasks() { run_exe pirvel_driver.exe tasks; }
 test_pirvel_camera3() { run_exe pirvel_driver.exe camera3; }
 test_pirvel_reads_code() { run_exe pirvel_driver.exe reads-code; }
+test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
+test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
+test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
+test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 

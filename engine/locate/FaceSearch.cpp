@@ -1,0 +1,403 @@
+// The rear recognizer's line search.
+//
+//   RecognizeFaceImage      the code sweep, then the size-type sweep below the code
+//   FindFaceLines           row bands cut into candidate lines, assembled
+//   ProcessFaceCandidates   extraction and measurement of every candidate, with retries
+//   MeasureFaceLine         height, width and centre of one candidate, then its assembly
+#include "engine/locate/FaceSearch.h"
+
+#include "contract/ResultRecord.h"
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/locate/Bands.h"
+#include "engine/locate/BitmapFiles.h"
+#include "engine/locate/Blobs.h"
+#include "engine/locate/CodeSearch.h"
+#include "engine/locate/ContainerCode.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/FaceAssembly.h"
+#include "engine/locate/ImageRegion.h"
+#include "engine/locate/LineAssembly.h"
+#include "engine/locate/LineFinders.h"
+#include "engine/locate/LineReaders.h"
+
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+LineAssembler FaceLineAssemblerOverride = nullptr;
+
+namespace {
+
+constexpr FaceSearchSteps EngineSteps{
+    FindFaceLines,
+    LoadCurrentLine,
+    ReadCodeLine,
+    ReadSizeTypeLine,
+};
+
+constexpr int CodeChars = 11;
+constexpr int SizeTypeChars = 4;
+// Reader results above this mark a doubtful line.
+constexpr int MaxUsableReadResult = 4;
+// A size-type candidate of this many boxes may carry marks beside the code.
+constexpr int MinTrimmedSizeTypeBoxes = 5;
+constexpr int MaxTrimmedSizeTypeBoxes = 8;
+constexpr int MinSizeTypeMatch = 3;
+
+int Abs(int v) {
+    return v < 0 ? -v : v;
+}
+int Max(int a, int b) {
+    return a > b ? a : b;
+}
+int Min(int a, int b) {
+    return a < b ? a : b;
+}
+
+Box BoxOf(const Region& r) {
+    return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
+            static_cast<std::int16_t>(r.bottom)};
+}
+bool IsEmpty(const Region& r) {
+    return r.left > r.right || r.top > r.bottom;
+}
+PackedPoint TopLeftOf(const Region& r) {
+    return PackPoint(r.top, r.left);
+}
+PackedPoint BottomRightOf(const Region& r) {
+    return PackPoint(r.bottom, r.right);
+}
+
+void CopyWorkIntoEdges() {
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+}
+
+void DumpEdges() {
+    if (DebugDumpEnabled == 1) WriteEdgeBmp(BWBufDumpPath);
+}
+
+// Runs the action at the thresholds BaseThreshold + 6k, k = 0, +1, -1, ..., +13, -13,
+// that lie within 72 .. level - margin; true at the first action that succeeds.
+template <typename Action> bool SweepFaceThresholds(int level, int margin, Action&& action) {
+    for (int i = 0; i <= 2 * SweepMaxStep; ++i) {
+        const int k = (i % 2 == 1) ? (i + 1) / 2 : -(i / 2);
+        const int threshold = BaseThreshold + FaceSweepStepWidth * k;
+        SweepStep = static_cast<std::int16_t>(k);
+        EdgeThreshold = static_cast<std::int16_t>(threshold);
+        if (threshold >= FaceMinThreshold && threshold <= level - margin && action(threshold)) return true;
+    }
+    return false;
+}
+
+// Reads the 11-character lines of LineTable; true at the first whose check digit holds.
+bool ReadFaceCodeLines() {
+    for (int j = 0; j < LineCount; ++j) {
+        if (LineTable[j].charCount != CodeChars) continue;
+        FaceSteps.loadCurrentLine(j);
+        if (FaceSteps.readCodeLine() > MaxUsableReadResult) continue;
+        CurrentLine.charHeight = LineTable[j].charHeight;
+        CurrentLine.charWidth = LineTable[j].charWidth;
+        if (ComputeCheckDigit(CurrentLine.text) == static_cast<std::uint8_t>(CurrentLine.text[10])) return true;
+    }
+    return false;
+}
+
+// Marks under the space between owner code and serial number, then whatever lies left
+// of the widest gap, are cut from a size-type candidate of 5 to 8 boxes.
+void TrimSizeTypeCandidate(int j) {
+    const int n = LineTable[j].charCount;
+    if (n < MinTrimmedSizeTypeBoxes || n > MaxTrimmedSizeTypeBoxes) return;
+    const int gapLeft = CodeLine.charBoxes[3].right - 2;
+    const int gapRight = CodeLine.charBoxes[4].left;
+    int i = 0;
+    while (i < LineTable[j].charCount) {
+        const Box& b = LineTable[j].charBoxes[i];
+        if (b.left > gapLeft && b.right < gapRight) {
+            RemoveLineChar(j, i);
+        } else {
+            ++i;
+        }
+    }
+    if (LineTable[j].charCount > SizeTypeChars) {
+        const int drop = FindWidestCharGap(j);
+        for (int d = 0; d < drop; ++d) RemoveLineChar(j, 0);
+    }
+}
+
+// Reads the size-type candidates of LineTable; true at the first that matches a listed
+// code in at least three places.
+bool ReadFaceSizeTypeLines() {
+    for (int j = 0; j < LineCount; ++j) {
+        TrimSizeTypeCandidate(j);
+        if (LineTable[j].charCount != SizeTypeChars) continue;
+        FaceSteps.loadCurrentLine(j);
+        FaceSteps.readSizeTypeLine();
+        if (MatchSizeType(CurrentLine.text) >= MinSizeTypeMatch) {
+            SizeTypeLine = CurrentLine;
+            return true;
+        }
+    }
+    return false;
+}
+
+void WriteEmptyResult() {
+    std::memset(TaskResult.code, 0, sizeof TaskResult.code);
+    std::memset(TaskResult.sizeType, 0, sizeof TaskResult.sizeType);
+    TaskResult.codeStatus = CODE_NONE;
+    TaskResult.sizeTypeFound = 0;
+}
+
+void WriteResult(bool sizeTypeFound) {
+    WriteEmptyResult();
+    std::memcpy(TaskResult.code, CodeLine.text, CodeChars);
+    TaskResult.codeStatus = CODE_CONFIRMED;
+    if (sizeTypeFound) {
+        std::memcpy(TaskResult.sizeType, SizeTypeLine.text, SizeTypeChars);
+        TaskResult.sizeTypeFound = 1;
+    }
+}
+
+// What an earlier photograph left in the buffers that the finder and the readers may
+// read outside this image's window.
+void ForgetEarlierImage() {
+    std::memset(TDBuf, 0, sizeof TDBuf);
+    std::memset(GradientMap, 0, sizeof GradientMap);
+    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
+    LineCount = 0;
+}
+
+// The candidates of every row band: runs of the band's column histogram of stroke
+// starts.
+void AddFaceCandidates(int left, int right) {
+    LineCount = 0;
+    for (int b = 0; b < BandCount; ++b) {
+        const Band band = BandList[b];
+        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+        for (int r = band.start; r <= band.end; ++r) {
+            if (r < 0 || r >= ImageHeight) continue;
+            for (int s = 0; s < StrokeCounts[r] && s < StrokeListCapacity; ++s) {
+                const int col = StrokePositions[r][s];
+                if (col >= 0 && col < ImageWidth) ++ProfileA[col];
+            }
+        }
+        FillProfileGaps(FaceProfileGap);
+        SplitProfileSegments(ProfileA, left + FaceCandidateMargin, right - FaceCandidateMargin);
+        for (int s = 0; s < SegmentCount; ++s) {
+            const Segment run = SegmentList.entries[s];
+            const Region region =
+                ClipToImage(band.start, run.first - FaceCandidateReach, band.end, run.last + FaceCandidateReach);
+            CandidateLine& rec = LineTable[LineCount];
+            std::memset(&rec, 0, sizeof rec);
+            rec.region = BoxOf(region);
+            rec.lastBlob = -1;
+            rec.status = LINE_OPEN;
+            if (LineCount < MaxCandidateLines) ++LineCount;
+        }
+    }
+}
+
+struct WindowMode {
+    int position;
+    int sum;
+};
+
+WindowMode WindowModeOf(int low, int high, int half) {
+    const std::uint32_t m = FindHistogramWindowMode(low, high, half);
+    return {static_cast<int>(m & 0xFFFF), static_cast<int>(m >> 16)};
+}
+
+bool VotesForHeight(int height) {
+    return height >= MinVotingHeight && height <= MaxFaceVotingHeight;
+}
+
+} // namespace
+
+FaceSearchSteps FaceSteps = EngineSteps;
+
+const FaceSearchSteps& EngineFaceSteps() {
+    return EngineSteps;
+}
+
+Box SizeTypeRegionBelowFaceCode(const LineRecord& code) {
+    const Box* b = code.charBoxes;
+    const int top = (b[0].bottom + b[9].bottom) / 2;
+    return BoxOf(ClipToImage(top, b[0].left, top + 2 * code.charHeight, b[8].right));
+}
+
+int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    ForgetEarlierImage();
+    LineOrientation = 0;
+    // Windows from the settings file may reach past the image or be empty.
+    const Region window = ClipToImage(topLeft, bottomRight);
+    const PackedPoint tl = TopLeftOf(window);
+    const PackedPoint br = BottomRightOf(window);
+    BuildGradientMap(tl, br);
+    if (DebugDumpEnabled == 1) {
+        std::memcpy(BmpImage, TDBuf, sizeof BmpImage);
+        WriteGrayBmp(TDBufDumpPath);
+    }
+
+    BuildGradientHistogram(tl, br);
+    const int level = FindStrongEdgeLevel(StrongEdgeStart, FaceEdgeMinCount);
+    EdgeLevel = static_cast<std::int16_t>(level);
+    if (level < MinFaceEdgeLevel) return FACE_SEARCH_NO_CONTRAST;
+    BaseThreshold = static_cast<std::int16_t>(3 * level / 5);
+    CodeFound = 0;
+
+    const bool codeFound = SweepFaceThresholds(level, FaceCodeSweepMargin, [&](int threshold) {
+        RunBinarizationStep(tl, br, threshold);
+        return FaceSteps.findFaceLines(tl, br) == 0 && ReadFaceCodeLines();
+    });
+    if (!codeFound) {
+        WriteEmptyResult();
+        return FACE_SEARCH_DONE;
+    }
+    CodeLine = CurrentLine;
+
+    const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
+    const Region region{area.top, area.left, area.bottom, area.right};
+    std::memset(BWBuf, 0, sizeof BWBuf);
+    CodeFound = 1;
+    bool sizeTypeFound = false;
+    if (!IsEmpty(region)) {
+        const PackedPoint rtl = TopLeftOf(region);
+        const PackedPoint rbr = BottomRightOf(region);
+        sizeTypeFound = SweepFaceThresholds(level, FaceSizeTypeSweepMargin, [&](int threshold) {
+            RunBinarizationStep(rtl, rbr, threshold);
+            return FaceSteps.findFaceLines(rtl, rbr) == 0 && ReadFaceSizeTypeLines();
+        });
+    }
+    WriteResult(sizeTypeFound);
+    return FACE_SEARCH_DONE;
+}
+
+int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
+    if (FindRowBands(topLeft, bottomRight) != 0) return 1;
+    const Region g = ClipToImage(topLeft, bottomRight);
+    // Every restart follows an erasure in BWWorkBuf; a noisy map could still take
+    // very many, so the search gives up like the side finders do.
+    for (int pass = 0; pass < MaxHorizontalFinderPasses; ++pass) {
+        AddFaceCandidates(g.left, g.right);
+        if (LineCount == 0) return 1;
+        if (ProcessFaceCandidates() == 0) {
+            CompactLineTable();
+            return LineCount == 0 ? 1 : 0;
+        }
+        CopyWorkIntoEdges();
+    }
+    return 1;
+}
+
+int ProcessFaceCandidates() {
+    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
+    DumpEdges();
+    RethresholdCount = 0;
+
+    for (;;) {
+        BlobCount = 0;
+        for (int j = 0; j < LineCount; ++j) {
+            CandidateLine& rec = LineTable[j];
+            rec.firstBlob = BlobCount;
+            const Box r = rec.region;
+            if (ExtractBlobs(PackPoint(r.top, r.left), PackPoint(r.bottom, r.right), SCAN_HORIZONTAL, 1) != 0) return 2;
+            rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
+            if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+        }
+        bool again = false;
+        for (int k = 0; k < LineCount && !again; ++k) {
+            CandidateLine& rec = LineTable[k];
+            if (rec.status == LINE_REJECTED) continue;
+            const int s = MeasureFaceLine(k);
+            rec.status = static_cast<std::uint8_t>(s);
+            if (s == MEASURE_STOP) return 2;
+            if (s == MEASURE_RETRY) {
+                CopyWorkIntoEdges();
+                DumpEdges();
+                ++rec.retryCount;
+                if (rec.retryCount > MaxLineRetries) {
+                    rec.status = LINE_REJECTED;
+                } else {
+                    again = true;
+                }
+                continue;
+            }
+            if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
+        }
+        if (!again) return 0;
+    }
+}
+
+int MeasureFaceLine(int k) {
+    if (k < 0 || k >= LineTableCapacity) return MEASURE_REJECTED;
+    CandidateLine& line = LineTable[k];
+    if (line.lastBlob - line.firstBlob + 1 < 3) return MEASURE_REJECTED;
+    const int firstBlob = Max(line.firstBlob, 0);
+    const int lastBlob = Min(line.lastBlob, BlobTableCapacity - 1);
+    const auto isTopLevel = [&](int b) { return FindEnclosingBlob(b, line.firstBlob, line.lastBlob) < 0; };
+
+    // Typical height and width: modes over the blobs that are not inside another.
+    for (int i = 0; i < 256; ++i) {
+        Histogram[i] = 0;
+        ProfileB[i] = 0;
+    }
+    for (int b = firstBlob; b <= lastBlob; ++b) {
+        if (!isTopLevel(b)) continue;
+        const Box& box = BlobTable[b].box;
+        GlyphRows = static_cast<std::int16_t>(box.bottom - box.top + 1);
+        GlyphCols = static_cast<std::int16_t>(box.right - box.left + 1);
+        if (!VotesForHeight(GlyphRows) || GlyphCols > MaxFaceVotingWidth) continue;
+        ++Histogram[GlyphRows];
+        ++ProfileB[GlyphCols];
+    }
+    const WindowMode h = WindowModeOf(15, 64, 2);
+    for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
+    const WindowMode w = WindowModeOf(10, 52, 2);
+    if (CodeFound == 0 && !((h.sum >= 2 || w.sum >= 3) && (h.sum >= 3 || w.sum >= 2))) return MEASURE_REJECTED;
+    if (h.sum == 0 || w.sum == 0) return MEASURE_REJECTED;
+    const int charHeight = h.position;
+    const int charWidth = w.position;
+    if (charWidth > charHeight + 10) return MEASURE_REJECTED;
+
+    // Centre: mode of the centre rows of the blobs of about the typical height.
+    for (int i = 0; i < ImageHeight; ++i) Histogram[i] = 0;
+    for (int b = firstBlob; b <= lastBlob; ++b) {
+        if (!isTopLevel(b)) continue;
+        const Box& box = BlobTable[b].box;
+        GlyphRows = static_cast<std::int16_t>(box.bottom - box.top + 1);
+        GlyphCols = static_cast<std::int16_t>(box.right - box.left + 1);
+        if (!VotesForHeight(GlyphRows) || Abs(GlyphRows - charHeight) > charHeight / 2) continue;
+        const int centre = (box.top + box.bottom) / 2;
+        if (centre >= 0 && centre < ImageHeight) ++Histogram[centre];
+    }
+    const int centre = WindowModeOf(20, ImageHeight, 5).position;
+    line.charHeight = static_cast<std::int16_t>(charHeight);
+    line.charWidth = static_cast<std::int16_t>(charWidth);
+    line.centre = static_cast<std::int16_t>(centre);
+
+    // Every blob near the centre, enclosed or not, starts as a character of its own.
+    CharCount = 0;
+    for (int b = firstBlob; b <= lastBlob; ++b) {
+        const Box& box = BlobTable[b].box;
+        if (Abs((box.top + box.bottom) / 2 - centre) > 2 * charHeight / 3) continue;
+        CharList[CharCount] = {box, static_cast<std::int16_t>(b), static_cast<std::int16_t>(b)};
+        if (++CharCount == CharListCapacity) return MEASURE_REJECTED;
+    }
+    if (CharCount == 0) return MEASURE_REJECTED;
+
+    const int gap = FindTypicalCharGap(SCAN_HORIZONTAL);
+    const int result = FaceLineAssemblerOverride ? FaceLineAssemblerOverride(k, charHeight, charWidth, centre, gap)
+                                                 : AssembleFaceLine(k, charHeight, charWidth, centre, gap);
+    const int count = Max(0, Min(CharCount, MaxCandidateChars));
+    line.charCount = static_cast<std::uint8_t>(count);
+    if (result != MEASURE_READY) return result;
+    for (int i = 0; i < count; ++i) {
+        line.charBoxes[i] = CharList[i].box;
+        line.charBlobs[i] = {CharList[i].firstBlob, CharList[i].lastBlob};
+    }
+    line.typicalGap = static_cast<std::int16_t>(FindTypicalCharGap(SCAN_HORIZONTAL));
+    return MEASURE_READY;
+}
+
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,334 @@
+// Plays the controller against the real rear recognizer (QENTA1.dic, and its camera-4
+// build QENTA4.dic): writes hand-over files and settings, posts tasks, receives the
+// records.
+//   tundrel_driver tasks        tasks, missing and unreadable files, the camera of a
+//                               task, a second start, the quit task and its settings
+//   tundrel_driver settings     settings as the runtime parses them, written back on
+//                               the quit task and on Cancel, not on OK
+//   tundrel_driver camera4      QENTA4.dic: its title, marker, file and camera
+//   tundrel_driver reads-code   the drawn code comes back exactly, from the window
+//                               the settings give
+#include "contract/ContractWin32.h"
+#include "contract/HandoverBitmap.h"
+#include "tests/wine/ControllerStandIn.h"
+#include "tests/wine/Harness.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using harness::CountTitled;
+using harness::CreateController;
+using harness::Deadline;
+using harness::Exists;
+using harness::GoneSoon;
+using harness::MakeCode;
+using harness::ProcessOf;
+using harness::RunTask;
+using harness::SilenceMs;
+using harness::WaitForWindow;
+
+const int Width = 800;
+const int Height = 600;
+const int ResultTextId = 1002;
+const char SettingsFile[] = "C:\\QENTA_VIDEO.ini";
+const char* const Keys[4] = {"Face1_TOP", "Face1_BOTTOM", "Face1_LEFT", "Face1_RIGHT"};
+
+// Characters about 22 pixels high, the check digit framed, the size type close below,
+// the edges softened: inside the default window (rows 140 to 350, columns 220 to 700).
+const harness::PhotoLayout InsideWindow{Width, Height, 250, 180, 30, 14, true, 45, true};
+// The same line ending just right of column 220: whole only in a window that starts
+// further left.
+const harness::PhotoLayout LeftOfWindow{Width, Height, 24, 180, 30, 14, true, 45, true};
+
+std::wstring ResultText(HWND dialog) {
+    return harness::ItemText(dialog, ResultTextId);
+}
+
+std::string Setting(const char* key) {
+    char value[128] = {};
+    GetPrivateProfileStringA("Settings", key, "(missing)", value, sizeof value, SettingsFile);
+    return value;
+}
+
+void WriteSettings(const char* const values[4]) {
+    DeleteFileA(SettingsFile);
+    for (int i = 0; i < 4; ++i)
+        if (values[i]) WritePrivateProfileStringA("Settings", Keys[i], values[i], SettingsFile);
+}
+
+void ExpectSettings(const char* const expected[4], const char* when) {
+    HARNESS_CHECK(Exists(SettingsFile), "%s: no settings file", when);
+    for (int i = 0; i < 4; ++i)
+        HARNESS_CHECK(Setting(Keys[i]) == expected[i], "%s: %s is \"%s\", not \"%s\"", when, Keys[i],
+                      Setting(Keys[i]).c_str(), expected[i]);
+}
+
+struct Recognizer {
+    HWND window = nullptr;
+    HANDLE process = nullptr;
+};
+
+Recognizer Start(int camera) {
+    const std::string file = qenta::RecognizerProgramFile(camera);
+    Recognizer r;
+    HARNESS_CHECK(WinExec(file.c_str(), SW_HIDE) > 31, "%s did not start", file.c_str());
+    r.window = WaitForWindow(qenta::RecognizerWindowTitleW(camera));
+    HARNESS_CHECK(r.window != nullptr, "no window titled %ls", qenta::RecognizerWindowTitleW(camera));
+    if (r.window) r.process = ProcessOf(r.window);
+    return r;
+}
+
+// Ends the recognizer with `message` and checks that it ended with exit code 0.
+void End(Recognizer& r, UINT message, WPARAM wParam, const char* how) {
+    PostMessageW(r.window, message, wParam, 0);
+    const DWORD code = harness::ExitCodeAfter(r.process, Deadline);
+    HARNESS_CHECK(code == 0, "after %s: exit code %lu (259 = still running)", how, code);
+    HARNESS_CHECK(!IsWindow(r.window), "the window outlived %s", how);
+    if (r.process) CloseHandle(r.process);
+    r = Recognizer{};
+}
+
+void Quit(Recognizer& r) {
+    End(r, qenta::WM_RECOGNIZE_TASK, 0, "the quit task");
+}
+
+bool WriteHandover(const char* path, const std::vector<std::uint8_t>& gray, int width = Width, int height = Height) {
+    const bool written = qenta::WriteHandoverBitmap(path, gray.data(), width, height);
+    HARNESS_CHECK(written, "cannot write %s", path);
+    return written;
+}
+
+void Tasks() {
+    const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_REAR);
+    HARNESS_CHECK(!Exists(SettingsFile), "a settings file before the test");
+    Recognizer r = Start(qenta::CAMERA_REAR);
+    if (!r.window) return;
+    HARNESS_CHECK(!IsWindowVisible(r.window), "started hidden, but visible");
+    HARNESS_CHECK(reinterpret_cast<std::uintptr_t>(GetPropW(r.window, L"QENTA_ZUV_1")) == 1, "no instance marker");
+    const LONG_PTR exStyle = GetWindowLongPtrW(r.window, GWL_EXSTYLE);
+    HARNESS_CHECK((exStyle & WS_EX_TOOLWINDOW) && !(exStyle & WS_EX_APPWINDOW), "extended style %#llx",
+                  static_cast<unsigned long long>(exStyle));
+    const struct {
+        int id;
+        const wchar_t* text;
+    } controls[] = {{1001, L"打开单个灰度图像"}, {1002, L""}, {1003, L"顺序打开待识图像"}, {1004, L"测试识别库"}};
+    for (const auto& control : controls)
+        HARNESS_CHECK(harness::ItemText(r.window, control.id) == control.text, "control %d shows \"%ls\"", control.id,
+                      harness::ItemText(r.window, control.id).c_str());
+    HARNESS_CHECK(GetDlgItem(r.window, IDOK) == nullptr && GetDlgItem(r.window, IDCANCEL) == nullptr,
+                  "an OK or Cancel button");
+    HARNESS_CHECK(!Exists(SettingsFile), "the start wrote the settings file");
+
+    // A second start shows the first and ends.
+    PROCESS_INFORMATION second = harness::Start(L"QENTA1.dic", SW_HIDE);
+    HARNESS_CHECK(harness::ExitCodeAfter(second.hProcess, Deadline) != STILL_ACTIVE, "the second start runs on");
+    HARNESS_CHECK(CountTitled(title) == 1, "%d recognizer windows", CountTitled(title));
+    HARNESS_CHECK(harness::WaitFor([&] { return IsWindowVisible(r.window) != FALSE; }, Deadline),
+                  "the second start did not show the running recognizer");
+    if (second.hProcess) {
+        CloseHandle(second.hProcess);
+        CloseHandle(second.hThread);
+    }
+
+    // A task (3, 1) is this recognizer's photograph all the same: c:\1.qnt is read and
+    // the record comes back for camera 1, image 0; the side camera's file is not touched.
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> photo = harness::DrawPhoto(InsideWindow, code, "22G1");
+    const std::vector<std::uint8_t> blank(Width * Height, 128);
+    qenta::ResultRecord record{};
+    WriteHandover("c:\\1.qnt", photo);
+    WriteHandover("c:\\3_1.qnt", blank);
+    HARNESS_CHECK(RunTask(r.window, 3, 1, record), "no result for task (3, 1)");
+    harness::Log("task (3, 1): \"%s\" \"%s\" status %d size type %d", record.code, record.sizeType, record.codeStatus,
+                 record.sizeTypeFound);
+    HARNESS_CHECK(record.camera == 1 && record.imageIndex == 0, "record camera %d index %d", record.camera,
+                  record.imageIndex);
+    HARNESS_CHECK(code == record.code && record.codeStatus == 1, "read \"%s\" status %d for %s", record.code,
+                  record.codeStatus, code.c_str());
+    HARNESS_CHECK(GoneSoon("c:\\1.qnt"), "c:\\1.qnt still exists after its task");
+    HARNESS_CHECK(Exists("c:\\3_1.qnt"), "task (3, 1) took the side camera's file");
+    DeleteFileA("c:\\3_1.qnt");
+    const std::string shown = std::string(record.code) + " " + record.sizeType;
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return ResultText(r.window) == std::wstring(shown.begin(), shown.end()); }, Deadline),
+        "shown \"%ls\"", ResultText(r.window).c_str());
+
+    // No file, a 24-bit file and one too high: no result, the file stays, the shown
+    // text stays, and the recognizer takes the next task.
+    HARNESS_CHECK(!RunTask(r.window, 1, 0, record, SilenceMs), "a result without a hand-over file");
+    const char notGray[54] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40,
+                              0,   0,   0, 4, 0, 0, 0, 4, 0, 0, 0,  1, 0, 24};
+    HANDLE file = CreateFileA("c:\\1.qnt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, notGray, sizeof notGray, &written, nullptr);
+    CloseHandle(file);
+    HARNESS_CHECK(!RunTask(r.window, 1, 0, record, SilenceMs), "a result for a 24-bit file");
+    HARNESS_CHECK(Exists("c:\\1.qnt"), "the 24-bit file was deleted");
+    const std::vector<std::uint8_t> tall(Width * (Height + 1), 128);
+    WriteHandover("c:\\1.qnt", tall, Width, Height + 1);
+    HARNESS_CHECK(!RunTask(r.window, 1, 0, record, SilenceMs), "a result for a photograph 601 rows high");
+    HARNESS_CHECK(Exists("c:\\1.qnt"), "the refused photograph was deleted");
+    HARNESS_CHECK(ResultText(r.window) == std::wstring(shown.begin(), shown.end()),
+                  "a failed task changed the shown text: \"%ls\"", ResultText(r.window).c_str());
+
+    // A blank wall: the reset record goes out, one blank is shown. (0, 1) is no quit command.
+    WriteHandover("c:\\1.qnt", blank);
+    HARNESS_CHECK(RunTask(r.window, 0, 1, record), "task (0, 1) ended the recognizer or gave no result");
+    HARNESS_CHECK(record.camera == 1 && record.imageIndex == 0, "task (0, 1): camera %d index %d", record.camera,
+                  record.imageIndex);
+    HARNESS_CHECK(record.codeStatus == 0 && record.code[0] == '\0' && record.sizeType[0] == '\0' &&
+                      record.sizeTypeFound == 0,
+                  "a blank wall gave \"%s\" \"%s\" status %d", record.code, record.sizeType, record.codeStatus);
+    HARNESS_CHECK(GoneSoon("c:\\1.qnt"), "task (0, 1) left its file");
+    HARNESS_CHECK(harness::WaitFor([&] { return ResultText(r.window) == L" "; }, Deadline),
+                  "nothing found should show one blank: \"%ls\"", ResultText(r.window).c_str());
+
+    // The quit task deletes no file and writes the default settings back in decimal.
+    WriteHandover("c:\\1.qnt", blank);
+    Quit(r);
+    HARNESS_CHECK(Exists("c:\\1.qnt"), "the quit task deleted the hand-over file");
+    DeleteFileA("c:\\1.qnt");
+    const char* const defaults[4] = {"140", "250", "220", "100"};
+    ExpectSettings(defaults, "quit without a settings file");
+}
+
+void Settings() {
+    // Read once at the start as the runtime parses integers, written back with "%d"
+    // by the quit task.
+    {
+        const char* const stored[4] = {nullptr, "-20", "abc", "  +7xyz"};
+        WriteSettings(stored);
+        Recognizer r = Start(qenta::CAMERA_REAR);
+        if (!r.window) return;
+        WritePrivateProfileStringA("Settings", "Face1_LEFT", "333", SettingsFile); // too late to count
+        Quit(r);
+        const char* const expected[4] = {"140", "-20", "0", "7"};
+        ExpectSettings(expected, "quit");
+    }
+    // Cancel (the close box) writes them too.
+    {
+        const char* const stored[4] = {"99999999999", "-99999999999", "0050", "12 34"};
+        WriteSettings(stored);
+        Recognizer r = Start(qenta::CAMERA_REAR);
+        if (!r.window) return;
+        End(r, WM_CLOSE, 0, "WM_CLOSE");
+        const char* const expected[4] = {"2147483647", "-2147483648", "50", "12"};
+        ExpectSettings(expected, "close");
+    }
+    // OK ends the dialog without writing them.
+    {
+        DeleteFileA(SettingsFile);
+        Recognizer r = Start(qenta::CAMERA_REAR);
+        if (!r.window) return;
+        End(r, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), "OK");
+        HARNESS_CHECK(!Exists(SettingsFile), "OK wrote the settings file");
+    }
+}
+
+void Camera4() {
+    const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_FRONT);
+    // The same settings file and keys as camera 1.
+    const char* const stored[4] = {"150", nullptr, "abc", nullptr};
+    WriteSettings(stored);
+    Recognizer front = Start(qenta::CAMERA_FRONT);
+    if (!front.window) return;
+    HARNESS_CHECK(!IsWindowVisible(front.window), "started hidden, but visible");
+    HARNESS_CHECK(reinterpret_cast<std::uintptr_t>(GetPropW(front.window, L"QENTA_ZUV_4")) == 4,
+                  "no QENTA_ZUV_4 marker");
+    HARNESS_CHECK(GetPropW(front.window, L"QENTA_ZUV_1") == nullptr, "camera 4 carries camera 1's marker");
+    // Beside the camera-1 recognizer, whose marker differs; a second start of camera 4
+    // leaves one window.
+    Recognizer rear = Start(qenta::CAMERA_REAR);
+    HARNESS_CHECK(rear.window != nullptr, "camera 1 refused to start beside camera 4");
+    PROCESS_INFORMATION second = harness::Start(L"QENTA4.dic", SW_HIDE);
+    HARNESS_CHECK(harness::ExitCodeAfter(second.hProcess, Deadline) != STILL_ACTIVE, "the second start runs on");
+    HARNESS_CHECK(CountTitled(title) == 1, "%d camera-4 windows", CountTitled(title));
+    if (second.hProcess) {
+        CloseHandle(second.hProcess);
+        CloseHandle(second.hThread);
+    }
+
+    const std::vector<std::uint8_t> blank(Width * Height, 128);
+    qenta::ResultRecord record{};
+    WriteHandover("c:\\4.qnt", blank);
+    WriteHandover("c:\\1.qnt", blank);
+    HARNESS_CHECK(RunTask(front.window, 4, 0, record), "no result for task (4, 0)");
+    HARNESS_CHECK(record.camera == 4 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
+    HARNESS_CHECK(GoneSoon("c:\\4.qnt"), "c:\\4.qnt still exists after its task");
+    HARNESS_CHECK(Exists("c:\\1.qnt"), "camera 4 took camera 1's file");
+    HARNESS_CHECK(!RunTask(front.window, 4, 0, record, SilenceMs), "a result without c:\\4.qnt");
+    DeleteFileA("c:\\1.qnt");
+
+    if (rear.window) End(rear, qenta::WM_RECOGNIZE_TASK, 0, "camera 1's quit task");
+    DeleteFileA(SettingsFile);
+    Quit(front);
+    const char* const expected[4] = {"150", "250", "0", "100"};
+    ExpectSettings(expected, "camera 4's quit");
+}
+
+void ReadsCode() {
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> inside = harness::DrawPhoto(InsideWindow, code, "22G1");
+    const std::vector<std::uint8_t> left = harness::DrawPhoto(LeftOfWindow, code, "22G1");
+    qenta::ResultRecord record{};
+
+    Recognizer r = Start(qenta::CAMERA_REAR);
+    if (!r.window) return;
+    WriteHandover("c:\\1.qnt", inside);
+    HARNESS_CHECK(RunTask(r.window, 1, 0, record), "no result");
+    HARNESS_CHECK(code == record.code && record.codeStatus == 1, "read \"%s\" status %d for %s", record.code,
+                  record.codeStatus, code.c_str());
+    HARNESS_CHECK(std::string(record.sizeType) == "22G1" && record.sizeTypeFound == 1, "size type \"%s\" found %d",
+                  record.sizeType, record.sizeTypeFound);
+    HARNESS_CHECK(record.camera == 1 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
+    HARNESS_CHECK(GoneSoon("c:\\1.qnt"), "c:\\1.qnt still exists after its task");
+    // Left of the default window the code is not searched.
+    WriteHandover("c:\\1.qnt", left);
+    HARNESS_CHECK(RunTask(r.window, 1, 0, record), "no result");
+    HARNESS_CHECK(record.codeStatus == 0, "read \"%s\" left of the window", record.code);
+    Quit(r);
+
+    // "abc" starts the window at column 0.
+    const char* const stored[4] = {nullptr, nullptr, "abc", nullptr};
+    WriteSettings(stored);
+    r = Start(qenta::CAMERA_REAR);
+    if (!r.window) return;
+    WriteHandover("c:\\1.qnt", left);
+    HARNESS_CHECK(RunTask(r.window, 1, 0, record), "no result");
+    HARNESS_CHECK(code == record.code && record.codeStatus == 1, "with Face1_LEFT \"abc\": read \"%s\" status %d",
+                  record.code, record.codeStatus);
+    Quit(r);
+
+    // The camera-4 build reads the same way from its own file.
+    DeleteFileA(SettingsFile);
+    Recognizer front = Start(qenta::CAMERA_FRONT);
+    if (!front.window) return;
+    WriteHandover("c:\\4.qnt", inside);
+    HARNESS_CHECK(RunTask(front.window, 4, 0, record), "no result from camera 4");
+    HARNESS_CHECK(code == record.code && record.codeStatus == 1 && record.camera == 4,
+                  "camera 4 read \"%s\" status %d camera %d", record.code, record.codeStatus, record.camera);
+    Quit(front);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    harness::OpenLog("tundrel_driver_" + mode);
+    HWND controller = CreateController();
+    HARNESS_CHECK(controller != nullptr, "cannot create the controller window");
+    if (mode == "tasks")
+        Tasks();
+    else if (mode == "settings")
+        Settings();
+    else if (mode == "camera4")
+        Camera4();
+    else if (mode == "reads-code")
+        ReadsCode();
+    else
+        HARNESS_CHECK(false, "unknown mode \"%s\"", mode.c_str());
+    if (controller) DestroyWindow(controller);
+    return harness::Finish();
+}
