@@ -32,6 +32,7 @@ TESTS=(
     tundrel_settings
     tundrel_camera4
     tundrel_reads_code
+    whole_system
 )
 # Not in the default list until the engine's band finders have landed: a code drawn
 # by GDI read back exactly through QENTA2.dic.
