@@ -34,6 +34,7 @@ TESTS=(
     tundrel_camera4
     tundrel_reads_code
     tundrel_recog_lib
+    whole_system
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -219,9 +220,9 @@ test_whole_system() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
     local dir="$QENTA_DIR/system"
-    rm -rf "$dir" && mkdir -p "$dir/load" || return 1
+    rm -rf "$dir" && mkdir -p "$dir/six" "$dir/four" || return 1
     [ -x "$render" ] || { echo "no $render: build the native tree first" >"$out"; return 1; }
-    "$render" "$dir/load" >"$out" 2>&1 || return 1
+    "$render" "$dir/six" 5 >"$out" 2>&1 && "$render" "$dir/four" 12 >>"$out" 2>&1 || return 1
     local name
     for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic system_driver.exe; do
         local file

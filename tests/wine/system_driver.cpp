@@ -1,12 +1,13 @@
 // The whole system across processes: the real controller, Gaskor.exe, with the four
-// real recognizers QENTA1.dic .. QENTA4.dic beside it, reads the photographs of one
-// container. The runner renders the photographs natively (load/*.pgm, the code and
-// size type in load/expected.txt); this driver turns them into JPEG files named as
-// the cameras' photographs, lets the controller dispatch a set of six and then of
-// four, and checks what the operator sees: the merged code and size type drawn on
-// the front line, nothing on the rear line. The drawn strings are compared pixel by
-// pixel with the same strings drawn here in the controller's font. Closing the
-// window must end every recognizer, and the rear programs write their settings.
+// real recognizers QENTA1.dic .. QENTA4.dic beside it, reads the photographs of a
+// container. The runner renders two containers natively (six/*.pgm and four/*.pgm,
+// each with its code and size type in expected.txt); this driver turns them into
+// JPEG files named as the cameras' photographs, lets the controller dispatch the set
+// of six and then the set of four, and checks what the operator sees: the merged
+// code and size type drawn on the front line, nothing on the rear line. The drawn
+// strings are compared with the same strings drawn here in the controller's font.
+// Closing the window must end every recognizer, and the rear programs write their
+// settings.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "tests/wine/GaskorHarness.h"
@@ -68,21 +69,23 @@ bool WriteJpeg(const Gray& image, const std::wstring& path) {
 }
 
 // The photographs of one round: the key of each camera's file name.
-void PreparePhotos(const std::vector<const wchar_t*>& keys) {
+void PreparePhotos(const std::wstring& load, const std::vector<const wchar_t*>& keys) {
     DeleteFiles(PhotoDir, L"*.jpg");
     for (const wchar_t* key : keys) {
         Gray image;
-        const bool read = ReadPgm(std::wstring(L"load\\") + key + L".pgm", image);
-        HARNESS_CHECK(read, "cannot read load\\%ls.pgm", key);
+        const bool read = ReadPgm(load + L"\\" + key + L".pgm", image);
+        HARNESS_CHECK(read, "cannot read %ls\\%ls.pgm", load.c_str(), key);
         if (read)
             HARNESS_CHECK(WriteJpeg(image, std::wstring(PhotoDir) + L"\\Box_" + key + L".jpg"), "cannot write %ls",
                           key);
     }
 }
 
-// The code-blue pixels of the two strings as the controller draws them, in a
-// rectangle of the front line's size.
-std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::string& sizeType) {
+// Text is drawn with grey-level antialiasing, blended with the photograph behind
+// it: only pixels that the glyphs cover fully are pure blue whatever that
+// background. The expected coverage comes from drawing the same strings in the
+// controller's font on white, where coverage is 255 minus the red byte.
+std::vector<int> ExpectedCoverage(HWND gaskor, const std::string& code, const std::string& sizeType) {
     const int width = FrontLine.right - FrontLine.left, height = FrontLine.bottom - FrontLine.top;
     HDC window = GetDC(gaskor);
     HDC memory = CreateCompatibleDC(window);
@@ -95,7 +98,7 @@ std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = SelectObject(memory, dib);
-    std::memset(bits, 0x80, static_cast<std::size_t>(width) * height * 4);
+    std::memset(bits, 0xFF, static_cast<std::size_t>(width) * height * 4);
     {
         fw::Font font(480, L"黑体", memory);
         fw::SelectScope select(memory, font.Handle());
@@ -106,68 +109,76 @@ std::vector<bool> ExpectedMask(HWND gaskor, const std::string& code, const std::
         TextOutW(memory, SizeTypeOffset, 0, wideType.c_str(), static_cast<int>(wideType.size()));
     }
     GdiFlush();
-    std::vector<bool> mask(static_cast<std::size_t>(width) * height);
+    std::vector<int> coverage(static_cast<std::size_t>(width) * height);
     const auto* pixel = static_cast<const unsigned char*>(bits);
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsCodeBlue(pixel + 4 * i);
+    for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = 255 - pixel[4 * i + 2];
     SelectObject(memory, oldBitmap);
     DeleteObject(dib);
     DeleteDC(memory);
     ReleaseDC(gaskor, window);
-    return mask;
+    return coverage;
 }
 
-std::vector<bool> ScreenMask(HWND gaskor, RECT area) {
-    const std::vector<unsigned char> pixels = CaptureClient(gaskor, area);
-    std::vector<bool> mask(pixels.size() / 4);
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsCodeBlue(&pixels[4 * i]);
-    return mask;
-}
-
-// Pixels where the screen and the expected drawing disagree, and blue pixels expected.
-struct MaskDifference {
-    int differing = 0, expected = 0;
+// Fully covered pixels the screen lacks, and pure-blue screen pixels the strings
+// barely cover; both 0 when the screen shows exactly the expected strings.
+struct TextDifference {
+    int missing = 0, extra = 0, covered = 0;
 };
 
-MaskDifference CompareFrontLine(HWND gaskor, const std::vector<bool>& expected) {
-    const std::vector<bool> screen = ScreenMask(gaskor, FrontLine);
-    MaskDifference d;
-    for (std::size_t i = 0; i < expected.size() && i < screen.size(); ++i) {
-        d.expected += expected[i];
-        d.differing += expected[i] != screen[i];
+TextDifference CompareFrontLine(HWND gaskor, const std::vector<int>& coverage) {
+    const std::vector<unsigned char> screen = CaptureClient(gaskor, FrontLine);
+    TextDifference d;
+    for (std::size_t i = 0; i < coverage.size() && 4 * i + 3 < screen.size(); ++i) {
+        const unsigned char* bgra = &screen[4 * i];
+        const bool pureBlue = bgra[0] >= 250 && bgra[1] <= 3 && bgra[2] <= 3;
+        d.covered += coverage[i] >= 252;
+        d.missing += coverage[i] >= 252 && !pureBlue;
+        d.extra += pureBlue && coverage[i] < 128;
     }
     return d;
 }
 
-void RunLoad(HWND gaskor, const std::vector<const wchar_t*>& keys, const std::string& code,
-             const std::string& sizeType) {
-    Log("--- %zu photographs", keys.size());
-    PreparePhotos(keys);
-    PressDirectoryButton(gaskor);
-    const bool all = WaitFor([&] { return LogLines(gaskor).size() >= keys.size(); }, ResultDeadline);
-    const std::vector<std::string> lines = LogLines(gaskor);
-    for (const std::string& line : lines) Log("log: \"%s\"", line.c_str());
-    HARNESS_CHECK(all && lines.size() == keys.size(), "%zu results, expected %zu", lines.size(), keys.size());
+bool ShowsExactly(const TextDifference& d) {
+    return d.covered > 0 && d.missing == 0 && d.extra == 0;
+}
 
-    // No recognizer may report another container's code as sure; unread places show as '?'.
+void RunLoad(HWND gaskor, const std::wstring& load, const std::vector<const wchar_t*>& keys) {
+    char code[32] = {}, sizeType[16] = {};
+    const std::wstring expectedFile = load + L"\\expected.txt";
+    const std::string expected = ReadText(std::string(expectedFile.begin(), expectedFile.end()));
+    HARNESS_CHECK(std::sscanf(expected.c_str(), "%31s %15s", code, sizeType) == 2, "no %ls", expectedFile.c_str());
+    Log("--- %zu photographs of %s %s", keys.size(), code, sizeType);
+    PreparePhotos(load, keys);
+    PressDirectoryButton(gaskor);
+    // The log is emptied when the set is dispatched and grows by one line per result;
+    // the loads come in falling size, so the count alone tells the new log apart.
+    const bool all = WaitFor([&] { return LogLines(gaskor).size() == keys.size(); }, ResultDeadline);
+    const std::vector<std::string> lines = LogLines(gaskor);
+    HARNESS_CHECK(all, "%zu results, expected %zu", lines.size(), keys.size());
+
+    // Most recognizers read the whole code and size type; a misread one is outvoted.
+    const std::string exact = std::string(code) + " " + sizeType;
+    std::size_t exactLines = 0;
     for (const std::string& line : lines) {
-        const std::string read = line.substr(0, line.find(' '));
-        bool consistent = read.size() <= code.size();
-        for (std::size_t i = 0; consistent && i < read.size(); ++i) consistent = read[i] == '?' || read[i] == code[i];
-        HARNESS_CHECK(read.empty() || consistent, "a recognizer read \"%s\"", read.c_str());
+        Log("log: \"%s\"%s", line.c_str(), line == exact ? "" : " (not exact)");
+        exactLines += line == exact;
     }
+    HARNESS_CHECK(2 * exactLines > lines.size(), "%zu of %zu results exact", exactLines, lines.size());
 
     // What the operator sees: the code and size type on the front line, the rear line empty.
-    const std::vector<bool> expected = ExpectedMask(gaskor, code, sizeType);
-    MaskDifference front;
-    const bool drawn = WaitFor(
-        [&] {
-            front = CompareFrontLine(gaskor, expected);
-            return front.expected > 0 && front.differing == 0;
-        },
-        5000);
-    Log("front line: %d of %d expected blue pixels differ", front.differing, front.expected);
-    HARNESS_CHECK(drawn, "the front line does not show \"%s %s\"", code.c_str(), sizeType.c_str());
+    TextDifference front;
+    const std::vector<int> coverage = ExpectedCoverage(gaskor, code, sizeType);
+    const bool drawn = WaitFor([&] { return ShowsExactly(front = CompareFrontLine(gaskor, coverage)); }, 5000);
+    Log("front line: %d of %d fully covered pixels missing, %d blue pixels extra", front.missing, front.covered,
+        front.extra);
+    HARNESS_CHECK(drawn, "the front line does not show \"%s %s\"", code, sizeType);
     HARNESS_CHECK(BluePixels(gaskor, RearLine) == 0, "the rear line shows a second container");
+    // The comparison tells one digit apart.
+    std::string other = code;
+    other[7] = other[7] == '8' ? '3' : '8';
+    const TextDifference alike = CompareFrontLine(gaskor, ExpectedCoverage(gaskor, other, sizeType));
+    Log("against \"%s\": %d missing, %d extra", other.c_str(), alike.missing, alike.extra);
+    HARNESS_CHECK(!ShowsExactly(alike), "the comparison cannot tell \"%s\" from \"%s\"", other.c_str(), code);
 }
 
 } // namespace
@@ -178,11 +189,6 @@ int main() {
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     CreateDirectoryW(PhotoDir, nullptr);
-
-    char code[32] = {}, sizeType[16] = {};
-    const std::string expected = ReadText("load\\expected.txt");
-    HARNESS_CHECK(std::sscanf(expected.c_str(), "%31s %15s", code, sizeType) == 2, "no load\\expected.txt");
-    Log("the load's container: %s %s", code, sizeType);
 
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
     PROCESS_INFORMATION gaskor = Start(L"Gaskor.exe", SW_SHOWNORMAL);
@@ -199,10 +205,10 @@ int main() {
                   "the controller did not start all four recognizers");
 
     if (window && !Failures()) {
-        RunLoad(window, {L"Front", L"Rearx", L"Sider_01", L"Sider_02", L"Sidel_01", L"Sidel_02"}, code, sizeType);
+        RunLoad(window, L"six", {L"Front", L"Rearx", L"Sider_01", L"Sider_02", L"Sidel_01", L"Sidel_02"});
         if (std::FILE* request = std::fopen("system_screenshot.request", "w")) std::fclose(request);
         WaitFor([] { return GetFileAttributesW(L"system_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
-        RunLoad(window, {L"Front", L"Rearx", L"Sider_01", L"Sidel_01"}, code, sizeType);
+        RunLoad(window, L"four", {L"Front", L"Rearx", L"Sider_01", L"Sidel_01"});
     }
 
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
