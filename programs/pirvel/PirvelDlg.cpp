@@ -84,9 +84,11 @@ LRESULT CPirvelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     std::snprintf(path, sizeof path, "c:\\%d_%d.qnt", static_cast<signed char>(TaskResult.camera),
                   static_cast<signed char>(TaskResult.imageIndex));
     if (LoadGrayImage(path) != BmpRead) return 0; // the file stays for the controller
+    // Gone as soon as it is read: the controller may write the next photograph under
+    // the same name while this one is recognised, and that one must survive.
+    std::remove(path);
     RunRecognitionAndShow();
     SendResultToController();
-    std::remove(path);
     return 0;
 }
 

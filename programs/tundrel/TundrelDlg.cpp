@@ -133,9 +133,11 @@ LRESULT CTundrelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     qenta::ResetResultRecord(TaskResult, FaceCamera, 0);
     DebugDumpEnabled = 0;
     if (LoadGrayImage(HandoverFile) != BmpRead) return 0; // the file stays for the controller
+    // Gone as soon as it is read: the controller may write the next photograph under
+    // the same name while this one is recognised, and that one must survive.
+    std::remove(HandoverFile);
     RunRecognitionAndShow();
     SendResultToController();
-    std::remove(HandoverFile);
     return 0;
 }
 

@@ -57,7 +57,7 @@ inline bool Exists(const char* path) {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The recognizer deletes its file after the hand-off has returned and settled.
+// The recognizer deletes its file once it has read it.
 inline bool GoneSoon(const char* path) {
     return WaitFor([&] { return !Exists(path); }, Deadline);
 }

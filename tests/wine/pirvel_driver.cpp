@@ -267,6 +267,36 @@ void Camera3() {
     if (process) CloseHandle(process);
 }
 
+// True while the recognizer's thread is inside a task and takes no message.
+bool Busy(HWND recognizer) {
+    return SendMessageTimeoutW(recognizer, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5, nullptr) == 0;
+}
+
+// The controller writes the next photograph under the same name while the recognizer
+// still works on the one before: the new file must survive that task and be read by
+// its own. The first photograph's check digit is wrong, so its sweep runs to the end.
+void TaskDuringTask(HWND recognizer, const std::string& code, const std::vector<std::uint8_t>& photo) {
+    std::string wrong = code;
+    wrong[10] = wrong[10] == '9' ? '0' : static_cast<char>(wrong[10] + 1);
+    const std::vector<std::uint8_t> slow = DrawPhoto(wrong, "45G1");
+    harness::Received().clear();
+    qenta::WriteHandoverBitmap("c:\\2_0.qnt", slow.data(), Width, Height);
+    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 2, 0);
+    const bool busy = harness::WaitFor([&] { return Busy(recognizer); }, Deadline);
+    Sleep(20); // past the read of the file
+    HARNESS_CHECK(busy && Busy(recognizer), "the first task ended too soon to overlap");
+    qenta::WriteHandoverBitmap("c:\\2_0.qnt", photo.data(), Width, Height);
+    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 2, 0);
+    const bool both = harness::WaitFor([] { return harness::Received().size() >= 2; }, Deadline);
+    HARNESS_CHECK(both, "%zu results for two tasks", harness::Received().size());
+    if (both) {
+        const qenta::ResultRecord& second = harness::Received()[1];
+        harness::Log("tasks during a task: \"%s\", then \"%s\"", harness::Received()[0].code, second.code);
+        HARNESS_CHECK(code == second.code, "the second photograph read \"%s\"", second.code);
+    }
+    HARNESS_CHECK(GoneSoon("c:\\2_0.qnt"), "c:\\2_0.qnt still exists after both tasks");
+}
+
 void ReadsCode() {
     const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_SIDE_L);
     HARNESS_CHECK(WinExec("QENTA2.dic", SW_HIDE) > 31, "QENTA2.dic did not start");
@@ -286,6 +316,7 @@ void ReadsCode() {
                   "size type \"%s\" found %d for 45G1", record.sizeType, record.sizeTypeFound);
     HARNESS_CHECK(record.camera == 2 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
     HARNESS_CHECK(GoneSoon("c:\\2_0.qnt"), "c:\\2_0.qnt still exists after its task");
+    TaskDuringTask(recognizer, code, photo);
     Quit(recognizer, process, title);
     if (process) CloseHandle(process);
 }
