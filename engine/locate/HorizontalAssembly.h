@@ -20,13 +20,16 @@ int WidestGapBefore(int last);
 
 //--- Merges of fragments
 
-// Neighbours overlapping by more than half of either, together about one character wide.
+// Neighbours overlapping by more than half of either that together stay narrower than
+// a character and a fifth.
 void MergeOverlaps(const LineSize& ln);
-// A narrow first box joins the next while together they stay narrower than a character.
+// A narrow first box joins the next while together they stay narrower than a character
+// and a third.
 void MergeLeadingFragments(const LineSize& ln);
 // From box start on, the first narrow inner box joins the neighbour it fits best
 // (wideLetters: or the box before when the two read as 'W' or 'M'); true when merged.
 bool MergeNarrowInner(const LineSize& ln, int start, bool wideLetters);
+// A narrow last box joins the one before while together narrower than a character and a half.
 void MergeNarrowLast(const LineSize& ln);
 // Any remaining overlap of more than a quarter (singleCharGroups: or one that reads as a
 // single character) is merged.
