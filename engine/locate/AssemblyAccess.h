@@ -38,6 +38,10 @@ inline int Ht(int i) {
 inline float Aspect(int i) {
     return static_cast<float>(Ht(i)) / static_cast<float>(Wd(i));
 }
+// Columns between box i and the next; negative where they overlap.
+inline int Gap(int i) {
+    return L(i + 1) - R(i);
+}
 inline int N() {
     return CharCount;
 }

@@ -6,6 +6,7 @@
 //   FillProfileGaps                                          short gaps of the column histogram
 #include "engine/locate/Bands.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 
@@ -19,13 +20,6 @@ SegmentListData SegmentList;
 std::int16_t SegmentCount;
 
 namespace {
-
-int Min(int a, int b) {
-    return a < b ? a : b;
-}
-int Max(int a, int b) {
-    return a > b ? a : b;
-}
 
 // Pixels outside the image read as blank.
 bool Ink(int row, int col) {

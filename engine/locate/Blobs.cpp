@@ -10,6 +10,7 @@
 //   MergeChars, DeleteChar                              edits of CharList
 #include "engine/locate/Blobs.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
 #include "engine/locate/Bands.h"
@@ -23,13 +24,6 @@ CharEntry CharList[CharListCapacity];
 std::int16_t CharCount;
 
 namespace {
-
-int Min(int a, int b) {
-    return a < b ? a : b;
-}
-int Max(int a, int b) {
-    return a > b ? a : b;
-}
 
 bool Inside(int row, int col) {
     return row >= 0 && row < ImageHeight && col >= 0 && col < ImageWidth;

@@ -1,5 +1,6 @@
 #include "engine/locate/CodeSearch.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
@@ -47,13 +48,6 @@ constexpr int MinSizeTypeMatch = 3;
 
 // How a code was accepted.
 enum class CodeForm { None, OneLine, OwnerAndSerial };
-
-int Max(int a, int b) {
-    return a > b ? a : b;
-}
-int Min(int a, int b) {
-    return a < b ? a : b;
-}
 
 Box ClipToImage(int left, int top, int right, int bottom) {
     return {static_cast<std::int16_t>(Max(left, 0)), static_cast<std::int16_t>(Max(top, 0)),

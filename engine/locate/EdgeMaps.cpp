@@ -1,5 +1,6 @@
 #include "engine/locate/EdgeMaps.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/locate/BitmapFiles.h"
 
 #include <cstring>
@@ -34,16 +35,6 @@ std::uint8_t CodeFound;
 namespace qenta::QENTA_GEOMETRY {
 
 namespace {
-
-int Abs(int v) {
-    return v < 0 ? -v : v;
-}
-int Max(int a, int b) {
-    return a > b ? a : b;
-}
-int Min(int a, int b) {
-    return a < b ? a : b;
-}
 
 // Regions may reach past the image (boxes grown near its border); they are clipped to
 // the pixels that the routine can reach, `margin` pixels inside the image.

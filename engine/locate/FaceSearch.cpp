@@ -7,6 +7,7 @@
 #include "engine/locate/FaceSearch.h"
 
 #include "contract/ResultRecord.h"
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
@@ -43,16 +44,6 @@ constexpr int MaxUsableReadResult = 4;
 constexpr int MinTrimmedSizeTypeBoxes = 5;
 constexpr int MaxTrimmedSizeTypeBoxes = 8;
 constexpr int MinSizeTypeMatch = 3;
-
-int Abs(int v) {
-    return v < 0 ? -v : v;
-}
-int Max(int a, int b) {
-    return a > b ? a : b;
-}
-int Min(int a, int b) {
-    return a < b ? a : b;
-}
 
 Box BoxOf(const Region& r) {
     return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
@@ -198,20 +189,6 @@ void AddFaceCandidates(int left, int right) {
     }
 }
 
-struct WindowMode {
-    int position;
-    int sum;
-};
-
-WindowMode WindowModeOf(int low, int high, int half) {
-    const std::uint32_t m = FindHistogramWindowMode(low, high, half);
-    return {static_cast<int>(m & 0xFFFF), static_cast<int>(m >> 16)};
-}
-
-bool VotesForHeight(int height) {
-    return height >= MinVotingHeight && height <= MaxFaceVotingHeight;
-}
-
 } // namespace
 
 FaceSearchSteps FaceSteps = EngineSteps;
@@ -335,22 +312,9 @@ int MeasureFaceLine(int k) {
     if (line.lastBlob - line.firstBlob + 1 < 3) return MEASURE_REJECTED;
     const int firstBlob = Max(line.firstBlob, 0);
     const int lastBlob = Min(line.lastBlob, BlobTableCapacity - 1);
-    const auto isTopLevel = [&](int b) { return FindEnclosingBlob(b, line.firstBlob, line.lastBlob) < 0; };
 
     // Typical height and width: modes over the blobs that are not inside another.
-    for (int i = 0; i < 256; ++i) {
-        Histogram[i] = 0;
-        ProfileB[i] = 0;
-    }
-    for (int b = firstBlob; b <= lastBlob; ++b) {
-        if (!isTopLevel(b)) continue;
-        const Box& box = BlobTable[b].box;
-        GlyphRows = static_cast<std::int16_t>(box.bottom - box.top + 1);
-        GlyphCols = static_cast<std::int16_t>(box.right - box.left + 1);
-        if (!VotesForHeight(GlyphRows) || GlyphCols > MaxFaceVotingWidth) continue;
-        ++Histogram[GlyphRows];
-        ++ProfileB[GlyphCols];
-    }
+    CountBlobSizes(line, firstBlob, lastBlob, MaxFaceVotingHeight, MaxFaceVotingWidth);
     const WindowMode h = WindowModeOf(15, 64, 2);
     for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
     const WindowMode w = WindowModeOf(10, 52, 2);
@@ -361,43 +325,18 @@ int MeasureFaceLine(int k) {
     if (charWidth > charHeight + 10) return MEASURE_REJECTED;
 
     // Centre: mode of the centre rows of the blobs of about the typical height.
-    for (int i = 0; i < ImageHeight; ++i) Histogram[i] = 0;
-    for (int b = firstBlob; b <= lastBlob; ++b) {
-        if (!isTopLevel(b)) continue;
-        const Box& box = BlobTable[b].box;
-        GlyphRows = static_cast<std::int16_t>(box.bottom - box.top + 1);
-        GlyphCols = static_cast<std::int16_t>(box.right - box.left + 1);
-        if (!VotesForHeight(GlyphRows) || Abs(GlyphRows - charHeight) > charHeight / 2) continue;
-        const int centre = (box.top + box.bottom) / 2;
-        if (centre >= 0 && centre < ImageHeight) ++Histogram[centre];
-    }
-    const int centre = WindowModeOf(20, ImageHeight, 5).position;
+    const int centre = FindLineCentre(line, firstBlob, lastBlob, charHeight, MaxFaceVotingHeight, false);
     line.charHeight = static_cast<std::int16_t>(charHeight);
     line.charWidth = static_cast<std::int16_t>(charWidth);
     line.centre = static_cast<std::int16_t>(centre);
 
     // Every blob near the centre, enclosed or not, starts as a character of its own.
-    CharCount = 0;
-    for (int b = firstBlob; b <= lastBlob; ++b) {
-        const Box& box = BlobTable[b].box;
-        if (Abs((box.top + box.bottom) / 2 - centre) > 2 * charHeight / 3) continue;
-        CharList[CharCount] = {box, static_cast<std::int16_t>(b), static_cast<std::int16_t>(b)};
-        if (++CharCount == CharListCapacity) return MEASURE_REJECTED;
-    }
-    if (CharCount == 0) return MEASURE_REJECTED;
+    if (!StartCharList(firstBlob, lastBlob, centre, 2 * charHeight / 3, false)) return MEASURE_REJECTED;
 
     const int gap = FindTypicalCharGap(SCAN_HORIZONTAL);
     const int result = FaceLineAssemblerOverride ? FaceLineAssemblerOverride(k, charHeight, charWidth, centre, gap)
                                                  : AssembleFaceLine(k, charHeight, charWidth, centre, gap);
-    const int count = Max(0, Min(CharCount, MaxCandidateChars));
-    line.charCount = static_cast<std::uint8_t>(count);
-    if (result != MEASURE_READY) return result;
-    for (int i = 0; i < count; ++i) {
-        line.charBoxes[i] = CharList[i].box;
-        line.charBlobs[i] = {CharList[i].firstBlob, CharList[i].lastBlob};
-    }
-    line.typicalGap = static_cast<std::int16_t>(FindTypicalCharGap(SCAN_HORIZONTAL));
-    return MEASURE_READY;
+    return StoreAssembledLine(line, result, SCAN_HORIZONTAL);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

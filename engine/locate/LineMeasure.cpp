@@ -4,6 +4,7 @@
 //                                          the assembly and store what comes back
 #include "engine/locate/LineMeasure.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
@@ -16,20 +17,6 @@ LineAssembler SizeTypeLineAssemblerOverride = nullptr;
 
 namespace {
 
-int Abs(int v) {
-    return v < 0 ? -v : v;
-}
-
-struct WindowMode {
-    int position;
-    int sum;
-};
-
-WindowMode WindowModeOf(int low, int high, int half) {
-    const std::uint32_t m = FindHistogramWindowMode(low, high, half);
-    return {static_cast<int>(m & 0xFFFF), static_cast<int>(m >> 16)};
-}
-
 int BlobHeight(const Box& b) {
     return b.bottom - b.top + 1;
 }
@@ -41,9 +28,73 @@ bool IsTopLevel(int blob, const CandidateLine& line) {
     return FindEnclosingBlob(blob, line.firstBlob, line.lastBlob) < 0;
 }
 
-bool Votes(int height) {
-    return height >= MinVotingHeight && height <= MaxVotingHeight;
+int CentreOf(const Box& box, bool vertical) {
+    return vertical ? (box.left + box.right) / 2 : (box.top + box.bottom) / 2;
 }
+
+} // namespace
+
+WindowMode WindowModeOf(int low, int high, int half) {
+    const std::uint32_t m = FindHistogramWindowMode(low, high, half);
+    return {static_cast<int>(m & 0xFFFF), static_cast<int>(m >> 16)};
+}
+
+void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeight, int maxWidth) {
+    for (int i = 0; i < 256; ++i) {
+        Histogram[i] = 0;
+        ProfileB[i] = 0;
+    }
+    for (int b = first; b <= last; ++b) {
+        if (!IsTopLevel(b, line)) continue;
+        const Box& box = BlobTable[b].box;
+        GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
+        GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
+        if (GlyphRows < MinVotingHeight || GlyphRows > maxHeight || GlyphCols > maxWidth) continue;
+        ++Histogram[GlyphRows];
+        ++ProfileB[GlyphCols];
+    }
+}
+
+int FindLineCentre(const CandidateLine& line, int first, int last, int charHeight, int maxHeight, bool vertical) {
+    const int bins = vertical ? ImageWidth : ImageHeight;
+    for (int i = 0; i < bins; ++i) Histogram[i] = 0;
+    for (int b = first; b <= last; ++b) {
+        if (!IsTopLevel(b, line)) continue;
+        const Box& box = BlobTable[b].box;
+        GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
+        GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
+        if (GlyphRows < MinVotingHeight || GlyphRows > maxHeight || Abs(GlyphRows - charHeight) > charHeight / 2)
+            continue;
+        const int centre = CentreOf(box, vertical);
+        if (centre >= 0 && centre < bins) ++Histogram[centre];
+    }
+    return WindowModeOf(20, bins, 5).position;
+}
+
+bool StartCharList(int first, int last, int centre, int reach, bool vertical) {
+    CharCount = 0;
+    for (int b = first; b <= last; ++b) {
+        const Box& box = BlobTable[b].box;
+        if (Abs(CentreOf(box, vertical) - centre) > reach) continue;
+        CharList[CharCount] = {box, static_cast<std::int16_t>(b), static_cast<std::int16_t>(b)};
+        if (++CharCount == CharListCapacity) return false;
+    }
+    return CharCount != 0;
+}
+
+int StoreAssembledLine(CandidateLine& line, int result, int orientation) {
+    const int count = Max(0, Min(CharCount, MaxCandidateChars));
+    line.charCount = static_cast<std::uint8_t>(count);
+    if (result != MEASURE_READY) return result;
+    for (int i = 0; i < count; ++i) {
+        line.charBoxes[i] = CharList[i].box;
+        line.charBlobs[i] = {CharList[i].firstBlob, CharList[i].lastBlob};
+    }
+    line.typicalGap = static_cast<std::int16_t>(FindTypicalCharGap(orientation));
+    return MEASURE_READY;
+}
+
+namespace {
 
 // The two measurements differ only in these rules.
 struct LineKind {
@@ -62,19 +113,7 @@ int MeasureLine(int k, LineKind kind) {
     const int lastBlob = line.lastBlob < BlobTableCapacity ? line.lastBlob : BlobTableCapacity - 1;
 
     // Typical height and width: modes over the blobs that are not inside another.
-    for (int i = 0; i < 256; ++i) {
-        Histogram[i] = 0;
-        ProfileB[i] = 0;
-    }
-    for (int b = firstBlob; b <= lastBlob; ++b) {
-        if (!IsTopLevel(b, line)) continue;
-        const Box& box = BlobTable[b].box;
-        GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
-        GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
-        if (!Votes(GlyphRows) || GlyphCols > MaxVotingWidth) continue;
-        ++Histogram[GlyphRows];
-        ++ProfileB[GlyphCols];
-    }
+    CountBlobSizes(line, firstBlob, lastBlob, MaxVotingHeight, MaxVotingWidth);
 
     WindowMode h = WindowModeOf(24, 128, 2);
     if (kind.code && vertical && h.sum < 3) {
@@ -118,34 +157,15 @@ int MeasureLine(int k, LineKind kind) {
     if (charWidth > (kind.code ? charHeight + 10 : charHeight)) return MEASURE_REJECTED;
 
     // Centre: mode of the centres of the blobs of about the typical height.
-    const int bins = vertical ? ImageWidth : ImageHeight;
-    for (int i = 0; i < bins; ++i) Histogram[i] = 0;
-    auto centreOf = [&](const Box& box) { return vertical ? (box.left + box.right) / 2 : (box.top + box.bottom) / 2; };
-    for (int b = firstBlob; b <= lastBlob; ++b) {
-        if (!IsTopLevel(b, line)) continue;
-        const Box& box = BlobTable[b].box;
-        GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
-        GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
-        if (!Votes(GlyphRows) || Abs(GlyphRows - charHeight) > charHeight / 2) continue;
-        const int centre = centreOf(box);
-        if (centre >= 0 && centre < bins) ++Histogram[centre];
-    }
-    const int centre = WindowModeOf(20, bins, 5).position;
+    const int centre = FindLineCentre(line, firstBlob, lastBlob, charHeight, MaxVotingHeight, vertical);
 
     line.charHeight = static_cast<std::int16_t>(charHeight);
     line.charWidth = static_cast<std::int16_t>(charWidth);
     line.centre = static_cast<std::int16_t>(centre);
 
     // Every blob near the centre, enclosed or not, starts as a character of its own.
-    CharCount = 0;
-    const int reach = vertical ? 3 * charWidth : 2 * charHeight / 3;
-    for (int b = firstBlob; b <= lastBlob; ++b) {
-        const Box& box = BlobTable[b].box;
-        if (Abs(centreOf(box) - centre) > reach) continue;
-        CharList[CharCount] = {box, static_cast<std::int16_t>(b), static_cast<std::int16_t>(b)};
-        if (++CharCount == CharListCapacity) return MEASURE_REJECTED;
-    }
-    if (CharCount == 0) return MEASURE_REJECTED;
+    if (!StartCharList(firstBlob, lastBlob, centre, vertical ? 3 * charWidth : 2 * charHeight / 3, vertical))
+        return MEASURE_REJECTED;
 
     const int gap = FindTypicalCharGap(LineOrientation);
     int result = 0;
@@ -156,16 +176,7 @@ int MeasureLine(int k, LineKind kind) {
         result = SizeTypeLineAssemblerOverride ? SizeTypeLineAssemblerOverride(k, charHeight, charWidth, centre, gap)
                                                : AssembleSizeTypeLine(k, charHeight, charWidth, centre, gap);
     }
-    const int count = CharCount < 0 ? 0 : (CharCount > MaxCandidateChars ? MaxCandidateChars : CharCount);
-    line.charCount = static_cast<std::uint8_t>(count);
-    if (result != MEASURE_READY) return result;
-
-    for (int i = 0; i < count; ++i) {
-        line.charBoxes[i] = CharList[i].box;
-        line.charBlobs[i] = {CharList[i].firstBlob, CharList[i].lastBlob};
-    }
-    line.typicalGap = static_cast<std::int16_t>(FindTypicalCharGap(LineOrientation));
-    return MEASURE_READY;
+    return StoreAssembledLine(line, result, LineOrientation);
 }
 
 } // namespace

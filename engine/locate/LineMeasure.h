@@ -36,4 +36,32 @@ using LineAssembler = int (*)(int k, int charHeight, int charWidth, int centre, 
 extern LineAssembler CodeLineAssemblerOverride;
 extern LineAssembler SizeTypeLineAssemblerOverride;
 
+//--- Steps of a measurement that the side and the rear rules share
+
+struct CandidateLine;
+
+// Mode of Histogram over low..high: its position and the count in its window.
+struct WindowMode {
+    int position;
+    int sum;
+};
+WindowMode WindowModeOf(int low, int high, int half);
+
+// Histogram: heights, ProfileB: widths (both cleared first) of the blobs first..last of
+// the line that lie inside no other and vote: height MinVotingHeight..maxHeight, width
+// up to maxWidth.
+void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeight, int maxWidth);
+
+// Mode of the centre rows (columns when vertical) of those of the blobs whose height
+// votes and lies within half of charHeight.
+int FindLineCentre(const CandidateLine& line, int first, int last, int charHeight, int maxHeight, bool vertical);
+
+// CharList: every blob first..last, enclosed or not, whose centre lies within reach of
+// centre; false when none does or the list fills up.
+bool StartCharList(int first, int last, int centre, int reach, bool vertical);
+
+// Stores the assembled CharList and its typical gap in the line (the count of entries
+// whatever the result); gives back the result.
+int StoreAssembledLine(CandidateLine& line, int result, int orientation);
+
 } // namespace qenta::QENTA_GEOMETRY

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,30 @@ inline HWND CreateController() {
     RegisterClassW(&windowClass);
     return CreateWindowW(windowClass.lpszClassName, qenta::ControllerWindowTitleW, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                          nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+struct Mode {
+    const char* name;
+    void (*run)();
+};
+
+// A driver's main: logs to `<driver>_<mode>`, stands in as the controller and runs the
+// mode that the first argument names.
+inline int RunMode(int argc, char** argv, const char* driver, std::initializer_list<Mode> modes) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    OpenLog(std::string(driver) + "_" + mode);
+    HWND controller = CreateController();
+    HARNESS_CHECK(controller != nullptr, "cannot create the controller window");
+    bool known = false;
+    for (const Mode& m : modes) {
+        if (mode != m.name) continue;
+        m.run();
+        known = true;
+        break;
+    }
+    HARNESS_CHECK(known, "unknown mode \"%s\"", mode.c_str());
+    if (controller) DestroyWindow(controller);
+    return Finish();
 }
 
 // Posts a task and waits for its record; false when none came.
@@ -116,16 +141,8 @@ struct PhotoLayout {
 // A light wall with the code in one dark bold line and a size type below; the green
 // byte of each pixel is the gray value, as the controller takes it. Rows top first.
 inline std::vector<std::uint8_t> DrawPhoto(const PhotoLayout& layout, const std::string& code, const char* sizeType) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = layout.width;
-    info.bmiHeader.biHeight = -layout.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    DibCanvas canvas(layout.width, layout.height);
+    HDC dc = canvas.Dc();
     RECT all{0, 0, layout.width, layout.height};
     HBRUSH wall = CreateSolidBrush(RGB(175, 175, 175));
     FillRect(dc, &all, wall);
@@ -157,7 +174,7 @@ inline std::vector<std::uint8_t> DrawPhoto(const PhotoLayout& layout, const std:
     GdiFlush();
     const int pixelCount = layout.width * layout.height;
     std::vector<std::uint8_t> gray(pixelCount);
-    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    const unsigned char* pixels = canvas.Pixels();
     for (int i = 0; i < pixelCount; ++i) gray[i] = pixels[4 * i + 1];
     if (layout.blur) {
         const std::vector<std::uint8_t> sharp = gray;
@@ -172,11 +189,8 @@ inline std::vector<std::uint8_t> DrawPhoto(const PhotoLayout& layout, const std:
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
     DeleteObject(pen);
     DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return gray;
 }
 

@@ -112,23 +112,14 @@ inline std::vector<unsigned char> CaptureClient(HWND window, RECT area) {
     ClientToScreen(window, &origin);
     const int width = area.right - area.left, height = area.bottom - area.top;
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const unsigned char*>(bits);
-    std::vector<unsigned char> pixels(first, first + static_cast<std::size_t>(width) * height * 4);
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
+    std::vector<unsigned char> pixels;
+    {
+        DibCanvas canvas(width, height, screen);
+        BitBlt(canvas.Dc(), 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const unsigned char* first = canvas.Pixels();
+        pixels.assign(first, first + static_cast<std::size_t>(width) * height * 4);
+    }
     ReleaseDC(nullptr, screen);
     return pixels;
 }

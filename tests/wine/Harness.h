@@ -97,6 +97,40 @@ inline DWORD ExitCodeAfter(HANDLE process, DWORD timeoutMs) {
     return code;
 }
 
+// A 32-bit top-down DIB section selected into a memory DC compatible with `like`
+// (the screen when null); Pixels() are its rows top first, 4 bytes BGRA a pixel.
+class DibCanvas {
+public:
+    DibCanvas(int width, int height, HDC like = nullptr) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc_ = CreateCompatibleDC(like);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+    }
+    ~DibCanvas() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+    HDC Dc() const { return dc_; }
+    void* Bits() const { return bits_; }
+    const unsigned char* Pixels() const { return static_cast<const unsigned char*>(bits_); }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* bits_ = nullptr;
+};
+
 inline std::wstring WindowText(HWND window) {
     wchar_t text[256] = {};
     GetWindowTextW(window, text, 256);

@@ -18,7 +18,6 @@
 namespace {
 
 using harness::CountTitled;
-using harness::CreateController;
 using harness::Deadline;
 using harness::Exists;
 using harness::GoneSoon;
@@ -36,16 +35,8 @@ const int ResultTextId = 1007;
 // the check digit framed, the size type half a character height below. The face that
 // GDI took is returned for the log (Wine draws "Arial" with a metric twin).
 std::vector<std::uint8_t> DrawInk(const std::string& code, const char* sizeType, std::wstring& face) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    harness::DibCanvas canvas(Width, Height);
+    HDC dc = canvas.Dc();
     RECT all{0, 0, Width, Height};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     HFONT font = CreateFontW(-44, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Arial");
@@ -70,7 +61,7 @@ std::vector<std::uint8_t> DrawInk(const std::string& code, const char* sizeType,
     TextOutW(dc, x, y, check.c_str(), 1);
     GetTextExtentPoint32W(dc, check.c_str(), 1, &extent);
     GdiFlush();
-    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    const unsigned char* pixels = canvas.Pixels();
     // The ink rows of the code line place the frame and the size type.
     int capTop = Height, capBottom = -1;
     for (int row = y; row < y + extent.cy; ++row)
@@ -90,11 +81,8 @@ std::vector<std::uint8_t> DrawInk(const std::string& code, const char* sizeType,
     for (int i = 0; i < Width * Height; ++i) ink[i] = pixels[4 * i + 1];
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
     DeleteObject(pen);
     DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return ink;
 }
 
@@ -324,18 +312,10 @@ void ReadsCode() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    harness::OpenLog("pirvel_driver_" + mode);
-    HWND controller = CreateController();
-    HARNESS_CHECK(controller != nullptr, "cannot create the controller window");
-    if (mode == "tasks")
-        Tasks();
-    else if (mode == "camera3")
-        Camera3();
-    else if (mode == "reads-code")
-        ReadsCode();
-    else
-        HARNESS_CHECK(false, "unknown mode \"%s\"", mode.c_str());
-    if (controller) DestroyWindow(controller);
-    return harness::Finish();
+    return harness::RunMode(argc, argv, "pirvel_driver",
+                            {
+                                {"tasks", Tasks},
+                                {"camera3", Camera3},
+                                {"reads-code", ReadsCode},
+                            });
 }

@@ -88,33 +88,24 @@ void PreparePhotos(const std::wstring& load, const std::vector<const wchar_t*>& 
 std::vector<int> ExpectedCoverage(HWND gaskor, const std::string& code, const std::string& sizeType) {
     const int width = FrontLine.right - FrontLine.left, height = FrontLine.bottom - FrontLine.top;
     HDC window = GetDC(gaskor);
-    HDC memory = CreateCompatibleDC(window);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(memory, dib);
-    std::memset(bits, 0xFF, static_cast<std::size_t>(width) * height * 4);
-    {
-        fw::Font font(480, L"黑体", memory);
-        fw::SelectScope select(memory, font.Handle());
-        SetBkMode(memory, TRANSPARENT);
-        SetTextColor(memory, RGB(0, 0, 255));
-        const std::wstring wideCode(code.begin(), code.end()), wideType(sizeType.begin(), sizeType.end());
-        TextOutW(memory, 0, 0, wideCode.c_str(), static_cast<int>(wideCode.size()));
-        TextOutW(memory, SizeTypeOffset, 0, wideType.c_str(), static_cast<int>(wideType.size()));
-    }
-    GdiFlush();
     std::vector<int> coverage(static_cast<std::size_t>(width) * height);
-    const auto* pixel = static_cast<const unsigned char*>(bits);
-    for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = 255 - pixel[4 * i + 2];
-    SelectObject(memory, oldBitmap);
-    DeleteObject(dib);
-    DeleteDC(memory);
+    {
+        harness::DibCanvas canvas(width, height, window);
+        HDC memory = canvas.Dc();
+        std::memset(canvas.Bits(), 0xFF, static_cast<std::size_t>(width) * height * 4);
+        {
+            fw::Font font(480, L"黑体", memory);
+            fw::SelectScope select(memory, font.Handle());
+            SetBkMode(memory, TRANSPARENT);
+            SetTextColor(memory, RGB(0, 0, 255));
+            const std::wstring wideCode(code.begin(), code.end()), wideType(sizeType.begin(), sizeType.end());
+            TextOutW(memory, 0, 0, wideCode.c_str(), static_cast<int>(wideCode.size()));
+            TextOutW(memory, SizeTypeOffset, 0, wideType.c_str(), static_cast<int>(wideType.size()));
+        }
+        GdiFlush();
+        const unsigned char* pixel = canvas.Pixels();
+        for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = 255 - pixel[4 * i + 2];
+    }
     ReleaseDC(gaskor, window);
     return coverage;
 }

@@ -21,7 +21,6 @@
 namespace {
 
 using harness::CountTitled;
-using harness::CreateController;
 using harness::Deadline;
 using harness::Exists;
 using harness::GoneSoon;
@@ -472,22 +471,12 @@ void RecogLib() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    harness::OpenLog("tundrel_driver_" + mode);
-    HWND controller = CreateController();
-    HARNESS_CHECK(controller != nullptr, "cannot create the controller window");
-    if (mode == "tasks")
-        Tasks();
-    else if (mode == "settings")
-        Settings();
-    else if (mode == "camera4")
-        Camera4();
-    else if (mode == "recog-lib")
-        RecogLib();
-    else if (mode == "reads-code")
-        ReadsCode();
-    else
-        HARNESS_CHECK(false, "unknown mode \"%s\"", mode.c_str());
-    if (controller) DestroyWindow(controller);
-    return harness::Finish();
+    return harness::RunMode(argc, argv, "tundrel_driver",
+                            {
+                                {"tasks", Tasks},
+                                {"settings", Settings},
+                                {"camera4", Camera4},
+                                {"recog-lib", RecogLib},
+                                {"reads-code", ReadsCode},
+                            });
 }
