@@ -214,6 +214,10 @@ bool Path(const Key& a, const Key& b) {
                              static_cast<std::int16_t>(b.row), static_cast<std::int16_t>(b.col)) == 0;
 }
 
+bool PathWith(const Key& a, const Key& b, int shape, int lastQuad) {
+    return Path(a, b) && Shape() == shape && Quad(Len() - 1) == lastQuad;
+}
+
 bool Link(const Key& ja, const Key& jb) {
     if (!IsJunction(ja) || !IsJunction(jb)) return false;
     return TraceJunctionLink(static_cast<std::int16_t>(ja.index), static_cast<std::int16_t>(jb.index)) != 0;

@@ -182,6 +182,10 @@ bool Branch(const Key& e);
 // walk(Ei): WalkFromEnd alone; read Pts and PointCount afterwards.
 bool Walk(const Key& e);
 
+// path(A, B) whose walk has the given shape and whose last step lies in the given
+// quadrant: the three conditions that most legs of a template state in a row.
+bool PathWith(const Key& a, const Key& b, int shape, int lastQuad);
+
 //--- Results of the last probe
 
 int Shape();                  // ClassifyWalkShape(LengthUnit)

@@ -293,6 +293,16 @@ TEST_F(Notation, ProbeResultsReferToTheMostRecentProbe) {
     EXPECT_EQ(4, Len());
 }
 
+TEST_F(Notation, PathWithHoldsOnlyForItsShapeAndLastQuadrant) {
+    Install(kSlantBar);
+    ASSERT_TRUE(Path(E(1), J(1)));
+    const int shape = Shape(), quad = Quad(Len() - 1);
+    EXPECT_TRUE(PathWith(E(1), J(1), shape, quad));
+    EXPECT_FALSE(PathWith(E(1), J(1), shape + 1, quad));
+    EXPECT_FALSE(PathWith(E(1), J(1), shape, quad % 4 + 1));
+    EXPECT_FALSE(PathWith(J(1), J(1), shape, quad)); // no walk from a point to itself
+}
+
 //--- Rendered glyphs through thinning, features and probes
 
 TEST_F(Notation, RenderedGlyphsGiveTheirHolesAndWalkableBranches) {

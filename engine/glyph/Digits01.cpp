@@ -124,12 +124,8 @@ std::int16_t Match1_H0J1E3_1() {
     NEED(In(Shape(), {0, 1}));
     NEED(Quad(Len() - 1) == 3);
     NEED(Steep() >= 2.0);
-    NEED(Path(a, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
-    NEED(Path(b, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(a, J(0), 0, 2));
+    NEED(PathWith(b, J(0), 0, 1));
     return 1;
 }
 
@@ -144,12 +140,8 @@ std::int16_t Match1_H0J1E3_2() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 2.5);
-    NEED(Path(a, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
-    NEED(Path(b, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(a, J(0), 0, 2));
+    NEED(PathWith(b, J(0), 0, 1));
     return 1;
 }
 
@@ -163,9 +155,7 @@ std::int16_t Match1_H0J1E3_3() {
     NEED(Path(a, J(0)));
     NEED(Shape() == 0);
     NEED(In(Quad(Len() - 1), {2, 3}));
-    NEED(Path(b, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(b, J(0), 0, 4));
     NEED(Path(E(2), J(0)));
     NEED(In(Shape(), {0, 1}));
     NEED(Quad(Len() - 1) <= 2);
@@ -189,19 +179,13 @@ std::int16_t Match1_H0J2E4_1() {
     NEED(Shape() == 0);
     NEED(In(Quad(Len() - 1), {2, 3}));
     NEED(Len() <= 3 * U());
-    NEED(Path(v, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(v, J(0), 0, 4));
     NEED(Steep() >= 0.9);
     NEED(Len() <= 3 * U());
-    NEED(Path(x, J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(x, J(1), 0, 2));
     NEED(Steep() <= 0.8);
     NEED(Len() <= 3 * Hu());
-    NEED(Path(y, J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(y, J(1), 0, 1));
     NEED(Steep() <= 0.8);
     NEED(Len() <= 2 * Hu());
     NEED(Link(J(0), J(1)));

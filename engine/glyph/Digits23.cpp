@@ -49,9 +49,7 @@ std::int16_t IsDigit3() {
 std::int16_t Match2_H0J0E2_1() {
     NEED(In(Zone5(E(0)), {0, 1, 2, 5}));
     NEED(In(Zone5(E(1)), {19, 21, 22, 23, 24}));
-    NEED(Path(E(0), E(1)));
-    NEED(Shape() == 4);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(PathWith(E(0), E(1), 4, 3));
     NEED(Ratio() >= 1.2);
     return 1;
 }
@@ -68,9 +66,7 @@ std::int16_t Match2_H0J0E4_1() {
     NEED((shape == 1 && Sign() >= 0) || (shape == 2 && Sign() == -1));
     NEED(Quad(Len() - 1) >= 3);
     NEED(Ratio() >= 1.28);
-    NEED(Path(Eo(0), Eo(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(Eo(0), Eo(2), 0, 2));
     NEED(Ratio() <= 1.1);
     return 1;
 }
@@ -87,9 +83,7 @@ std::int16_t Match2_H0J1E3_1() {
     NEED(In(Shape(), {1, 9}));
     NEED(Quad(Len() - 1) >= 3);
     NEED(Ratio() >= 1.3);
-    NEED(Path(a, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(a, J(0), 0, 2));
     NEED(Path(b, J(0)));
     NEED(In(Shape(), {0, 2}));
     NEED(In(Quad(Len() - 1), {1, 4}));

@@ -86,9 +86,7 @@ std::int16_t Match5_H0J0E2_1() {
     const int cols = GlyphCols;
     NEED(In(Zone5(E(0)), {2, 3, 4}));
     NEED(In(Zone5(E(1)), {15, 16, 20, 21}));
-    NEED(Path(E(0), E(1)));
-    NEED(Shape() == 3);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(E(0), E(1), 3, 4));
     NEED(Sign() == -1);
     NEED(cols > 2);
     int threeRuns = 0;
@@ -110,9 +108,7 @@ std::int16_t Match5_H1J1E1_1() {
     NEED(HoleAreaRatio(0) >= 0.2);
     NEED(In(Zone5(J(0)), {5, 6, 10, 11}));
     NEED(Zone5(E(0)) == 4);
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 1);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(E(0), J(0), 1, 4));
     NEED(Sign() == -1);
     NEED(Reject5ByTopRuns() != 1);
     // A flat top bar: single full-width runs in the top quarter.
@@ -130,9 +126,7 @@ std::int16_t Match5_H0J1E3_1() {
     NEED(In(Zone5(E(0)), {2, 3, 4}));
     NEED(In(Zone5(E(1)), {5, 10, 15}));
     NEED(In(Zone5(E(2)), {15, 16, 20, 21}));
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 1);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(E(0), J(0), 1, 4));
     const int topArm = Len();
     NEED(Path(E(1), J(0)));
     NEED(Shape() == 0);
@@ -191,12 +185,8 @@ std::int16_t Match7_H0J1E3_1() {
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
     NEED(shape != 1 || Sign() == -1);
     NEED(Steep() <= 0.4);
-    NEED(Path(b, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Path(E(2), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(b, J(0), 0, 4));
+    NEED(PathWith(E(2), J(0), 0, 2));
     return 1;
 }
 
@@ -253,9 +243,7 @@ std::int16_t Match9_H1J1E1_2() {
     NEED(HoleAreaRatio(0) >= 0.2);
     NEED(In(Zone5(J(0)), {13, 14, 17, 18, 19}));
     NEED(In(Zone5(E(0)), {20, 21, 22, 23}));
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(E(0), J(0), 0, 2));
     NEED(Steep() >= 1.0);
     NEED(Reject9ByRightSide() == 0);
     return 1;

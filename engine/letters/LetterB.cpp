@@ -93,12 +93,8 @@ std::int16_t MatchB_H2J4E2_1() {
     NEED(E(0).row <= Top() + Hu());
     NEED(E(1).col <= Left() + Wu());
     NEED(E(1).row >= Bottom() - Hu());
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Path(E(1), J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(E(0), J(0), 0, 3));
+    NEED(PathWith(E(1), J(3), 0, 2));
     NEED(Link(J(0), ja));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -150,9 +146,7 @@ std::int16_t MatchB_H2J3E1_1() {
     NEED(Zone3(J(2)) == 6);
     NEED(E(0).col <= Left());
     NEED(E(0).row >= Bottom() - Hu());
-    NEED(Path(E(0), J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(E(0), J(2), 0, 2));
     NEED(Link(ja, jb));
     NEED(Shape() == 1);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -176,9 +170,7 @@ std::int16_t MatchB_H2J3E1_2() {
     NEED(In(Zone5(jb), {8, 13, 14}));
     NEED(E(0).col <= Left());
     NEED(E(0).row <= Top() + Hu());
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(PathWith(E(0), J(0), 0, 3));
     NEED(Link(J(0), jb));
     NEED(Shape() == 1);
     NEED(Quad(Len() - 1) == 3);

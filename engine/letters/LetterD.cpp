@@ -45,12 +45,8 @@ std::int16_t MatchD_H1J2E2_1() {
     NEED(E(0).row <= Top() + Hu());
     NEED(E(1).col <= Left() + Wu());
     NEED(E(1).row >= Bottom() - Hu());
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Path(E(1), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(E(0), J(0), 0, 3));
+    NEED(PathWith(E(1), J(1), 0, 2));
     // The link leaves by the bowl arm before the stem arm: it must bow.
     NEED(Link(J(0), J(1)));
     const int shape = Shape();
@@ -80,9 +76,7 @@ std::int16_t MatchD_H1J1E1_1() {
     NEED(Zone3(J(0)) == 0);
     NEED(E(0).col <= Left());
     NEED(E(0).row <= Top() + 2);
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(PathWith(E(0), J(0), 0, 3));
     return 1;
 }
 
@@ -95,9 +89,7 @@ std::int16_t MatchD_H1J1E1_2() {
     NEED(Zone3(J(0)) == 6);
     NEED(E(0).col <= Left() + 1);
     NEED(E(0).row >= Bottom() - 1);
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(E(0), J(0), 0, 2));
     return 1;
 }
 

@@ -45,12 +45,8 @@ std::int16_t MatchG_H0J1E3_1() {
     NEED(Quad(Len() - 1) >= 3);
     NEED(Quad(U()) != 3);
     NEED(EndQuad(U() - 1) >= 3);
-    NEED(Path(ea, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Path(eb, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(ea, J(0), 0, 3));
+    NEED(PathWith(eb, J(0), 0, 4));
     return 1;
 }
 
@@ -66,12 +62,8 @@ std::int16_t MatchG_H0J1E3_2() {
     NEED(Steep() >= 2.0);
     NEED(Quad(U()) != 3);
     NEED(EndQuad(U() - 1) >= 3);
-    NEED(Path(ea, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Path(eb, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(ea, J(0), 0, 3));
+    NEED(PathWith(eb, J(0), 0, 1));
     return 1;
 }
 
@@ -88,12 +80,8 @@ std::int16_t MatchG_H0J2E4_1() {
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 2.2);
     NEED(Quad(U()) != 3);
-    NEED(Path(ea, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Path(eb, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(ea, J(0), 0, 3));
+    NEED(PathWith(eb, J(0), 0, 4));
     NEED(Path(E(3), J(1)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) <= 2);

@@ -53,12 +53,8 @@ std::int16_t MatchQ_H1J2E2_1() {
     NEED(h0.top < E(0).row && E(0).row < h0.bottom);
     NEED(E(1).row >= Bottom());
     NEED(Zone5(E(1)) == 24);
-    NEED(Path(E(0), ja));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Path(E(1), jb));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(E(0), ja, 0, 3));
+    NEED(PathWith(E(1), jb, 0, 1));
     return 1;
 }
 
@@ -69,12 +65,8 @@ std::int16_t MatchQ_H1J2E2_2() {
     const Key ea = PairL(E(0), E(1)), eb = PairR(E(0), E(1));
     NEED(Zone5(ea) == 20);
     NEED(Zone5(eb) == 24);
-    NEED(Path(ea, J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
-    NEED(Path(eb, J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(ea, J(1), 0, 2));
+    NEED(PathWith(eb, J(1), 2, 1));
     NEED(Link(J(0), J(1)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) == 4);
@@ -89,9 +81,7 @@ std::int16_t MatchQ_H1J2E2_3() {
     const Key ea = PairL(E(0), E(1)), eb = PairR(E(0), E(1));
     NEED(Zone5(ea) == 20);
     NEED(In(Zone5(eb), {23, 24}));
-    NEED(Path(ea, ja));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(ea, ja, 0, 2));
     NEED(Path(eb, jb));
     NEED(In(Shape(), {0, 2}));
     NEED(Quad(Len() - 1) == 1);
@@ -103,9 +93,7 @@ std::int16_t MatchQ_H1J1E1_1() {
     NEED(In(Zone5(J(0)), {21, 22, 23}));
     NEED(E(0).col >= Right() - Wu());
     NEED(E(0).row >= Bottom() - Hu());
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(E(0), J(0), 0, 1));
     return 1;
 }
 
@@ -122,9 +110,7 @@ std::int16_t MatchQ_H2J3E1_1() {
     NEED(Zone5(jo[1]) == 17);
     NEED(Zone5(jo[2]) == 18);
     NEED(Zone5(E(0)) == 24);
-    NEED(Path(E(0), jo[2]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(E(0), jo[2], 0, 1));
     return 1;
 }
 

@@ -110,12 +110,8 @@ std::int16_t MatchT_H0J2E4_1() {
     NEED(NotIn(Quad(Len() - 1), {2, 3}));
     NEED(shape != 0 || Steep() <= 0.8);
     NEED(shape != 1 || Quad(Len() - 1) == 1);
-    NEED(Path(ec, J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
-    NEED(Path(ed, J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(PathWith(ec, J(1), 0, 2));
+    NEED(PathWith(ed, J(1), 0, 1));
     NEED(Link(J(0), J(1)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);

@@ -279,9 +279,7 @@ std::int16_t MatchW_H0J2E4_7() {
     NEED(In(Zone5(eo[1]), {1, 2, 3}));
     NEED(Zone5(eo[2]) == 3);
     NEED(Zone5(eo[3]) == 4);
-    NEED(Path(eo[0], J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(PathWith(eo[0], J(1), 2, 3));
     NEED(Path(eo[1], J(1)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -312,9 +310,7 @@ std::int16_t MatchW_H0J2E4_8() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 0.9);
-    NEED(Path(eo[3], J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(eo[3], J(1), 2, 4));
     NEED(Link(J(0), J(1)));
     NEED(Shape() == 2);
     NEED(Quad(Len() - 1) == 3);
@@ -566,9 +562,7 @@ std::int16_t MatchW_H0J3E5_5() {
     NEED(Path(eo[2], jo[2]));
     NEED(In(Shape(), {0, 1}));
     NEED(Quad(Len() - 1) >= 3);
-    NEED(Path(eo[3], jo[2]));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(eo[3], jo[2], 2, 4));
     NEED(Path(E(4), jo[1]));
     NEED(Spur(1.4));
     NEED(Link(jo[0], jo[1]));
@@ -934,9 +928,7 @@ std::int16_t MatchW_H1J2E2_1() {
     NEED(er.row <= Top() + Hu());
     NEED(Path(el, J(0)));
     NEED(Straight(4));
-    NEED(Path(er, J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(er, J(1), 2, 4));
     NEED(Ratio() >= 1.3);
     NEED(Link(J(0), J(1)));
     NEED(Shape() == 0);
@@ -952,9 +944,7 @@ std::int16_t MatchW_H1J1E1_1() {
     NEED(Zone5(E(0)) == 4);
     NEED(E(0).col >= Right());
     NEED(E(0).row <= Top() + Hu());
-    NEED(Path(E(0), J(0)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(E(0), J(0), 2, 4));
     NEED(Ratio() >= 1.3);
     return 1;
 }

@@ -61,9 +61,7 @@ std::int16_t MatchZ_H0J1E3_1() {
     NEED(Path(a, J(0)));
     NEED(In(Shape(), {0, 1}));
     NEED(Steep() <= 0.3);
-    NEED(Path(b, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(PathWith(b, J(0), 0, 4));
     NEED(Path(E(2), J(0)));
     NEED(Shape() == 2);
     NEED(Sign() >= 0);
@@ -98,12 +96,8 @@ std::int16_t MatchZ_H0J2E4_1() {
     NEED(Path(a, J(0)));
     NEED(In(Shape(), {0, 1}));
     NEED(Steep() <= 0.3);
-    NEED(Path(b, J(0)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Path(m, J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(PathWith(b, J(0), 0, 4));
+    NEED(PathWith(m, J(1), 0, 2));
     NEED(Path(n, J(1)));
     NEED(In(Shape(), {0, 2}));
     NEED(In(Quad(Len() - 1), {1, 4}));
