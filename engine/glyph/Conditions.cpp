@@ -223,6 +223,10 @@ bool Link(const Key& ja, const Key& jb) {
     return TraceJunctionLink(static_cast<std::int16_t>(ja.index), static_cast<std::int16_t>(jb.index)) != 0;
 }
 
+bool LinkWith(const Key& ja, const Key& jb, int shape, int lastQuad) {
+    return Link(ja, jb) && Shape() == shape && Quad(Len() - 1) == lastQuad;
+}
+
 bool Branch(const Key& e) {
     if (!IsEnd(e)) return false;
     ClearMarks(MARK_CHORD);

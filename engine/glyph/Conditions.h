@@ -185,6 +185,8 @@ bool Walk(const Key& e);
 // path(A, B) whose walk has the given shape and whose last step lies in the given
 // quadrant: the three conditions that most legs of a template state in a row.
 bool PathWith(const Key& a, const Key& b, int shape, int lastQuad);
+// link(Ja, Jb) with the given shape and last quadrant, likewise.
+bool LinkWith(const Key& ja, const Key& jb, int shape, int lastQuad);
 
 //--- Results of the last probe
 

@@ -303,6 +303,16 @@ TEST_F(Notation, PathWithHoldsOnlyForItsShapeAndLastQuadrant) {
     EXPECT_FALSE(PathWith(J(1), J(1), shape, quad)); // no walk from a point to itself
 }
 
+TEST_F(Notation, LinkWithHoldsOnlyForItsShapeAndLastQuadrant) {
+    Install(kSlantBar);
+    ASSERT_TRUE(Link(J(0), J(1)));
+    const int shape = Shape(), quad = Quad(Len() - 1);
+    EXPECT_TRUE(LinkWith(J(0), J(1), shape, quad));
+    EXPECT_FALSE(LinkWith(J(0), J(1), shape + 1, quad));
+    EXPECT_FALSE(LinkWith(J(0), J(1), shape, quad % 4 + 1));
+    EXPECT_FALSE(LinkWith(E(1), J(1), shape, quad)); // an end point is no junction
+}
+
 //--- Rendered glyphs through thinning, features and probes
 
 TEST_F(Notation, RenderedGlyphsGiveTheirHolesAndWalkableBranches) {

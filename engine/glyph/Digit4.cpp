@@ -330,9 +330,7 @@ std::int16_t Match4_H1J3E3_2() {
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 1.2);
     const int lb = Len();
-    NEED(Link(J(0), jl));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), jl, 0, 4));
     NEED(Link(J(0), jr));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -513,9 +511,7 @@ std::int16_t Match4_H1J4E4_2() {
     NEED(In(Shape(), {0, 2}));
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 0.8);
-    NEED(Link(J(0), jo[0]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), jo[0], 0, 4));
     NEED(Link(J(0), jo[1]) || Link(J(0), jo[2]));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -593,9 +589,7 @@ std::int16_t Match4_H1J4E4_4() {
     NEED(Steep() <= 0.8);
     NEED(PathWith(b, J(3), 0, 1));
     NEED(Steep() <= 0.8);
-    NEED(Link(J(0), jo[0]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), jo[0], 0, 4));
     NEED(Link(jo[0], jo[1]));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -639,9 +633,7 @@ std::int16_t Match4_H1J5E5_1() {
     NEED(Steep() <= 0.3);
     NEED(PathWith(x, J(4), 0, 2));
     NEED(PathWith(y, J(4), 0, 1));
-    NEED(Link(J(0), jo[0]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), jo[0], 0, 4));
     NEED(Link(J(0), jo[1]) || Link(J(0), jo[2]));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);

@@ -133,9 +133,7 @@ std::int16_t MatchA_H1J3E3_2() {
     NEED(Shape() == 1);
     NEED(In(Quad(Len() - 1), {2, 3}));
     NEED(Steep() <= 0.3);
-    NEED(Link(jo[1], jo[2]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(jo[1], jo[2], 0, 3));
     return 1;
 }
 
@@ -162,9 +160,7 @@ std::int16_t MatchA_H1J3E3_3() {
     NEED(Shape() == 1);
     NEED(In(Quad(Len() - 1), {2, 3}));
     NEED(Steep() <= 0.3);
-    NEED(Link(jo[1], jo[0]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jo[1], jo[0], 0, 4));
     return 1;
 }
 
@@ -195,19 +191,13 @@ std::int16_t MatchA_H1J4E4_1() {
     NEED(PathWith(eo[0], ja, 0, 2));
     NEED(PathWith(eo[1], J(3), 0, 2));
     NEED(PathWith(eo[2], J(3), 0, 1));
-    NEED(Link(J(0), ja));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(0), jb));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), ja, 0, 4));
+    NEED(LinkWith(J(0), jb, 0, 3));
     NEED(Link(ja, jb));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
     NEED(Steep() <= 0.3);
-    NEED(Link(jb, J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(jb, J(3), 0, 3));
     return 1;
 }
 
@@ -235,12 +225,8 @@ std::int16_t MatchA_H1J4E4_2() {
     NEED(Shape() == 1);
     NEED(In(Quad(Len() - 1), {2, 3}));
     NEED(Steep() <= 0.2);
-    NEED(Link(ja, jc));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(jb, jd));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(ja, jc, 0, 4));
+    NEED(LinkWith(jb, jd, 0, 3));
     return 1;
 }
 
@@ -272,19 +258,13 @@ std::int16_t MatchA_H1J4E4_3() {
     NEED(Path(eo[2], jb));
     NEED(Either([] { return Shape() == 0 && Quad(Len() - 1) == 1; },
                 [] { return Shape() == 1 && Quad(Len() - 1) <= 2; }));
-    NEED(Link(J(0), ja));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(0), jb));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), ja, 0, 4));
+    NEED(LinkWith(J(0), jb, 0, 3));
     NEED(Link(ja, jb));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
     NEED(Steep() <= 0.3);
-    NEED(Link(ja, J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(ja, J(3), 0, 4));
     return 1;
 }
 
@@ -316,22 +296,14 @@ std::int16_t MatchA_H1J5E5_1() {
     NEED(Steep() <= 0.8);
     NEED(PathWith(eo[3], jd, 0, 1));
     NEED(Steep() <= 0.8);
-    NEED(Link(J(0), ja));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(0), jb));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), ja, 0, 4));
+    NEED(LinkWith(J(0), jb, 0, 3));
     NEED(Link(ja, jb));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
     NEED(Steep() <= 0.3);
-    NEED(Link(jc, ja));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
-    NEED(Link(jd, jb));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(LinkWith(jc, ja, 0, 2));
+    NEED(LinkWith(jd, jb, 0, 1));
     return 1;
 }
 

@@ -107,13 +107,9 @@ std::int16_t MatchB_H2J4E2_1() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 2.2);
-    NEED(Link(J(0), jb));
-    NEED(Shape() == 1);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), jb, 1, 3));
     NEED(Sign() == +1);
-    NEED(Link(jb, J(3)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jb, J(3), 2, 4));
     NEED(Sign() == -1);
     return 1;
 }
@@ -155,9 +151,7 @@ std::int16_t MatchB_H2J3E1_1() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 2.2);
-    NEED(Link(jb, J(2)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jb, J(2), 2, 4));
     NEED(Sign() == -1);
     return 1;
 }
@@ -171,9 +165,7 @@ std::int16_t MatchB_H2J3E1_2() {
     NEED(E(0).col <= Left());
     NEED(E(0).row <= Top() + Hu());
     NEED(PathWith(E(0), J(0), 0, 3));
-    NEED(Link(J(0), jb));
-    NEED(Shape() == 1);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), jb, 1, 3));
     NEED(Link(J(0), ja));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);

@@ -298,9 +298,7 @@ std::int16_t MatchK_H0J3E5_2() {
     NEED(Path(n, b));
     NEED(In(Shape(), {0, 1, 2}));
     NEED(Quad(Len() - 1) == 1);
-    NEED(Link(J(0), b));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), b, 0, 4));
     NEED(Link(a, b));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -337,9 +335,7 @@ std::int16_t MatchK_H0J3E5_3() {
     NEED(Link(a, b));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
-    NEED(Link(b, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(b, J(2), 0, 3));
     return 1;
 }
 
@@ -372,12 +368,8 @@ std::int16_t MatchK_H0J4E6_1() {
     NEED(Quad(Len() - 1) <= 2);
     NEED(PathWith(eo[1], J(3), 0, 2));
     NEED(PathWith(eo[2], J(3), 0, 1));
-    NEED(Link(J(0), b));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(b, J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), b, 0, 4));
+    NEED(LinkWith(b, J(3), 0, 3));
     return 1;
 }
 
@@ -414,9 +406,7 @@ std::int16_t MatchK_H0J4E6_2() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 1.8);
-    NEED(Link(b, n));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(b, n, 0, 3));
     return 1;
 }
 
@@ -481,9 +471,7 @@ std::int16_t MatchK_H0J4E6_4() {
     NEED(Path(ep[2], b));
     NEED(In(Shape(), {0, 1}));
     NEED(Quad(Len() - 1) == 1);
-    NEED(Link(J(0), b));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), b, 0, 4));
     NEED(Link(a, b));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -520,9 +508,7 @@ std::int16_t MatchK_H0J4E6_5() {
     NEED(Path(ep[2], b));
     NEED(In(Shape(), {0, 1, 2}));
     NEED(Quad(Len() - 1) == 1);
-    NEED(Link(J(0), b));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), b, 0, 4));
     NEED(Link(a, b));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -561,9 +547,7 @@ std::int16_t MatchK_H0J5E7_1() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 1.8);
-    NEED(Link(b, n));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(b, n, 0, 4));
     NEED(Link(m, J(4)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -607,9 +591,7 @@ std::int16_t MatchK_H0J5E7_2() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 2.2);
-    NEED(Link(b, n));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(b, n, 0, 3));
     NEED(Link(a, b));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -647,12 +629,8 @@ std::int16_t MatchK_H0J5E7_3() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 2.2);
-    NEED(Link(b, n));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(n, J(4)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(b, n, 0, 4));
+    NEED(LinkWith(n, J(4), 0, 3));
     NEED(Link(m, n));
     NEED(Shape() == 0);
     NEED(NotIn(Quad(Len() - 1), {1, 4}));
@@ -692,16 +670,12 @@ std::int16_t MatchK_H0J6E8_1() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 1.8);
-    NEED(Link(b, n));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(b, n, 0, 4));
     NEED(Link(m, s));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 1.8);
-    NEED(Link(n, t));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(n, t, 0, 3));
     return 1;
 }
 

@@ -147,12 +147,8 @@ std::int16_t MatchM_H0J4E6_1() {
     NEED(Steep() >= 1.8);
     NEED(PathWith(eo[2], J(3), 0, 2));
     NEED(PathWith(eo[3], J(3), 0, 1));
-    NEED(Link(a, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(b, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(a, J(2), 0, 3));
+    NEED(LinkWith(b, J(2), 0, 4));
     NEED(Link(b, J(3)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -222,12 +218,8 @@ std::int16_t MatchM_H0J4E6_3() {
     NEED(In(Shape(), {0, 2}));
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 1.4);
-    NEED(Link(a, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(b, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(a, J(2), 0, 3));
+    NEED(LinkWith(b, J(2), 0, 4));
     NEED(Link(a, J(3)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -262,12 +254,8 @@ std::int16_t MatchM_H0J5E7_1() {
     NEED(Steep() >= 1.8);
     NEED(PathWith(eo[3], n, 0, 2));
     NEED(PathWith(eo[4], n, 0, 1));
-    NEED(Link(a, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(b, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(a, J(2), 0, 3));
+    NEED(LinkWith(b, J(2), 0, 4));
     NEED(Link(a, m));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -313,9 +301,7 @@ std::int16_t MatchM_H0J3E5_1() {
     NEED(Shape() == 0);
     // A walk of two points or fewer has no direction worth testing.
     NEED(Len() <= 2 || Quad(Len() - 1) == 3);
-    NEED(Link(b, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(b, J(2), 0, 4));
     return 1;
 }
 
@@ -371,9 +357,7 @@ std::int16_t MatchM_H0J3E5_3() {
     NEED(Steep() >= 1.8);
     NEED(PathWith(eo[2], b, 0, 2));
     NEED(PathWith(eo[3], b, 0, 1));
-    NEED(Link(J(0), a));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), a, 0, 4));
     NEED(Link(J(0), b));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -434,12 +418,8 @@ std::int16_t MatchM_H0J3E5_5() {
     NEED(Steep() >= 1.2);
     NEED(PathWith(eo[2], jo[2], 0, 2));
     NEED(PathWith(eo[3], jo[2], 0, 1));
-    NEED(Link(jo[0], jo[1]));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jo[1], jo[2]));
-    NEED(Shape() == 1);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(jo[0], jo[1], 0, 3));
+    NEED(LinkWith(jo[1], jo[2], 1, 3));
     return 1;
 }
 
@@ -550,9 +530,7 @@ std::int16_t MatchM_H0J2E4_2() {
     NEED(In(Shape(), {1, 15}));
     NEED(Quad(Len() - 1) == 1);
     NEED(Ratio() >= 1.8);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 3));
     return 1;
 }
 
@@ -575,9 +553,7 @@ std::int16_t MatchM_H0J2E4_3() {
     NEED(In(Shape(), {0, 2}));
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 1.2);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
     return 1;
 }
 

@@ -68,9 +68,7 @@ std::int16_t MatchN_H0J2E4_1() {
     NEED(Path(n, J(1)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) <= 2);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 3));
     return 1;
 }
 
@@ -159,9 +157,7 @@ std::int16_t MatchN_H0J4E6_1() {
     NEED(In(Shape(), {0, 2}));
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 3.0);
-    NEED(Link(a, n));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(a, n, 0, 3));
     return 1;
 }
 
@@ -185,9 +181,7 @@ std::int16_t MatchN_H0J3E5_1() {
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 2.4);
     NEED(PathWith(ep[1], J(2), 0, 1));
-    NEED(Link(a, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(a, J(2), 0, 3));
     NEED(Link(b, J(2)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -244,9 +238,7 @@ std::int16_t MatchN_H0J3E5_3() {
     NEED(Path(ep[2], b));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) <= 2);
-    NEED(Link(J(0), b));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), b, 0, 3));
     NEED(Link(J(0), a));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -277,9 +269,7 @@ std::int16_t MatchN_H0J3E5_4() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 1.4);
-    NEED(Link(a, b));
-    NEED(Shape() == 1);
-    NEED(Quad(Len() - 1) == 2);
+    NEED(LinkWith(a, b, 1, 2));
     NEED(Steep() <= 1.0);
     return 1;
 }

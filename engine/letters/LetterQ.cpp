@@ -67,9 +67,7 @@ std::int16_t MatchQ_H1J2E2_2() {
     NEED(Zone5(eb) == 24);
     NEED(PathWith(ea, J(1), 0, 2));
     NEED(PathWith(eb, J(1), 2, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
     return 1;
 }
 

@@ -222,12 +222,8 @@ std::int16_t MatchV_H0J3E5_1() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 1.8);
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jr, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jl, J(2), 0, 3));
+    NEED(LinkWith(jr, J(2), 0, 4));
     return 1;
 }
 

@@ -288,9 +288,7 @@ std::int16_t MatchW_H0J2E4_7() {
     NEED(Straight(3));
     NEED(Path(eo[3], J(0)));
     NEED(Straight(4));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 2, 4));
     return 1;
 }
 
@@ -311,9 +309,7 @@ std::int16_t MatchW_H0J2E4_8() {
     NEED(Quad(Len() - 1) >= 3);
     NEED(Steep() >= 0.9);
     NEED(PathWith(eo[3], J(1), 2, 4));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 2, 3));
     return 1;
 }
 
@@ -535,9 +531,7 @@ std::int16_t MatchW_H0J3E5_4() {
     NEED(Straight(4));
     NEED(Path(E(4), J(2)));
     NEED(Spur(1.4));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 2, 4));
     NEED(Link(J(1), J(2)));
     NEED(Straight(4));
     return 1;
@@ -758,9 +752,7 @@ std::int16_t MatchW_H0J4E6_5() {
     NEED(Len() >= 2 * U());
     NEED(Path(E(5), J(3)));
     NEED(Spur(1.8));
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 2);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(jl, J(2), 2, 3));
     NEED(Link(jr, J(2)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);

@@ -95,12 +95,8 @@ std::int16_t MatchX_H0J4E6_1() {
     NEED(PathWith(ep[0], J(2), 0, 2));
     NEED(PathWith(ep[1], J(3), 0, 2));
     NEED(PathWith(ep[2], J(3), 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(J(2), J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 3));
+    NEED(LinkWith(J(2), J(3), 0, 3));
     return 1;
 }
 
@@ -125,12 +121,8 @@ std::int16_t MatchX_H0J4E6_2() {
     NEED(PathWith(ep[0], J(3), 0, 2));
     NEED(PathWith(ep[1], J(3), 0, 1));
     NEED(PathWith(ep[2], J(2), 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(J(2), J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 3));
+    NEED(LinkWith(J(2), J(3), 0, 4));
     return 1;
 }
 
@@ -161,12 +153,8 @@ std::int16_t MatchX_H0J4E6_3() {
     NEED(PathWith(ep[2], J(2), 0, 1));
     NEED(Len() >= 2 * len4);
     NEED(Len() >= 2 * len5);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(2), J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
+    NEED(LinkWith(J(2), J(3), 0, 4));
     return 1;
 }
 
@@ -201,12 +189,8 @@ std::int16_t MatchX_H0J4E6_4() {
     NEED(len2 >= 2 * Len());
     NEED(PathWith(eo[3], lowR, 0, 1));
     NEED(len2 >= 2 * Len());
-    NEED(Link(J(1), lowL));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(1), lowR));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(1), lowL, 0, 4));
+    NEED(LinkWith(J(1), lowR, 0, 3));
     return 1;
 }
 
@@ -242,13 +226,9 @@ std::int16_t MatchX_H0J4E6_5() {
     NEED(In(Shape(), {0, 1}));
     NEED(Quad(Len() - 1) == 1);
     NEED(Len() >= 2 * len4);
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(jl, J(2), 0, 3));
     NEED(Len() >= len1);
-    NEED(Link(jr, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jr, J(2), 0, 4));
     NEED(Len() >= len4);
     return 1;
 }
@@ -278,12 +258,8 @@ std::int16_t MatchX_H0J4E6_6() {
     NEED(Quad(Len() - 1) == 2);
     NEED(PathWith(ep[1], J(3), 0, 2));
     NEED(PathWith(ep[2], J(3), 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(2), J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 4));
+    NEED(LinkWith(J(2), J(3), 0, 3));
     return 1;
 }
 
@@ -310,9 +286,7 @@ std::int16_t MatchX_H0J3E5_1() {
     NEED(In(Shape(), {0, 1}));
     NEED(Sign() != -1);
     NEED(Quad(Len() - 1) == 1);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 3));
     return 1;
 }
 
@@ -336,9 +310,7 @@ std::int16_t MatchX_H0J3E5_2() {
     NEED(PathWith(ep[0], J(2), 0, 2));
     NEED(PathWith(ep[1], J(2), 0, 1));
     NEED(PathWith(ep[2], J(1), 0, 1));
-    NEED(Link(J(1), J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(1), J(2), 0, 4));
     return 1;
 }
 
@@ -364,9 +336,7 @@ std::int16_t MatchX_H0J3E5_3() {
     NEED(Len() >= 2 * len2);
     NEED(PathWith(ep[1], J(2), 0, 1));
     NEED(Len() >= 2 * len2);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
     return 1;
 }
 
@@ -396,9 +366,7 @@ std::int16_t MatchX_H0J3E5_4() {
     NEED(Len() <= len2);
     NEED(PathWith(ep[2], J(2), 0, 1));
     NEED(Len() <= len2);
-    NEED(Link(J(1), J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(1), J(2), 0, 3));
     return 1;
 }
 
@@ -428,15 +396,9 @@ std::int16_t MatchX_H0J5E7_1() {
     NEED(Quad(Len() - 1) == 2);
     NEED(PathWith(ep[1], J(4), 0, 2));
     NEED(PathWith(ep[2], J(4), 0, 1));
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jr, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(3), J(4)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(jl, J(2), 0, 3));
+    NEED(LinkWith(jr, J(2), 0, 4));
+    NEED(LinkWith(J(3), J(4), 0, 3));
     return 1;
 }
 
@@ -465,15 +427,9 @@ std::int16_t MatchX_H0J5E7_2() {
     NEED(PathWith(ep[1], lowL, 0, 1));
     NEED(PathWith(ep[2], lowR, 0, 2));
     NEED(PathWith(ep[3], lowR, 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(2), lowL));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(2), lowR));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 4));
+    NEED(LinkWith(J(2), lowL, 0, 4));
+    NEED(LinkWith(J(2), lowR, 0, 3));
     return 1;
 }
 
@@ -500,15 +456,9 @@ std::int16_t MatchX_H0J5E7_3() {
     NEED(PathWith(ep[0], J(4), 0, 2));
     NEED(PathWith(ep[1], J(4), 0, 1));
     NEED(PathWith(ep[2], J(3), 0, 1));
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jr, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(3), J(4)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jl, J(2), 0, 3));
+    NEED(LinkWith(jr, J(2), 0, 4));
+    NEED(LinkWith(J(3), J(4), 0, 4));
     return 1;
 }
 
@@ -537,15 +487,9 @@ std::int16_t MatchX_H0J5E7_4() {
     NEED(PathWith(ep[1], lowL, 0, 1));
     NEED(PathWith(ep[2], lowR, 0, 2));
     NEED(PathWith(ep[3], lowR, 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(J(2), lowL));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(J(2), lowR));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 3));
+    NEED(LinkWith(J(2), lowL, 0, 4));
+    NEED(LinkWith(J(2), lowR, 0, 3));
     return 1;
 }
 
@@ -576,18 +520,10 @@ std::int16_t MatchX_H0J6E8_1() {
     NEED(PathWith(ep[1], lowL, 0, 1));
     NEED(PathWith(ep[2], lowR, 0, 2));
     NEED(PathWith(ep[3], lowR, 0, 1));
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jr, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
-    NEED(Link(lowL, J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 2);
-    NEED(Link(lowR, J(3)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 1);
+    NEED(LinkWith(jl, J(2), 0, 3));
+    NEED(LinkWith(jr, J(2), 0, 4));
+    NEED(LinkWith(lowL, J(3), 0, 2));
+    NEED(LinkWith(lowR, J(3), 0, 1));
     return 1;
 }
 

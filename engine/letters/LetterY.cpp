@@ -77,9 +77,7 @@ std::int16_t MatchY_H0J3E5_1() {
     NEED(PathWith(eo[2], J(1), 0, 4));
     NEED(PathWith(lowL, J(2), 0, 2));
     NEED(PathWith(lowR, J(2), 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
+    NEED(LinkWith(J(0), J(1), 0, 3));
     NEED(Link(J(1), J(2)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -107,12 +105,8 @@ std::int16_t MatchY_H0J3E5_2() {
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 2.2);
-    NEED(Link(jl, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jr, J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jl, J(2), 0, 3));
+    NEED(LinkWith(jr, J(2), 0, 4));
     return 1;
 }
 
@@ -135,9 +129,7 @@ std::int16_t MatchY_H0J3E5_3() {
     NEED(PathWith(eo[2], J(0), 0, 4));
     NEED(PathWith(lowL, J(2), 0, 2));
     NEED(PathWith(lowR, J(2), 0, 1));
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
     NEED(Link(J(1), J(2)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);
@@ -187,9 +179,7 @@ std::int16_t MatchY_H0J2E4_2() {
     NEED(In(Shape(), {0, 2}));
     NEED(Quad(Len() - 1) <= 2);
     NEED(Steep() >= 1.2);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
     return 1;
 }
 
@@ -213,12 +203,8 @@ std::int16_t MatchY_H0J4E6_1() {
     NEED(PathWith(eo[3], jo[1], 0, 4));
     NEED(PathWith(lowL, J(3), 0, 2));
     NEED(PathWith(lowR, J(3), 0, 1));
-    NEED(Link(jo[0], J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 3);
-    NEED(Link(jo[1], J(2)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(jo[0], J(2), 0, 3));
+    NEED(LinkWith(jo[1], J(2), 0, 4));
     NEED(Link(J(2), J(3)));
     NEED(Shape() == 0);
     NEED(Quad(Len() - 1) >= 3);

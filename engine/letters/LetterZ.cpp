@@ -102,9 +102,7 @@ std::int16_t MatchZ_H0J2E4_1() {
     NEED(In(Shape(), {0, 2}));
     NEED(In(Quad(Len() - 1), {1, 4}));
     NEED(Steep() <= 0.3);
-    NEED(Link(J(0), J(1)));
-    NEED(Shape() == 0);
-    NEED(Quad(Len() - 1) == 4);
+    NEED(LinkWith(J(0), J(1), 0, 4));
     return 1;
 }
 
