@@ -247,7 +247,8 @@ const DoubtCase kDoubt[] = {
     {"ClippedFiveBad", 11, "11100003300", "ABCD5678901", true, true},
     {"SevenFirstFailedIsNotBad", 11, "22222220000", "ABCD5678901", false, false},
     {"EightFirstFailedIsDoubtful", 11, "22222222000", "ABCD5678901", true, true},
-    {"FailedOneIsBad", 7, "2200000", "1I34567", false, false},
+    // Five places whose "1" or "I" came only after a failed first attempt: bad enough.
+    {"FailedOneIsBad", 11, "22222000000", "1I1I1678901", true, true},
     {"FailedOnesAndUnread", 7, "220x000", "1I3?567", true, false},
     {"FourOneBad", 4, "0x00", "A?CD", false, false},
     {"FourTwoBad", 4, "0010", "A?CD", true, false},
