@@ -153,6 +153,9 @@ const SizeTypeCase kSizeType[] = {
     {"TKeptBeforeSix", "22T6", "22T6"},
     // Place 0 gives no digit; read again as a letter, it is an L.
     {"LetterInFront", "L561", "L5G1"},
+    {"LetterNInFront", "4N62", "4NG2"},
+    // A '7' in the third place reads as the letter T before it is read as a digit.
+    {"ThirdPlaceLetterBeforeDigit", "2270", "2210"},
     {"LetterG", "45G1", "45G1"},
 };
 
@@ -192,6 +195,23 @@ TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
     ReadSizeTypeLine();
     ASSERT_EQ(CurrentLine.charStatus[0], 3);
     EXPECT_STREQ(CurrentLine.text, "?2T6");
+}
+
+// A '1' printed as a bare stroke in the third place gives no size-type letter and is
+// read again as a digit at once: the retries could not read it, a bare stroke has too
+// much ink for them.
+TEST(LineReaders, SizeTypeThirdPlaceWithoutALetterIsReadAgainAsADigit) {
+    const fixtures::DrawnLine plain = Draw("22_0", false);
+    const Box box = plain.boxes[2];
+    const int middle = (box.left + box.right) / 2;
+    for (int r = box.top + 1; r < box.bottom; ++r)
+        for (int c = middle - 2; c <= middle + 2; ++c) GrayImage[r][c] = LineStyle{}.ink;
+    Rebuild(plain);
+
+    LoadCurrentLine(0);
+    ReadSizeTypeLine();
+    EXPECT_STREQ(CurrentLine.text, "2210");
+    EXPECT_EQ(CurrentLine.charStatus[2], 0) << "read at the first attempt";
 }
 
 //--- Boxes that cannot be read
