@@ -214,6 +214,21 @@ TEST(LineReaders, SizeTypeThirdPlaceWithoutALetterIsReadAgainAsADigit) {
     EXPECT_EQ(CurrentLine.charStatus[2], 0) << "read at the first attempt";
 }
 
+// A '7' in the third place broken at its threshold gives nothing at first; its retry
+// reads it as the letter T before it would read it as a digit.
+TEST(LineReaders, SizeTypeThirdPlaceRetriedAsALetterBeforeADigit) {
+    const fixtures::DrawnLine plain = Draw("2270", false);
+    const int t = ReadingThreshold(2);
+    const Box box = plain.boxes[2];
+    FadeBand(box, box.top + (box.bottom - box.top) * 55 / 100, 2, t + 12);
+    Rebuild(plain);
+
+    LoadCurrentLine(0);
+    ReadSizeTypeLine();
+    EXPECT_GE(CurrentLine.charStatus[2], 2) << "the first attempt gave nothing";
+    EXPECT_STREQ(CurrentLine.text, "2210");
+}
+
 //--- Boxes that cannot be read
 
 // A box too tall for the glyph grid is refused and its place stays unread: it is
