@@ -182,17 +182,23 @@ TEST(LineReaders, FaintCharacterIsReadAtARetryThreshold) {
     EXPECT_EQ(CurrentLine.charStatus[p], 2) << "the first attempt gave nothing";
 }
 
-// A place 0 that was clipped and gave nothing at first is sent unread, even
-// though its retry reads it.
-TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
-    const fixtures::DrawnLine plain = Draw("22T6", false);
-    const int t = ReadingThreshold(0);
-    const Box box = plain.boxes[0];
-    FadeBand(box, box.top + (box.bottom - box.top) * 30 / 100, 2, t + 12);
+// Reads a size-type line whose place p is broken, at the given share of its height,
+// between the first and the second upward retry threshold.
+void ReadSizeTypeBrokenAt(const char* drawn, int p, int percent) {
+    const fixtures::DrawnLine plain = Draw(drawn, false);
+    const int t = ReadingThreshold(p);
+    const Box box = plain.boxes[p];
+    FadeBand(box, box.top + (box.bottom - box.top) * percent / 100, 2, t + 12);
     Rebuild(plain);
 
     LoadCurrentLine(0);
     ReadSizeTypeLine();
+}
+
+// A place 0 that was clipped and gave nothing at first is sent unread, even
+// though its retry reads it.
+TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
+    ReadSizeTypeBrokenAt("22T6", 0, 30);
     ASSERT_EQ(CurrentLine.charStatus[0], 3);
     EXPECT_STREQ(CurrentLine.text, "?2T6");
 }
@@ -217,14 +223,7 @@ TEST(LineReaders, SizeTypeThirdPlaceWithoutALetterIsReadAgainAsADigit) {
 // A '7' in the third place broken at its threshold gives nothing at first; its retry
 // reads it as the letter T before it would read it as a digit.
 TEST(LineReaders, SizeTypeThirdPlaceRetriedAsALetterBeforeADigit) {
-    const fixtures::DrawnLine plain = Draw("2270", false);
-    const int t = ReadingThreshold(2);
-    const Box box = plain.boxes[2];
-    FadeBand(box, box.top + (box.bottom - box.top) * 55 / 100, 2, t + 12);
-    Rebuild(plain);
-
-    LoadCurrentLine(0);
-    ReadSizeTypeLine();
+    ReadSizeTypeBrokenAt("2270", 2, 55);
     EXPECT_GE(CurrentLine.charStatus[2], 2) << "the first attempt gave nothing";
     EXPECT_STREQ(CurrentLine.text, "2210");
 }
