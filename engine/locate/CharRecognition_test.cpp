@@ -165,6 +165,113 @@ TEST(RetryCharThresholds, DigitTooFaintAtItsThresholdReadsAtAHigherOne) {
     EXPECT_EQ(CandidateText[0], '5');
 }
 
+// A stroke of 30 rows by 5 columns at `gray` on paper 200, in a box with 5 columns
+// of paper round it: cropped, it is all ink, "too much ink" everywhere, and a '1'.
+fixtures::GrayBox PaintStroke(int gray) {
+    std::memset(GrayImage, 200, sizeof GrayImage);
+    for (int r = 45; r < 75; ++r)
+        for (int c = 65; c < 70; ++c) GrayImage[r][c] = static_cast<std::uint8_t>(gray);
+    return {PackPoint(40, 40), PackPoint(79, 74)};
+}
+
+// Upwards a glyph with too much ink is still recognised: the stroke (gray 104) is ink
+// at the first upward threshold, 108, and nothing at 92.
+TEST(RetryCharThresholds, UpwardsTooMuchInkIsStillRecognised) {
+    const fixtures::GrayBox box = PaintStroke(104);
+    FirstAttemptInk[5] = 150;
+    SetPlace(5, box, 100);
+    EXPECT_EQ(RetryCharThresholds(5, CHAR_DIGITS, false), 1);
+    EXPECT_STREQ(CandidateText, "1");
+}
+
+// Downwards too much ink blocks: the solid stroke is all there is at 92, 84 and 76,
+// while upwards a faint bar (gray 104) joins it, and their ink, far from the first
+// attempt's, blocks that way.
+TEST(RetryCharThresholds, DownwardsTooMuchInkBlocks) {
+    const fixtures::GrayBox box = PaintStroke(0);
+    for (int r = 45; r < 48; ++r)
+        for (int c = 42; c < 70; ++c)
+            if (GrayImage[r][c] != 0) GrayImage[r][c] = 104;
+    FirstAttemptInk[5] = 1500;
+    SetPlace(5, box, 100);
+    EXPECT_EQ(RetryCharThresholds(5, CHAR_DIGITS, false), 0);
+}
+
+// A '5' (ink 0, paper 200) whose strokes fade to `gray` across two rows of its middle:
+// at thresholds up to that gray they break there and the digit gives nothing.
+fixtures::GrayBox PaintBrokenFive(int gray) {
+    const fixtures::GrayBox box = fixtures::PaintCoverage(fixtures::RenderedChar('5'), 40, 40, 0, 200);
+    const int top = PointRow(box.topLeft);
+    const int band = top + (PointRow(box.bottomRight) - top) * 55 / 100;
+    for (int r = band; r < band + 2; ++r)
+        for (int c = PointCol(box.topLeft); c <= PointCol(box.bottomRight); ++c)
+            if (GrayImage[r][c] < gray) GrayImage[r][c] = static_cast<std::uint8_t>(gray);
+    return box;
+}
+
+struct RoundsCase {
+    int fadedTo; // the gray of the broken rows, above the threshold 100
+    bool read;
+};
+
+// Three rounds at the position's own threshold 100: the third reads at 124.
+TEST(RetryCharThresholds, ThreeRoundsEachWay) {
+    const RoundsCase cases[] = {{104, true}, {120, true}, {124, false}, {128, false}};
+    for (const RoundsCase& c : cases) {
+        SCOPED_TRACE(c.fadedTo);
+        const fixtures::GrayBox box = PaintBrokenFive(c.fadedTo);
+        ASSERT_EQ(LoadGridFromGray(box.topLeft, box.bottomRight, POLARITY_INK_DARKER, 100), 0);
+        CropGrid();
+        FirstAttemptInk[6] = static_cast<std::int16_t>(CountGridInk());
+        SetPlace(6, box, 100);
+        if (c.read) {
+            ASSERT_GT(RetryCharThresholds(6, CHAR_DIGITS, false), 0);
+            EXPECT_EQ(CandidateText[0], '5');
+        } else {
+            EXPECT_EQ(RetryCharThresholds(6, CHAR_DIGITS, false), 0);
+        }
+    }
+}
+
+// Seven rounds for a box: the seventh reads at 156.
+TEST(RetryBoxThresholds, SevenRoundsEachWay) {
+    const RoundsCase cases[] = {{104, true}, {152, true}, {156, false}, {160, false}};
+    for (const RoundsCase& c : cases) {
+        SCOPED_TRACE(c.fadedTo);
+        const fixtures::GrayBox box = PaintBrokenFive(c.fadedTo);
+        if (c.read) {
+            ASSERT_GT(RetryBoxThresholds(box.topLeft, box.bottomRight, POLARITY_INK_DARKER, 100, CHAR_DIGITS), 0);
+            EXPECT_EQ(CandidateText[0], '5');
+        } else {
+            EXPECT_EQ(RetryBoxThresholds(box.topLeft, box.bottomRight, POLARITY_INK_DARKER, 100, CHAR_DIGITS), 0);
+        }
+    }
+}
+
+// A thin ring of 118 by 78 pixels has an ink density of about 0.04: above the box
+// retry's floor of 0.02, so it is read.
+TEST(RetryBoxThresholds, SparseGlyphAboveTheDensityFloorIsRead) {
+    std::memset(GrayImage, 200, sizeof GrayImage);
+    constexpr int kRows = 120;
+    constexpr int kCols = 80;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const double y = (r - (kRows - 1) / 2.0) / ((kRows - 1) / 2.0);
+            const double x = (c - (kCols - 1) / 2.0) / ((kCols - 1) / 2.0);
+            const double d = x * x + y * y;
+            if (d <= 1.0 && d >= 1.0 - 4.0 / kCols) GrayImage[100 + r][100 + c] = 0;
+        }
+    const PackedPoint topLeft = PackPoint(98, 98);
+    const PackedPoint bottomRight = PackPoint(101 + kRows, 101 + kCols);
+    ASSERT_EQ(LoadGridFromGray(topLeft, bottomRight, POLARITY_INK_DARKER, 108), 0);
+    CropGrid();
+    const double density = static_cast<double>(CountGridInk()) / (GlyphRows * GlyphCols);
+    ASSERT_GT(density, 0.02);
+    ASSERT_LT(density, 0.05);
+    ASSERT_GT(RetryBoxThresholds(topLeft, bottomRight, POLARITY_INK_DARKER, 100, CHAR_DIGITS), 0);
+    EXPECT_EQ(CandidateText[0], '0');
+}
+
 TEST(RetryBoxThresholds, ReadsAFaintDigitAndRefusesAnEmptyBox) {
     const fixtures::CoverageImage glyph = fixtures::RenderedChar('2');
     const fixtures::GrayBox box = fixtures::PaintCoverage(glyph, 40, 40, 150, 200);

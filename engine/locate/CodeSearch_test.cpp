@@ -5,6 +5,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineReaders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ struct Script {
     FinderScript horizontal, vertical, sizeHorizontal, sizeVertical;
     std::vector<int> horizontalThresholds, verticalThresholds;
     std::vector<Box> sizeRegions;
+    std::vector<int> sizeThresholds;
+    int sizeGapBefore = 0;          // a widened gap before this box of a size-type line
     std::vector<ScriptLine> loaded; // the lines now in LineTable
     int current = -1;
     std::uint8_t bwOutsideAtFirstFind = 0;
@@ -77,6 +80,7 @@ int FakeVertical(PackedPoint, PackedPoint) {
 }
 int FakeSizeHorizontal(PackedPoint tl, PackedPoint br) {
     script.sizeRegions.push_back(RegionOf(tl, br));
+    script.sizeThresholds.push_back(EdgeThreshold);
     return Fill(script.sizeHorizontal);
 }
 int FakeSizeVertical(PackedPoint tl, PackedPoint br) {
@@ -119,6 +123,12 @@ protected:
 
     static int Run() { return RecognizeImage(PackPoint(8, 4), PackPoint(ImageHeight - 8, ImageWidth - 32)); }
 };
+
+// A text field of the record, read no further than its end: after a failed search
+// it keeps the test's filling, which has no NUL.
+template <std::size_t N> std::string Field(const char (&field)[N]) {
+    return std::string(field, std::find(field, field + N, '\0'));
+}
 
 std::string WithCheckDigit(std::string code) {
     code.resize(11, '0');
@@ -177,28 +187,33 @@ TEST_F(CodeSearchRules, RejectsDoubtfulAndUnreadLinesAndSweepsOn) {
 TEST_F(CodeSearchRules, PairsAnOwnerLineOnlyWhenItStandsLeftOfTheSerialLine) {
     // Serial line "1234565" (6 digits and its check digit) of boxes 20 wide and 30 high
     // at column 200; its mean column is 200 + 3 * 26 + 9 = 287. The owner line's four
-    // boxes have their mean column at x + 48.
+    // boxes have their mean column at x + 48. The limit is counted in the serial
+    // line's heights, whatever the owner line's.
     const std::string serial = Good.substr(4);
     struct Case {
         int ownerX;
+        int ownerHeight;
         bool paired;
     } cases[] = {
-        {239, true},            // same mean column
-        {200, true},            // left of it, at another row
-        {287 - 48 - 90, true},  // exactly three character heights left
-        {287 - 48 - 91, false}, // one column further
-        {240, false},           // one column right of the serial line
-        {400, false},           // far right
+        {239, 30, true},            // same mean column
+        {200, 30, true},            // left of it, at another row
+        {287 - 48 - 90, 30, true},  // exactly three character heights left
+        {287 - 48 - 91, 30, false}, // one column further
+        {287 - 48 - 90, 20, true},  // a shorter owner line: still three serial heights
+        {287 - 48 - 91, 45, false}, // a taller one: no further
+        {240, 30, false},           // one column right of the serial line
+        {400, 30, false},           // far right
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ownerX);
+        SCOPED_TRACE(::testing::Message() << c.ownerX << ", owner height " << c.ownerHeight);
         SetUp();
         script.horizontal = [&](int) {
-            return std::vector<ScriptLine>{{7, 200, 300, serial}, {4, c.ownerX, 250, "MSKU"}};
+            return std::vector<ScriptLine>{{7, 200, 300, serial},
+                                           {4, c.ownerX, 250, "MSKU", LINE_USABLE, 20, c.ownerHeight}};
         };
         EXPECT_EQ(Run(), c.paired ? CODE_SEARCH_FOUND : CODE_SEARCH_NONE);
         if (c.paired) {
-            EXPECT_STREQ(TaskResult.code, Good.c_str());
+            EXPECT_EQ(Field(TaskResult.code), Good);
             EXPECT_EQ(script.horizontalThresholds.size(), 1u);
         }
     }
@@ -216,6 +231,30 @@ TEST_F(CodeSearchRules, PairsLinesReadAtDifferentThresholds) {
     EXPECT_STREQ(TaskResult.code, Good.c_str());
     EXPECT_EQ(OwnerLine.edgeThreshold, BaseThreshold);
     EXPECT_EQ(SerialLine.edgeThreshold, BaseThreshold + 5);
+}
+
+// Below a horizontal code the size-type sweep starts at the code's threshold, for an
+// owner and a serial line at the mean of theirs, and stays 32 levels below the edge
+// level.
+TEST_F(CodeSearchRules, SizeTypeSweepBelowACodeStartsAtItsThresholdAndEnds32BelowTheEdgeLevel) {
+    const std::string serial = Good.substr(4);
+    for (bool paired : {false, true}) {
+        SCOPED_TRACE(paired ? "owner and serial line" : "one line");
+        SetUp();
+        script.horizontal = [&](int) {
+            if (!paired) return std::vector<ScriptLine>{{11, 40, 200, Good}};
+            // The owner line at the first threshold, the serial line at the second.
+            if (script.horizontalThresholds.size() == 1) return std::vector<ScriptLine>{{4, 150, 250, "MSKU"}};
+            return std::vector<ScriptLine>{{7, 200, 300, serial}};
+        };
+        ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
+        const int b = BaseThreshold;
+        ASSERT_FALSE(script.sizeThresholds.empty());
+        EXPECT_EQ(script.sizeThresholds.front(), paired ? (b + b + 5) / 2 : b);
+        const int highest = *std::max_element(script.sizeThresholds.begin(), script.sizeThresholds.end());
+        EXPECT_LE(highest, EdgeLevel - 32);
+        EXPECT_GT(highest + 5, EdgeLevel - 32) << "the next threshold up lies above the margin";
+    }
 }
 
 TEST_F(CodeSearchRules, VerticalColumnsMostlyOfBarsAreIgnored) {
@@ -247,26 +286,31 @@ TEST_F(CodeSearchRules, SizeTypeRegionBelowACodeLineIsClippedAtTheImageEdge) {
 }
 
 TEST_F(CodeSearchRules, SizeTypeBesideAVerticalCodeIsSearchedLeftOfItThenRightOfIt) {
-    // A column of boxes 20 wide and 30 high, 38 rows apart, near the right edge.
-    const int x = ImageWidth - 100;
-    script.vertical = [&](int) { return std::vector<ScriptLine>{{11, x, 40, Good, LINE_USABLE, 20, 30, true}}; };
-    script.sizeVertical = [](int) {
-        // Nothing left of the column at any threshold; found at once right of it.
-        if (script.sizeRegions.back().left < ImageWidth - 100) return std::vector<ScriptLine>{};
-        return std::vector<ScriptLine>{{4, ImageWidth - 60, 200, "22G1", LINE_USABLE, 20, 30, true}};
-    };
-    ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
-    ASSERT_GE(script.sizeRegions.size(), 2u);
-    const Box left = script.sizeRegions.front();
-    EXPECT_EQ(left.left, x - 4 * 20);
-    EXPECT_EQ(left.right, x);
-    EXPECT_EQ(left.top, 40);
-    EXPECT_EQ(left.bottom, 40 + 10 * 38 + 29);
-    const Box right = script.sizeRegions.back();
-    EXPECT_EQ(right.left, x + 19);
-    EXPECT_EQ(right.right, ImageWidth - 1);
-    EXPECT_STREQ(TaskResult.sizeType, "22G1");
-    EXPECT_EQ(TaskResult.sizeTypeFound, 1);
+    // Columns of boxes 20 wide and 30 high, 38 rows apart: one in the middle, whose
+    // right region reaches 8 box widths past it, and one near the right edge, where
+    // that region is clipped.
+    for (const int x : {200, ImageWidth - 100}) {
+        SCOPED_TRACE(x);
+        SetUp();
+        script.vertical = [&](int) { return std::vector<ScriptLine>{{11, x, 40, Good, LINE_USABLE, 20, 30, true}}; };
+        script.sizeVertical = [&](int) {
+            // Nothing left of the column at any threshold; found at once right of it.
+            if (script.sizeRegions.back().left < x) return std::vector<ScriptLine>{};
+            return std::vector<ScriptLine>{{4, x + 40, 200, "22G1", LINE_USABLE, 20, 30, true}};
+        };
+        ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
+        ASSERT_GE(script.sizeRegions.size(), 2u);
+        const Box left = script.sizeRegions.front();
+        EXPECT_EQ(left.left, x - 4 * 20);
+        EXPECT_EQ(left.right, x);
+        EXPECT_EQ(left.top, 40);
+        EXPECT_EQ(left.bottom, 40 + 10 * 38 + 29);
+        const Box right = script.sizeRegions.back();
+        EXPECT_EQ(right.left, x + 19);
+        EXPECT_EQ(right.right, std::min(x + 19 + 8 * 20, ImageWidth - 1));
+        EXPECT_EQ(Field(TaskResult.sizeType), "22G1");
+        EXPECT_EQ(TaskResult.sizeTypeFound, 1);
+    }
 }
 
 TEST_F(CodeSearchRules, SizeTypeLinesAreCutAtTheirWidestGapAndMatchedInThreePlaces) {
@@ -290,25 +334,39 @@ TEST_F(CodeSearchRules, SizeTypeLinesAreCutAtTheirWidestGapAndMatchedInThreePlac
     }
 }
 
-TEST_F(CodeSearchRules, SizeTypeLineOfSixBoxesLosesWhatLiesLeftOfItsWidestGap) {
-    script.horizontal = [](int) { return std::vector<ScriptLine>{{11, 40, 200, Good}}; };
-    script.sizeHorizontal = [](int) {
-        // Boxes 20 wide with gaps of 6; widen the gap between boxes 1 and 2.
-        std::vector<ScriptLine> lines{{6, 60, 260, "XX45G1"}};
-        return lines;
+TEST_F(CodeSearchRules, SizeTypeLinesOfFiveToEightBoxesLoseWhatLiesLeftOfTheirWidestGap) {
+    // Boxes 20 wide with gaps of 6; the gap before box `cut` is widened by 30.
+    struct Case {
+        int n;
+        int cut;
+        const char* sizeType;
+    } cases[] = {
+        {4, 2, "45G1"},                                                             // four boxes are read as they are
+        {5, 1, "45G1"}, {6, 2, "45G1"}, {7, 3, "45G1"}, {8, 4, "45G1"}, {9, 5, ""}, // nine are left whole, and not read
     };
-    // Move boxes 2..5 right after the finder has placed them.
-    SearchSteps.findHorizontalSizeTypeLines = [](PackedPoint tl, PackedPoint br) {
-        const int r = FakeSizeHorizontal(tl, br);
-        for (int i = 2; i < 6; ++i) {
-            LineTable[0].charBoxes[i].left += 30;
-            LineTable[0].charBoxes[i].right += 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        SetUp();
+        script.horizontal = [](int) { return std::vector<ScriptLine>{{11, 40, 200, Good}}; };
+        script.sizeHorizontal = [&](int) {
+            return std::vector<ScriptLine>{{c.n, 60, 260, std::string(c.n - 4, 'X') + "45G1"}};
+        };
+        script.sizeGapBefore = c.cut;
+        // Move the boxes from the cut on right after the finder has placed them.
+        SearchSteps.findHorizontalSizeTypeLines = [](PackedPoint tl, PackedPoint br) {
+            const int r = FakeSizeHorizontal(tl, br);
+            for (int i = script.sizeGapBefore; i < LineTable[0].charCount; ++i) {
+                LineTable[0].charBoxes[i].left += 30;
+                LineTable[0].charBoxes[i].right += 30;
+            }
+            return r;
+        };
+        ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
+        EXPECT_EQ(Field(TaskResult.sizeType), c.sizeType);
+        if (c.n > 4 && c.sizeType[0] != '\0') {
+            EXPECT_EQ(SizeTypeLine.charBoxes[0].left, 60 + c.cut * 26 + 30);
         }
-        return r;
-    };
-    ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
-    EXPECT_STREQ(TaskResult.sizeType, "45G1");
-    EXPECT_EQ(SizeTypeLine.charBoxes[0].left, 60 + 2 * 26 + 30);
+    }
 }
 
 TEST_F(CodeSearchRules, NoContrastGivesThreeAndLeavesTheRecord) {
@@ -327,6 +385,42 @@ TEST_F(CodeSearchRules, EdgesOfAnEarlierImageOutsideTheSearchRectangleAreGone) {
     ASSERT_EQ(Run(), CODE_SEARCH_FOUND);
     EXPECT_EQ(script.bwOutsideAtFirstFind, 0);
     EXPECT_EQ(GradientMap[ImageHeight - 1][ImageWidth - 1].magnitude, 0);
+}
+
+// Lines of boxes 20 wide and 30 high, 26 columns apart from column 100, bottoms at row
+// 229 unless moved.
+LineRecord LineOfBoxes(int n, int bottom0, int bottom4) {
+    LineRecord line{};
+    line.charCount = static_cast<std::uint8_t>(n);
+    line.charHeight = 30;
+    for (int i = 0; i < n; ++i) {
+        const int left = 100 + 26 * i;
+        const int bottom = i == 0 ? bottom0 : i == 4 ? bottom4 : 229;
+        line.charBoxes[i] = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(bottom - 29),
+                             static_cast<std::int16_t>(left + 19), static_cast<std::int16_t>(bottom)};
+    }
+    return line;
+}
+
+// Below a code line the region starts 16 columns left of box 0; below a serial line 8
+// columns left, from the lower of its boxes 0 and 4, two character heights deep.
+TEST(CodeSearch, SizeTypeRegionsBelowALine) {
+    struct Case {
+        const char* name;
+        Box region;
+        Box expected;
+    } cases[] = {
+        {"code line", SizeTypeRegionBelowCode(LineOfBoxes(11, 229, 229)), {84, 229, 360, 289}},
+        {"serial, box 4 lower", SizeTypeRegionBelowSerial(LineOfBoxes(7, 229, 236)), {92, 236, 275, 296}},
+        {"serial, box 0 lower", SizeTypeRegionBelowSerial(LineOfBoxes(7, 236, 229)), {92, 236, 275, 296}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.region.left, c.expected.left);
+        EXPECT_EQ(c.region.top, c.expected.top);
+        EXPECT_EQ(c.region.right, c.expected.right);
+        EXPECT_EQ(c.region.bottom, c.expected.bottom);
+    }
 }
 
 TEST(CodeSearch, MeanCharColumn) {

@@ -153,6 +153,9 @@ const SizeTypeCase kSizeType[] = {
     {"TKeptBeforeSix", "22T6", "22T6"},
     // Place 0 gives no digit; read again as a letter, it is an L.
     {"LetterInFront", "L561", "L5G1"},
+    {"LetterNInFront", "4N62", "4NG2"},
+    // A '7' in the third place reads as the letter T before it is read as a digit.
+    {"ThirdPlaceLetterBeforeDigit", "2270", "2210"},
     {"LetterG", "45G1", "45G1"},
 };
 
@@ -179,19 +182,50 @@ TEST(LineReaders, FaintCharacterIsReadAtARetryThreshold) {
     EXPECT_EQ(CurrentLine.charStatus[p], 2) << "the first attempt gave nothing";
 }
 
-// A place 0 that was clipped and gave nothing at first is sent unread, even
-// though its retry reads it.
-TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
-    const fixtures::DrawnLine plain = Draw("22T6", false);
-    const int t = ReadingThreshold(0);
-    const Box box = plain.boxes[0];
-    FadeBand(box, box.top + (box.bottom - box.top) * 30 / 100, 2, t + 12);
+// Reads a size-type line whose place p is broken, at the given share of its height,
+// between the first and the second upward retry threshold.
+void ReadSizeTypeBrokenAt(const char* drawn, int p, int percent) {
+    const fixtures::DrawnLine plain = Draw(drawn, false);
+    const int t = ReadingThreshold(p);
+    const Box box = plain.boxes[p];
+    FadeBand(box, box.top + (box.bottom - box.top) * percent / 100, 2, t + 12);
     Rebuild(plain);
 
     LoadCurrentLine(0);
     ReadSizeTypeLine();
+}
+
+// A place 0 that was clipped and gave nothing at first is sent unread, even
+// though its retry reads it.
+TEST(LineReaders, ClippedAndRetriedSizeTypeFirstPlaceStaysUnread) {
+    ReadSizeTypeBrokenAt("22T6", 0, 30);
     ASSERT_EQ(CurrentLine.charStatus[0], 3);
     EXPECT_STREQ(CurrentLine.text, "?2T6");
+}
+
+// A '1' printed as a bare stroke in the third place gives no size-type letter and is
+// read again as a digit at once: the retries could not read it, a bare stroke has too
+// much ink for them.
+TEST(LineReaders, SizeTypeThirdPlaceWithoutALetterIsReadAgainAsADigit) {
+    const fixtures::DrawnLine plain = Draw("22_0", false);
+    const Box box = plain.boxes[2];
+    const int middle = (box.left + box.right) / 2;
+    for (int r = box.top + 1; r < box.bottom; ++r)
+        for (int c = middle - 2; c <= middle + 2; ++c) GrayImage[r][c] = LineStyle{}.ink;
+    Rebuild(plain);
+
+    LoadCurrentLine(0);
+    ReadSizeTypeLine();
+    EXPECT_STREQ(CurrentLine.text, "2210");
+    EXPECT_EQ(CurrentLine.charStatus[2], 0) << "read at the first attempt";
+}
+
+// A '7' in the third place broken at its threshold gives nothing at first; its retry
+// reads it as the letter T before it would read it as a digit.
+TEST(LineReaders, SizeTypeThirdPlaceRetriedAsALetterBeforeADigit) {
+    ReadSizeTypeBrokenAt("2270", 2, 55);
+    EXPECT_GE(CurrentLine.charStatus[2], 2) << "the first attempt gave nothing";
+    EXPECT_STREQ(CurrentLine.text, "2210");
 }
 
 //--- Boxes that cannot be read
@@ -247,7 +281,8 @@ const DoubtCase kDoubt[] = {
     {"ClippedFiveBad", 11, "11100003300", "ABCD5678901", true, true},
     {"SevenFirstFailedIsNotBad", 11, "22222220000", "ABCD5678901", false, false},
     {"EightFirstFailedIsDoubtful", 11, "22222222000", "ABCD5678901", true, true},
-    {"FailedOneIsBad", 7, "2200000", "1I34567", false, false},
+    // Five places whose "1" or "I" came only after a failed first attempt: bad enough.
+    {"FailedOneIsBad", 11, "22222000000", "1I1I1678901", true, true},
     {"FailedOnesAndUnread", 7, "220x000", "1I3?567", true, false},
     {"FourOneBad", 4, "0x00", "A?CD", false, false},
     {"FourTwoBad", 4, "0010", "A?CD", true, false},
