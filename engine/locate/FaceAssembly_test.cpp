@@ -26,31 +26,17 @@ constexpr int Top = 100;
 constexpr int Left = 60;
 constexpr int Centre = Top + CharH / 2;
 
-// Boxes of the given pixel widths, side by side; gaps[i] is the gap after box i
-// (next left minus this right).
 std::vector<Box> Row(const std::vector<int>& widths, const std::vector<int>& gaps, int top = Top, int h = CharH) {
-    std::vector<Box> boxes;
-    int left = Left;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        boxes.push_back(MakeBox(left, top, left + widths[i] - 1, top + h - 1));
-        if (i < gaps.size()) left += widths[i] - 1 + gaps[i];
-    }
-    return boxes;
+    return GappedRow(widths, gaps, top, Left, h);
 }
 
 // n regular characters; gaps not listed in wide are Gap.
 std::vector<Box> MakeLine(int n, std::vector<std::pair<int, int>> wide = {}, int top = Top) {
-    std::vector<int> gaps(n > 0 ? n - 1 : 0, Gap);
-    for (const auto& [index, gap] : wide) gaps[index] = gap;
-    return Row(std::vector<int>(n, CharW), gaps, top);
+    return RowWithWideGaps(n, top, Left, CharW, CharH, Gap, wide);
 }
 
 void DrawAll(const std::vector<Box>& boxes) {
     for (const Box& b : boxes) DrawOutline(b);
-}
-
-std::vector<Box> Slice(const std::vector<Box>& boxes, int from, int to) {
-    return std::vector<Box>(boxes.begin() + from, boxes.begin() + to);
 }
 
 // Ink ('#') drawn into every edge map with its top-left corner at (top, left).
@@ -62,16 +48,6 @@ void DrawText(int top, int left, const std::vector<std::string>& rows) {
                 const int row = top + static_cast<int>(r);
                 FillRect(MakeBox(col, row, col, row));
             }
-}
-
-bool ColumnIsBlank(int col, int top, int bottom) {
-    for (int r = top; r <= bottom; ++r)
-        if (BWWorkBuf[r][col] != 0) return false;
-    return true;
-}
-
-int InkIn(const Box& b) {
-    return CountWorking(PackPoint(b.top, b.left), PackPoint(b.bottom, b.right));
 }
 
 class FaceAssembly : public ::testing::Test {

@@ -80,6 +80,36 @@ std::vector<Box> BoxColumn(int n, int top, int left, int w, int h, int gap) {
     return boxes;
 }
 
+std::vector<Box> GappedRow(const std::vector<int>& widths, const std::vector<int>& gaps, int top, int left, int h) {
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        boxes.push_back(MakeBox(left, top, left + widths[i] - 1, top + h - 1));
+        if (i < gaps.size()) left += widths[i] - 1 + gaps[i];
+    }
+    return boxes;
+}
+
+std::vector<Box> RowWithWideGaps(int n, int top, int left, int w, int h, int gap,
+                                 const std::vector<std::pair<int, int>>& wide) {
+    std::vector<int> gaps(n > 0 ? n - 1 : 0, gap);
+    for (const auto& [index, g] : wide) gaps[index] = g;
+    return GappedRow(std::vector<int>(n, w), gaps, top, left, h);
+}
+
+std::vector<Box> Slice(const std::vector<Box>& boxes, int from, int to) {
+    return std::vector<Box>(boxes.begin() + from, boxes.begin() + to);
+}
+
+int InkIn(const Box& b) {
+    return CountWorking(PackPoint(b.top, b.left), PackPoint(b.bottom, b.right));
+}
+
+bool ColumnIsBlank(int col, int top, int bottom) {
+    for (int r = top; r <= bottom; ++r)
+        if (BWWorkBuf[r][col] != 0) return false;
+    return true;
+}
+
 void SetCharList(const std::vector<Box>& boxes) {
     CharCount = static_cast<std::int16_t>(boxes.size());
     BlobCount = static_cast<std::int16_t>(boxes.size());

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY::fixtures {
@@ -31,6 +32,18 @@ Box MakeBox(int left, int top, int right, int bottom);
 std::vector<Box> BoxRow(int n, int top, int left, int w, int h, int gap);
 // n boxes of w x h stacked, gap blank rows apart.
 std::vector<Box> BoxColumn(int n, int top, int left, int w, int h, int gap);
+// Boxes of the given pixel widths and height h side by side from (top, left); gaps[i]
+// is the gap after box i (next left minus this right).
+std::vector<Box> GappedRow(const std::vector<int>& widths, const std::vector<int>& gaps, int top, int left, int h);
+// n boxes of w x h, gap apart (next left minus this right) except after the boxes
+// listed in wide as (index, gap).
+std::vector<Box> RowWithWideGaps(int n, int top, int left, int w, int h, int gap,
+                                 const std::vector<std::pair<int, int>>& wide);
+std::vector<Box> Slice(const std::vector<Box>& boxes, int from, int to);
+
+// Ink of BWWorkBuf inside the box; whether a column of it is blank over the rows.
+int InkIn(const Box& b);
+bool ColumnIsBlank(int col, int top, int bottom);
 
 // CharList := the boxes in order, each with a blob of its own (box only, empty contour).
 void SetCharList(const std::vector<Box>& boxes);
