@@ -335,8 +335,22 @@ TEST(FillProfileGaps, ShortGapsTakeTheLowerNeighbour) {
     for (int i = 101; i < 110; ++i) EXPECT_EQ(ProfileA[i], 3) << i;
     EXPECT_EQ(ProfileA[111], 0);
     EXPECT_EQ(ProfileA[150], 0);
-    FillProfileGaps(10); // j - i must be below maxGap
-    EXPECT_EQ(ProfileA[111], 0);
+}
+
+TEST(FillProfileGaps, GapIsFilledOnlyWhenShorterThanMaxGap) {
+    // Non-zero at 100 and 110: j - i is 10.
+    struct Case {
+        int maxGap;
+        bool filled;
+    };
+    for (const Case& tc : {Case{10, false}, Case{11, true}}) {
+        SCOPED_TRACE(tc.maxGap);
+        std::memset(ProfileA, 0, sizeof ProfileA);
+        ProfileA[100] = 5;
+        ProfileA[110] = 3;
+        FillProfileGaps(tc.maxGap);
+        for (int i = 101; i < 110; ++i) EXPECT_EQ(ProfileA[i], tc.filled ? 3 : 0) << i;
+    }
 }
 
 } // namespace

@@ -26,31 +26,17 @@ constexpr int Top = 100;
 constexpr int Left = 60;
 constexpr int Centre = Top + CharH / 2;
 
-// Boxes of the given pixel widths, side by side; gaps[i] is the gap after box i
-// (next left minus this right).
 std::vector<Box> Row(const std::vector<int>& widths, const std::vector<int>& gaps, int top = Top, int h = CharH) {
-    std::vector<Box> boxes;
-    int left = Left;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        boxes.push_back(MakeBox(left, top, left + widths[i] - 1, top + h - 1));
-        if (i < gaps.size()) left += widths[i] - 1 + gaps[i];
-    }
-    return boxes;
+    return GappedRow(widths, gaps, top, Left, h);
 }
 
 // n regular characters; gaps not listed in wide are Gap.
 std::vector<Box> MakeLine(int n, std::vector<std::pair<int, int>> wide = {}, int top = Top) {
-    std::vector<int> gaps(n > 0 ? n - 1 : 0, Gap);
-    for (const auto& [index, gap] : wide) gaps[index] = gap;
-    return Row(std::vector<int>(n, CharW), gaps, top);
+    return RowWithWideGaps(n, top, Left, CharW, CharH, Gap, wide);
 }
 
 void DrawAll(const std::vector<Box>& boxes) {
     for (const Box& b : boxes) DrawOutline(b);
-}
-
-std::vector<Box> Slice(const std::vector<Box>& boxes, int from, int to) {
-    return std::vector<Box>(boxes.begin() + from, boxes.begin() + to);
 }
 
 // Ink ('#') drawn into every edge map with its top-left corner at (top, left).
@@ -62,16 +48,6 @@ void DrawText(int top, int left, const std::vector<std::string>& rows) {
                 const int row = top + static_cast<int>(r);
                 FillRect(MakeBox(col, row, col, row));
             }
-}
-
-bool ColumnIsBlank(int col, int top, int bottom) {
-    for (int r = top; r <= bottom; ++r)
-        if (BWWorkBuf[r][col] != 0) return false;
-    return true;
-}
-
-int InkIn(const Box& b) {
-    return CountWorking(PackPoint(b.top, b.left), PackPoint(b.bottom, b.right));
 }
 
 class FaceAssembly : public ::testing::Test {
@@ -233,14 +209,7 @@ TEST_F(FaceAssembly, SevenBoxLineByItsBigGaps) {
 
 TEST_F(FaceAssembly, ElevenBoxLineByItsWidestGap) {
     // The line spans 290 columns plus the wide gap x; a third of it is exceeded from x = 146 on.
-    struct Case {
-        const char* name;
-        int gapIndex;
-        int gap;
-        int top;
-        int result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<GapCase> cases = {
         {"gap of a third of the line", 3, 145, Top, MEASURE_READY},
         {"gap over a third of the line", 3, 146, Top, MEASURE_REJECTED},
         {"low line, owner-serial gap over 5 Gp", 3, 100, 300, MEASURE_READY},
@@ -249,15 +218,11 @@ TEST_F(FaceAssembly, ElevenBoxLineByItsWidestGap) {
         {"line on row 225, another gap over 5 Gp", 5, 100, 225, MEASURE_READY},
         {"low line, another gap of 5 Gp", 5, 85, 300, MEASURE_READY},
     };
-    for (const Case& tc : cases) {
+    for (const GapCase& tc : cases) {
         SCOPED_TRACE(tc.name);
         ResetAssemblyState();
-        const auto line = MakeLine(11, {{tc.gapIndex, tc.gap}}, tc.top);
-        Load(line);
-        EXPECT_EQ(Assemble(tc.top + CharH / 2), tc.result);
-        if (tc.result == MEASURE_READY) {
-            EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
-        }
+        ExpectLineResult(MakeLine(11, {{tc.gapIndex, tc.gap}}, tc.top), tc.result,
+                         [&] { return Assemble(tc.top + CharH / 2); });
     }
 }
 
@@ -288,40 +253,13 @@ TEST_F(FaceAssembly, OwnerCodeAboveTheSerialLeavesOnlyTheSerial) {
 }
 
 TEST_F(FaceAssembly, TwelfthBoxOfDotsIsDropped) {
-    struct Case {
-        const char* name;
-        std::vector<Box> blobs; // the blobs of the twelfth box, relative to its corner
-        bool dropped;
-    };
-    const auto dot = [](int row, int col) { return MakeBox(col, row, col + 2, row + 2); };
-    const std::vector<Case> cases = {
-        {"four dots", {dot(2, 2), dot(2, 14), dot(30, 2), dot(30, 14)}, true},
-        {"no blob at all", {}, true},
-        {"three dots", {dot(2, 2), dot(2, 14), dot(30, 2)}, false},
-        {"four blobs, one of them tall", {dot(2, 2), dot(2, 14), dot(30, 2), MakeBox(14, 10, 16, 29)}, false},
-        {"four blobs, one of them 6 wide", {dot(2, 2), dot(2, 14), dot(30, 2), MakeBox(10, 30, 15, 32)}, false},
-    };
-    for (const Case& tc : cases) {
+    auto cases = TwelfthBoxSpeckCases();
+    // A box without any blob goes too.
+    cases.push_back({"no blob at all", {}, true});
+    for (const SpeckCase& tc : cases) {
         SCOPED_TRACE(tc.name);
         ResetAssemblyState();
-        const auto line = MakeLine(12);
-        DrawAll(Slice(line, 0, 11));
-        SetCharList(line);
-        const Box& last = line[11];
-        int b = 11;
-        for (const Box& rel : tc.blobs) {
-            const Box blob =
-                MakeBox(last.left + rel.left, last.top + rel.top, last.left + rel.right, last.top + rel.bottom);
-            FillRect(blob);
-            BlobTable[b].box = blob;
-            BlobTable[b].contour[0] = {-1, -1};
-            ++b;
-        }
-        BlobCount = static_cast<std::int16_t>(b);
-        CharList[11].lastBlob = static_cast<std::int16_t>(b - 1);
-
-        EXPECT_EQ(Assemble(), MEASURE_READY);
-        EXPECT_EQ(CharListEdges(), ToEdges(tc.dropped ? Slice(line, 0, 11) : line)) << Describe(CharListEdges());
+        ExpectTwelfthBox(MakeLine(12), tc, [] { return Assemble(); });
     }
 }
 
@@ -340,31 +278,7 @@ TEST_F(FaceAssembly, IsolatedFifthBoxIsErasedAndTheFinderRestarts) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         ResetAssemblyState();
-        const auto line = MakeLine(tc.n, {{3, tc.gap}, {4, tc.gap}});
-        Load(line);
-        // Specks 100 and 101 rows below the fifth box, and 16 and 17 columns left of it.
-        const Box& fifth = line[4];
-        const Box inReach[] = {MakeBox(fifth.left, fifth.bottom + 100, fifth.left, fifth.bottom + 100),
-                               MakeBox(fifth.left - 16, fifth.bottom + 50, fifth.left - 16, fifth.bottom + 50)};
-        const Box outOfReach[] = {MakeBox(fifth.left, fifth.bottom + 101, fifth.left, fifth.bottom + 101),
-                                  MakeBox(fifth.left - 17, fifth.bottom + 50, fifth.left - 17, fifth.bottom + 50)};
-        for (const Box& b : inReach) FillRect(b);
-        for (const Box& b : outOfReach) FillRect(b);
-        const int fourthInk = InkIn(line[3]);
-        const int sixthInk = InkIn(line[5]);
-        const int result = Assemble();
-        if (tc.isolated) {
-            EXPECT_EQ(result, MEASURE_STOP);
-            EXPECT_EQ(InkIn(fifth), 0);
-            for (const Box& b : inReach) EXPECT_EQ(InkIn(b), 0);
-            for (const Box& b : outOfReach) EXPECT_EQ(InkIn(b), 1);
-            EXPECT_EQ(InkIn(line[3]), fourthInk);
-            EXPECT_EQ(InkIn(line[5]), sixthInk);
-            EXPECT_EQ(BWBuf[line[4].top][line[4].left], 1) << "the erasure waits in the working map";
-        } else {
-            EXPECT_EQ(result, MEASURE_READY);
-            EXPECT_EQ(CharListEdges(), ToEdges(line));
-        }
+        ExpectFifthBoxIsolation(MakeLine(tc.n, {{3, tc.gap}, {4, tc.gap}}), tc.isolated, [] { return Assemble(); });
     }
 }
 
@@ -464,15 +378,7 @@ TEST_F(FaceAssembly, TenBoxLineCutsAJoinedLeadingBoxAtASingleStroke) {
         for (int i = 0; i < 10; ++i)
             if (i != 1) DrawOutline(line[i]);
         const Box& joined = line[1];
-        DrawOutline(MakeBox(joined.left, Top, joined.left + 11, joined.bottom));
-        DrawOutline(MakeBox(joined.right - 11, Top, joined.right, joined.bottom));
-        const int mid = Top + CharH / 2;
-        if (tc.doubleBar) {
-            FillRect(MakeBox(joined.left + 12, mid - 2, joined.right - 12, mid - 2));
-            FillRect(MakeBox(joined.left + 12, mid + 2, joined.right - 12, mid + 2));
-        } else {
-            FillRect(MakeBox(joined.left + 12, mid - 2, joined.right - 12, mid + 2));
-        }
+        DrawJoinedPair(joined, Top + CharH / 2, tc.doubleBar);
         SetCharList(line);
 
         const int result = Assemble();

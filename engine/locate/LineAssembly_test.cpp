@@ -6,6 +6,7 @@
 #include "tests/support/CharBoxFixtures.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -25,14 +26,24 @@ std::vector<Box> CodeRow(int n = 11) {
     return BoxRow(n, Top, Left, CharW, CharH, Blank);
 }
 
+// n characters 9 apart, except after the boxes listed in wide as (index, gap).
+std::vector<Box> Line(int n, const std::vector<std::pair<int, int>>& wide = {}, int top = Top) {
+    return RowWithWideGaps(n, top, Left, CharW, CharH, Blank + 1, wide);
+}
+
 void DrawAll(const std::vector<Box>& boxes) {
     for (const Box& b : boxes) DrawOutline(b);
+}
+
+void Load(const std::vector<Box>& boxes) {
+    DrawAll(boxes);
+    SetCharList(boxes);
 }
 
 class HorizontalAssembly : public ::testing::Test {
 protected:
     void SetUp() override { ResetAssemblyState(); }
-    int AssembleCode() { return AssembleCodeLine(0, CharH, CharW, Centre, Blank + 1); }
+    int AssembleCode(int centre = Centre) { return AssembleCodeLine(0, CharH, CharW, centre, Blank + 1); }
     int AssembleSizeType() { return AssembleSizeTypeLine(0, CharH, CharW, Centre, Blank + 1); }
 };
 
@@ -224,6 +235,283 @@ TEST_F(HorizontalAssembly, SixBoxSizeTypeLineLosesItsFirstTwo) {
     SetCharList(row);
     EXPECT_EQ(AssembleSizeType(), MEASURE_READY);
     EXPECT_EQ(CharListEdges(), ToEdges(std::vector<Box>(row.begin() + 2, row.end())));
+}
+
+TEST_F(HorizontalAssembly, BoxIsWideFromASpanOfACharacterAndAHalfOn) {
+    // W + W/2 is 33.
+    struct Case {
+        const char* name;
+        int width; // span + 1
+        bool wide;
+    };
+    for (const Case& tc : {Case{"span 33", 34, false}, Case{"span 34", 35, true}}) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        std::vector<int> widths(6, CharW);
+        widths[1] = tc.width;
+        const auto line = GappedRow(widths, std::vector<int>(5, Blank + 1), Top, Left, CharH);
+        Load(line);
+        EXPECT_EQ(AssembleCode(), tc.wide ? MEASURE_RETRY : MEASURE_READY);
+        EXPECT_EQ(RethresholdCount, tc.wide ? 1 : 0);
+        if (!tc.wide) {
+            EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
+        }
+    }
+}
+
+TEST_F(HorizontalAssembly, FirstBoxGoesBeforeAGapOfMoreThanThreeTypicalOnes) {
+    // Gaps of 9 put the typical closeness (gap + 8) at 17: a gap of 44 is more than
+    // three of them, 43 is not.
+    struct Case {
+        const char* name;
+        int gap; // after the first box
+        int from;
+    };
+    for (const Case& tc : {Case{"gap of 43", 43, 0}, Case{"gap of 44", 44, 1}}) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = Line(11, {{0, tc.gap}});
+        Load(line);
+        EXPECT_EQ(AssembleCode(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(Slice(line, tc.from, 11))) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(HorizontalAssembly, LineWhoseGapsDisagreeIsRejectedWhenShorterThan300Columns) {
+    // Seven boxes 19 wide; only the first two gaps share a window of the gap histogram.
+    struct Case {
+        const char* name;
+        int lastGap;
+        int result;
+    };
+    for (const Case& tc : {Case{"300 columns", 57, MEASURE_READY}, Case{"299 columns", 56, MEASURE_REJECTED}}) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = GappedRow(std::vector<int>(7, 19), {9, 9, 21, 33, 45, tc.lastGap}, Top, Left, CharH);
+        ASSERT_EQ(line.back().right - line.front().left, tc.lastGap + 243);
+        Load(line);
+        EXPECT_EQ(AssembleCode(), tc.result);
+        if (tc.result == MEASURE_READY) {
+            EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
+        }
+    }
+}
+
+TEST_F(HorizontalAssembly, LeadingGroupFarLeftOfAWideLineIsErased) {
+    struct Case {
+        const char* name;
+        int gapIndex;
+        int gap; // 8 Gp is 136
+        bool erased;
+    };
+    const std::vector<Case> cases = {
+        {"gap of 137 after the third box", 2, 137, true},
+        {"gap of 136 after the third box", 2, 136, false},
+        {"gap of 137 after the fourth box", 3, 137, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = Line(12, {{tc.gapIndex, tc.gap}});
+        Load(line);
+        const int ink = InkIn(line[0]);
+        const int result = AssembleCode();
+        if (tc.erased) {
+            EXPECT_EQ(result, MEASURE_RETRY);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(InkIn(line[i]), 0) << i;
+            EXPECT_EQ(InkIn(line[3]), ink);
+            EXPECT_EQ(BWBuf[Top][Left], 1) << "the erasure waits in the working map";
+        } else {
+            EXPECT_EQ(result, MEASURE_READY);
+            EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
+        }
+    }
+}
+
+TEST_F(HorizontalAssembly, LongListLosesFlatBoxesAndJoinsATouchingPairFromTheEleventhBoxOn) {
+    const auto chars = Line(11);
+    const int afterTen = chars[9].right + Blank + 1;
+    const Box underline = MakeBox(afterTen, Top + 20, afterTen + 24, Top + 25);
+    const Box afterEleven = MakeBox(chars[10].right + Blank + 1, Top + 20, chars[10].right + Blank + 25, Top + 25);
+    // Halves 14 wide, one column apart, in place of character 10 or 8.
+    const auto halves = [](int left) { return GappedRow({14, 14}, {1}, Top, left, CharH); };
+    struct Case {
+        const char* name;
+        std::vector<Box> list;
+        std::vector<Box> expected;
+    };
+    std::vector<Box> ten = Slice(chars, 0, 10);
+    std::vector<Box> tenAndHalves = ten;
+    for (const Box& b : halves(chars[10].left)) tenAndHalves.push_back(b);
+    std::vector<Box> tenJoined = ten;
+    tenJoined.push_back(MakeBox(chars[10].left, Top, tenAndHalves.back().right, Top + CharH - 1));
+    std::vector<Box> halvesAtEight = Slice(chars, 0, 8);
+    const auto early = halves(chars[8].left);
+    halvesAtEight.insert(halvesAtEight.end(), early.begin(), early.end());
+    const int shift = early.back().right - chars[8].right;
+    for (int i = 9; i < 11; ++i)
+        halvesAtEight.push_back(MakeBox(chars[i].left + shift, Top, chars[i].right + shift, Top + CharH - 1));
+
+    std::vector<Box> elevenAndFlat = chars;
+    elevenAndFlat.push_back(afterEleven);
+    std::vector<Box> tenAndFlat = ten;
+    tenAndFlat.push_back(underline);
+    const std::vector<Case> cases = {
+        {"flat box after eleven characters", elevenAndFlat, chars},
+        {"flat box after ten characters", tenAndFlat, tenAndFlat},
+        {"touching halves after ten characters", tenAndHalves, tenJoined},
+        {"touching halves before the tenth box", halvesAtEight, halvesAtEight},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        for (const Box& b : tc.list) {
+            if (b.bottom - b.top < 10) {
+                FillRect(b);
+            } else {
+                DrawOutline(b);
+            }
+        }
+        SetCharList(tc.list);
+        EXPECT_EQ(AssembleCode(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(tc.expected)) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(HorizontalAssembly, LongLineKeepsTheElevenBoxesBesideAGapOfMoreThan26) {
+    struct Case {
+        const char* name;
+        int gapIndex;
+        int gap;
+        int from, to; // the boxes kept
+    };
+    const std::vector<Case> cases = {
+        {"three boxes after the code", 10, 27, 0, 11},
+        {"three boxes before the code", 2, 27, 3, 14},
+        {"a gap of 26", 10, 26, 0, 14},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = Line(14, {{tc.gapIndex, tc.gap}});
+        Load(line);
+        EXPECT_EQ(AssembleCode(), MEASURE_READY);
+        EXPECT_EQ(CharListEdges(), ToEdges(Slice(line, tc.from, tc.to))) << Describe(CharListEdges());
+    }
+}
+
+TEST_F(HorizontalAssembly, TwelfthBoxOfSpecksIsDropped) {
+    const auto cases = TwelfthBoxSpeckCases();
+    for (const SpeckCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        ExpectTwelfthBox(Line(12), tc, [this] { return AssembleCode(); });
+    }
+}
+
+TEST_F(HorizontalAssembly, CrowdedLineErasesTheTextBeforeItsWidestGap) {
+    // Twenty boxes 16 wide: with eight or more boxes after the gap of 60, everything
+    // before it is erased.
+    struct Case {
+        const char* name;
+        int gapIndex;
+        bool erased;
+    };
+    const std::vector<Case> cases = {
+        {"sixteen boxes after the gap", 3, true},
+        {"eight boxes after the gap", 11, true},
+        {"seven boxes after the gap", 12, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        const auto line = RowWithWideGaps(20, Top, 30, 16, CharH, Blank + 1, {{tc.gapIndex, 60}});
+        Load(line);
+        std::vector<int> inks;
+        for (const Box& b : line) inks.push_back(InkIn(b));
+        const int result = AssembleCode();
+        EXPECT_EQ(result, tc.erased ? MEASURE_RETRY : MEASURE_READY);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(InkIn(line[i]), tc.erased && i <= tc.gapIndex ? 0 : inks[i]) << i;
+    }
+}
+
+TEST_F(HorizontalAssembly, IsolatedFifthBoxIsErasedAndTheFinderRestarts) {
+    struct Case {
+        const char* name;
+        int n;
+        int gap; // after the fourth and after the fifth box; twice the typical gap is 18
+        bool isolated;
+    };
+    const std::vector<Case> cases = {
+        {"eight boxes, gaps of 18", 8, 18, true},
+        {"eight boxes, gaps of 17", 8, 17, false},
+        {"twelve boxes, gaps of 18", 12, 18, true},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        ExpectFifthBoxIsolation(Line(tc.n, {{3, tc.gap}, {4, tc.gap}}), tc.isolated, [this] { return AssembleCode(); });
+    }
+}
+
+TEST_F(HorizontalAssembly, ElevenBoxLineByItsWidestGap) {
+    // The line spans 312 columns plus the wide gap x; a third of it is exceeded from
+    // x = 157 on. 5 Gp is 85.
+    const std::vector<GapCase> cases = {
+        {"gap of a third of the line", 3, 156, Top, MEASURE_READY},
+        {"gap over a third of the line", 3, 157, Top, MEASURE_REJECTED},
+        {"low line, owner-serial gap over 5 Gp", 3, 100, 400, MEASURE_READY},
+        {"line on row 301, another gap over 5 Gp", 5, 100, 301, MEASURE_REJECTED},
+        {"line on row 300, another gap over 5 Gp", 5, 100, 300, MEASURE_READY},
+        {"low line, another gap of 5 Gp", 5, 85, 400, MEASURE_READY},
+    };
+    for (const GapCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        ExpectLineResult(Line(11, {{tc.gapIndex, tc.gap}}, tc.top), tc.result,
+                         [&] { return AssembleCode(tc.top + CharH / 2); });
+    }
+}
+
+TEST_F(HorizontalAssembly, TenBoxLineCutsAJoinedLeadingBoxAtASingleStroke) {
+    // Box 1 holds two narrow characters joined by a bar of 5 rows: one stroke per
+    // column of 5 pixels.
+    struct Case {
+        const char* name;
+        int sweepStep;
+        int gapIndex; // of the wide gap; twice the typical gap is 18
+        int gap;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"sweep step 9, gap of 19 after the fourth box", 9, 3, 19, true},
+        {"sweep step 8", 8, 3, 19, false},
+        {"gap of 18 after the fourth box", 9, 3, 18, false},
+        {"gap of 19 after the third box", 9, 2, 19, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ResetAssemblyState();
+        SweepStep = static_cast<std::int16_t>(tc.sweepStep);
+        std::vector<int> widths(10, CharW);
+        widths[1] = 29;
+        std::vector<int> gaps(9, Blank + 1);
+        gaps[tc.gapIndex] = tc.gap;
+        const auto line = GappedRow(widths, gaps, Top, Left, CharH);
+        for (int i = 0; i < 10; ++i)
+            if (i != 1) DrawOutline(line[i]);
+        const Box& joined = line[1];
+        DrawJoinedPair(joined, Centre);
+        SetCharList(line);
+
+        const int bar = joined.left + 12;
+        EXPECT_EQ(AssembleCode(), tc.cut ? MEASURE_RETRY : MEASURE_READY);
+        EXPECT_EQ(ColumnIsBlank(bar, Top - 8, joined.bottom + 8), tc.cut);
+        EXPECT_FALSE(ColumnIsBlank(bar + 1, Top, joined.bottom));
+        if (!tc.cut) {
+            EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
+        }
+    }
 }
 
 } // namespace

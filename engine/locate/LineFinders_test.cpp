@@ -224,5 +224,37 @@ TEST_F(LineFinders, LineAskingForTooManyRetriesIsRejected) {
     }
 }
 
+// Stands in for the assembly: asks the finder to start again a given number of
+// times, then answers ready.
+int StopsWanted = 0;
+int StopsAsked = 0;
+
+int StoppingAssembly(int, int, int, int, int) {
+    if (StopsAsked < StopsWanted) {
+        ++StopsAsked;
+        return MEASURE_STOP;
+    }
+    return MEASURE_READY;
+}
+
+TEST_F(LineFinders, VerticalFinderGivesUpAfter256Passes) {
+    struct Case {
+        int stops; // restarts the assembly asks for
+        int result;
+    };
+    for (const Case& tc : {Case{255, 0}, Case{256, 1}}) {
+        SCOPED_TRACE(tc.stops);
+        SetUp();
+        PasteText("BHEN2345670", 40, 260, 10, true);
+        BuildEdgeMaps();
+        LineOrientation = 1;
+        CodeLineAssemblerOverride = StoppingAssembly;
+        StopsWanted = tc.stops;
+        StopsAsked = 0;
+        EXPECT_EQ(FindVerticalCodeLines(SearchTopLeft, SearchBottomRight), tc.result);
+        EXPECT_EQ(StopsAsked, tc.stops);
+    }
+}
+
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

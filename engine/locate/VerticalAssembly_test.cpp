@@ -135,6 +135,22 @@ TEST_F(VerticalAssembly, FirstEntryOfALongColumnStaysOffTheCentreLine) {
     EXPECT_EQ(CharListEdges(), ToEdges(expected)) << Describe(CharListEdges());
 }
 
+TEST_F(VerticalAssembly, CentreLineIsFittedThroughTheColumnWhenFarOffPairsScoreHigh) {
+    // Twelve characters and, between the third and the fourth, a small box 350 columns
+    // to the right. A line through that box and a neighbour passes the other centres
+    // tens of thousands of columns off in sum: beyond a 16-bit score.
+    const auto column = BoxColumn(12, 20, Left, CharW, CharH, Blank);
+    const int t = column[2].top;
+    const Box stray = MakeBox(560, t + 31, 575, t + 50);
+    std::vector<Box> list(column.begin(), column.begin() + 3);
+    list.push_back(stray);
+    list.insert(list.end(), column.begin() + 3, column.end());
+    for (const Box& b : list) DrawOutline(b);
+    SetCharList(list);
+    EXPECT_EQ(AssembleCode(), MEASURE_READY);
+    EXPECT_EQ(CharListEdges(), ToEdges(column)) << Describe(CharListEdges());
+}
+
 TEST_F(VerticalAssembly, StraightBarOfThinBoxesIsErasedAlongItsLine) {
     // A column of 30 entries: 18 thin boxes of a sloping bar among 12 characters.
     std::vector<Box> list;

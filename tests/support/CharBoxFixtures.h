@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY::fixtures {
@@ -31,9 +33,61 @@ Box MakeBox(int left, int top, int right, int bottom);
 std::vector<Box> BoxRow(int n, int top, int left, int w, int h, int gap);
 // n boxes of w x h stacked, gap blank rows apart.
 std::vector<Box> BoxColumn(int n, int top, int left, int w, int h, int gap);
+// Boxes of the given pixel widths and height h side by side from (top, left); gaps[i]
+// is the gap after box i (next left minus this right).
+std::vector<Box> GappedRow(const std::vector<int>& widths, const std::vector<int>& gaps, int top, int left, int h);
+// n boxes of w x h, gap apart (next left minus this right) except after the boxes
+// listed in wide as (index, gap).
+std::vector<Box> RowWithWideGaps(int n, int top, int left, int w, int h, int gap,
+                                 const std::vector<std::pair<int, int>>& wide);
+std::vector<Box> Slice(const std::vector<Box>& boxes, int from, int to);
+
+// Ink of BWWorkBuf inside the box; whether a column of it is blank over the rows.
+int InkIn(const Box& b);
+bool ColumnIsBlank(int col, int top, int bottom);
 
 // CharList := the boxes in order, each with a blob of its own (box only, empty contour).
 void SetCharList(const std::vector<Box>& boxes);
+// The blobs of CharList entry i (its last) become these boxes, given relative to the
+// entry's top-left corner and drawn as ink; BlobCount ends after them.
+void SetEntryBlobs(int i, const std::vector<Box>& relative);
+
+// Two narrow characters filling the box (outlines 12 columns wide) joined between them
+// by a bar of 5 rows around row mid, or by two bars of one row 2 rows above and below it.
+void DrawJoinedPair(const Box& joined, int mid, bool doubleBar = false);
+
+// Draws and lists the line and assembles it: the expected result, and an assembled line
+// (0) unchanged.
+void ExpectLineResult(const std::vector<Box>& line, int expected, const std::function<int()>& assemble);
+
+// A line of regular gaps but one, of gap columns after box gapIndex, with its top row,
+// and the result its assembly should give.
+struct GapCase {
+    const char* name;
+    int gapIndex;
+    int gap;
+    int top;
+    int result;
+};
+
+// The blobs of the twelfth box of a line of characters 36 rows high, relative to the
+// box's corner, and whether the assembly drops that box as a trail of specks.
+struct SpeckCase {
+    const char* name;
+    std::vector<Box> blobs;
+    bool dropped;
+};
+// Four dots go; three dots, or four blobs of which one is 19 rows high or 6 wide, stay.
+std::vector<SpeckCase> TwelfthBoxSpeckCases();
+// Draws the first eleven boxes of the twelve-box line, gives the twelfth the case's blobs
+// and assembles: 0, with the twelfth box dropped or kept.
+void ExpectTwelfthBox(const std::vector<Box>& line, const SpeckCase& tc, const std::function<int()>& assemble);
+
+// Draws and lists the line, adds specks at the reach of the erasure of an isolated fifth
+// box (100 and 101 rows below it, 16 and 17 columns left of it) and assembles: an
+// isolated fifth box is erased with that reach and the finder restarts (3); otherwise the
+// line comes out unchanged (0).
+void ExpectFifthBoxIsolation(const std::vector<Box>& line, bool isolated, const std::function<int()>& assemble);
 
 using Edges = std::array<int, 4>; // left, top, right, bottom
 std::vector<Edges> ToEdges(const std::vector<Box>& boxes);
