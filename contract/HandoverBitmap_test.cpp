@@ -122,13 +122,12 @@ TEST(HandoverBitmap, RefusesWhatItCannotWrite) {
 // the file is the same whether the rows are given or not.
 TEST(HandoverBitmap, AnImageWithoutPixelsNeedsNoPixelBuffer) {
     const std::uint8_t gray[3 * 8] = {};
-    const struct {
-        int width, height, stride;
-    } sizes[] = {{0, 3, 8}, {0, 1, 0}, {0, 0, 8}, {5, 0, 8}};
+    const struct { int width, height, stride; } sizes[] = {{0, 3, 8}, {0, 1, 0}, {0, 0, 8}, {5, 0, 8}};
     for (const auto& s : sizes) {
         const std::string given = TempPath("given.qnt");
         const std::string none = TempPath("none.qnt");
-        ASSERT_TRUE(WriteHandoverBitmap(given.c_str(), gray, s.width, s.height, s.stride)) << s.width << "x" << s.height;
+        ASSERT_TRUE(WriteHandoverBitmap(given.c_str(), gray, s.width, s.height, s.stride))
+            << s.width << "x" << s.height;
         ASSERT_TRUE(WriteHandoverBitmap(none.c_str(), nullptr, s.width, s.height, s.stride))
             << s.width << "x" << s.height;
         const std::vector<std::uint8_t> file = ReadAll(none);
