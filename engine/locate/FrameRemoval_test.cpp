@@ -249,35 +249,36 @@ int InkIn(const fixtures::GlyphText& g, int r0, int r1, int c0, int c1) {
     return n;
 }
 
-// A frame's left side, 3 columns wide from column 1, between its top line (rows 0-1)
-// and bottom line (rows 28-29), around an '0' in columns 7..21. The side's rows are
-// marked as frame where their run from the left is under 4 pixels, or under 5 next to
-// a marked row (going down, then up); its corners with the lines find both lines, and
-// all of the frame goes. A side 4 wide throughout is no frame side: its bottom line stays.
+// A frame's left side between its top line (rows 0-1) and bottom line (rows 28-29),
+// around an '0' in columns 9..22. The side's rows are marked as frame where their run
+// from the left is under 4 pixels, or under 5 next to a marked row (going down, then
+// up); its corners with the lines find both lines, and all of the frame goes. A side 4
+// wide throughout is no frame side: its bottom line stays.
 TEST(FrameRemoval, LeftSideRunsMarkTheFrame) {
     struct Case {
         const char* name;
-        int upperWidth; // rows 2..5
-        int lowerWidth; // rows 6..27
+        int upperFirst, upperLast; // columns of rows 2..5
+        int lowerFirst, lowerLast; // columns of rows 6..27
         bool frameGoes;
     } const cases[] = {
-        {"3 wide", 3, 3, true},
-        {"4 wide", 4, 4, false},
-        {"4 wide above 3 wide", 4, 3, true},
-        {"3 wide above 4 wide", 3, 4, true},
+        {"3 wide", 1, 3, 1, 3, true},
+        {"4 wide", 1, 4, 1, 4, false},
+        {"4 wide above 3 wide", 1, 4, 1, 3, true},
+        // Stepping right, the 4-wide part is not reached by the marks growing down.
+        {"3 wide above 4 wide", 1, 3, 4, 7, true},
     };
     fixtures::GlyphText digit = BlankGlyph(30, 24);
-    Ring(digit, 4, 25, 7, 21, 4, 4, 4);
+    Ring(digit, 4, 25, 9, 22, 4, 4, 4);
     for (const Case& c : cases) {
         fixtures::GlyphText g = digit;
         Fill(g, 0, 1, 0, 23);
         Fill(g, 28, 29, 0, 23);
-        Fill(g, 2, 5, 1, c.upperWidth);
-        Fill(g, 6, 27, 1, c.lowerWidth);
+        Fill(g, 2, 5, c.upperFirst, c.upperLast);
+        Fill(g, 6, 27, c.lowerFirst, c.lowerLast);
         const fixtures::GlyphText out = Removed(g);
         const std::string shown = std::string(c.name) + "\n" + fixtures::ToString(out);
         if (c.frameGoes) {
-            EXPECT_EQ(InkIn(out, 0, 29, 0, 6), 0) << shown;
+            EXPECT_EQ(InkIn(out, 0, 29, 0, 8), 0) << shown;
             EXPECT_EQ(InkIn(out, 0, 3, 0, 23) + InkIn(out, 26, 29, 0, 23), 0) << shown;
             // The final rules round the digit's outer corners, in rows 4 and 25.
             EXPECT_EQ(InkIn(out, 5, 24, 0, 23), InkIn(digit, 5, 24, 0, 23)) << shown;
