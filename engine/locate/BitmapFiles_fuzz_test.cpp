@@ -144,36 +144,61 @@ Expected Judge(const Bytes& b) {
     return {0, ""};
 }
 
-TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
-    test::ScopedTempDir dir;
-    const std::string path = dir.File("fuzz.bmp");
-    Generator generator(20261216, Generator::Kind::Gray, 32);
-    std::vector<std::string> problems;
-    std::string expectedOutput;
-    int accepted = 0, acceptedFull = 0, tooLarge = 0;
-    auto problem = [&](int i, const std::string& what) {
-        if (problems.size() < 20) problems.push_back("file " + std::to_string(i) + ": " + what);
-    };
+// One run over generated files: the scratch file, the problems found (the first 20 are
+// reported) and the text the reader must print, checked against standard output.
+class FuzzRun {
+public:
+    FuzzRun() : path_(dir_.File("fuzz.bmp")) { testing::internal::CaptureStdout(); }
 
+    // Writes the next file; answers its path.
+    const char* Write(const Bytes& bytes) {
+        test::WriteBytes(path_, bytes);
+        return path_.c_str();
+    }
+    void ExpectText(const char* text) { expectedOutput_ += text; }
+    void Problem(int file, const std::string& what) {
+        if (problems_.size() < 20) problems_.push_back("file " + std::to_string(file) + ": " + what);
+    }
+    // A wrong result is a problem that makes the rest of the file's checks moot.
+    bool ResultIs(int file, int result, int expected) {
+        if (result != expected)
+            Problem(file, "result " + std::to_string(result) + ", expected " + std::to_string(expected));
+        return result == expected;
+    }
+    // Ends the capture, reports the problems and compares what was printed; answers it.
+    std::string Finish() {
+        const std::string output = testing::internal::GetCapturedStdout();
+        for (const std::string& p : problems_) ADD_FAILURE() << p;
+        EXPECT_EQ(output, expectedOutput_);
+        return output;
+    }
+
+private:
+    test::ScopedTempDir dir_;
+    std::string path_;
+    std::vector<std::string> problems_;
+    std::string expectedOutput_;
+};
+
+TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
     std::uint8_t markerRow[ImageWidth];
     std::memset(markerRow, Marker, sizeof markerRow);
+    Generator generator(20261216, Generator::Kind::Gray, 32);
+    int accepted = 0, acceptedFull = 0, tooLarge = 0;
 
-    testing::internal::CaptureStdout();
+    FuzzRun run;
     for (int i = 0; i < Iterations; ++i) {
         const Bytes bytes = generator.Next();
-        test::WriteBytes(path, bytes);
+        const char* path = run.Write(bytes);
         std::memset(BmpImage, Marker, sizeof BmpImage);
         BmpWidth = FormerWidth;
         BmpHeight = FormerHeight;
         BmpRowBytes = FormerRowBytes;
 
-        const int result = ReadGrayBmp(path.c_str());
+        const int result = ReadGrayBmp(path);
         const Expected expected = Judge(bytes);
-        expectedOutput += expected.text;
-        if (result != expected.result) {
-            problem(i, "result " + std::to_string(result) + ", expected " + std::to_string(expected.result));
-            continue;
-        }
+        run.ExpectText(expected.text);
+        if (!run.ResultIs(i, result, expected.result)) continue;
 
         int rowsRead = 0, rowBytes = 0;
         if (result == 0) {
@@ -184,35 +209,33 @@ TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
             rowsRead = height;
             if (IsNearlyFull(width, height)) ++acceptedFull;
             if (BmpWidth != width || BmpHeight != height || BmpRowBytes != rowBytes)
-                problem(i, "globals do not hold the accepted header's size");
+                run.Problem(i, "globals do not hold the accepted header's size");
             if (BmpWidth < 1 || BmpWidth > ImageWidth || BmpHeight < 1 || BmpHeight > ImageHeight)
-                problem(i, "accepted size outside the image");
+                run.Problem(i, "accepted size outside the image");
             const std::size_t offset = test::GetLe(bytes, 10, 4);
             for (int r = 0; r < height; ++r) {
                 const std::uint8_t* fileRow = &bytes[offset + static_cast<std::size_t>(height - 1 - r) * rowBytes];
-                if (std::memcmp(BmpImage[r], fileRow, rowBytes) != 0) problem(i, "row " + std::to_string(r));
+                if (std::memcmp(BmpImage[r], fileRow, rowBytes) != 0) run.Problem(i, "row " + std::to_string(r));
             }
         } else if (result == 2) {
             ++tooLarge;
             if (BmpHeight != static_cast<std::int32_t>(test::GetLe(bytes, 22, 4)) || BmpRowBytes != FormerRowBytes)
-                problem(i, "globals after a size refusal");
+                run.Problem(i, "globals after a size refusal");
         } else if (BmpWidth != FormerWidth || BmpHeight != FormerHeight || BmpRowBytes != FormerRowBytes) {
-            problem(i, "globals changed by a refused file");
+            run.Problem(i, "globals changed by a refused file");
         }
 
         // Nothing outside the rows read (and their padded width) may change.
         for (int r = 0; r < ImageHeight; ++r) {
             const int from = r < rowsRead ? rowBytes : 0;
             if (std::memcmp(BmpImage[r] + from, markerRow, ImageWidth - from) != 0) {
-                problem(i, "row " + std::to_string(r) + " changed outside the file's rows");
+                run.Problem(i, "row " + std::to_string(r) + " changed outside the file's rows");
                 break;
             }
         }
     }
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = run.Finish();
 
-    for (const std::string& p : problems) ADD_FAILURE() << p;
-    EXPECT_EQ(output, expectedOutput);
     // The generator must reach every kind of answer, or the test proves little.
     EXPECT_GT(accepted, Iterations / 10);
     EXPECT_GT(acceptedFull, Iterations / 300);
@@ -226,37 +249,26 @@ TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
 // LoadGrayImage hands the work image exactly what ReadGrayBmp read, on a blank ground,
 // and leaves it alone when the file is refused.
 TEST(BitmapFilesFuzz, LoadGrayImageTakesOnlyTheFile) {
-    test::ScopedTempDir dir;
-    const std::string path = dir.File("fuzz.bmp");
-    // Fewer files: every one is checked over both whole buffers.
-    constexpr int Files = 400;
-    Generator generator(20261217, Generator::Kind::Gray, 8);
-    std::vector<std::string> problems;
-    std::string expectedOutput;
-    int accepted = 0;
-    auto problem = [&](int i, const std::string& what) {
-        if (problems.size() < 20) problems.push_back("file " + std::to_string(i) + ": " + what);
-    };
-
     static std::uint8_t expected[ImageHeight][ImageWidth];
     static std::uint8_t former[ImageHeight][ImageWidth];
     for (int r = 0; r < ImageHeight; ++r)
         for (int c = 0; c < ImageWidth; ++c) former[r][c] = Noise(c, r);
+    // Fewer files: every one is checked over both whole buffers.
+    constexpr int Files = 400;
+    Generator generator(20261217, Generator::Kind::Gray, 8);
+    int accepted = 0;
 
-    testing::internal::CaptureStdout();
+    FuzzRun run;
     for (int i = 0; i < Files; ++i) {
         const Bytes bytes = generator.Next();
-        test::WriteBytes(path, bytes);
+        const char* path = run.Write(bytes);
         std::memset(BmpImage, Marker, sizeof BmpImage);
         std::memcpy(GrayImage, former, sizeof GrayImage);
 
-        const int result = LoadGrayImage(path.c_str());
+        const int result = LoadGrayImage(path);
         const Expected judged = Judge(bytes);
-        expectedOutput += judged.text;
-        if (result != judged.result) {
-            problem(i, "result " + std::to_string(result) + ", expected " + std::to_string(judged.result));
-            continue;
-        }
+        run.ExpectText(judged.text);
+        if (!run.ResultIs(i, result, judged.result)) continue;
 
         // BmpImage: the file's padded rows on a cleared buffer, whatever the answer.
         std::memset(expected, 0, sizeof expected);
@@ -269,14 +281,11 @@ TEST(BitmapFilesFuzz, LoadGrayImageTakesOnlyTheFile) {
             for (int r = 0; r < height; ++r)
                 std::memcpy(expected[r], &bytes[offset + (height - 1 - r) * rowBytes], rowBytes);
         }
-        if (std::memcmp(BmpImage, expected, sizeof expected) != 0) problem(i, "BmpImage");
+        if (std::memcmp(BmpImage, expected, sizeof expected) != 0) run.Problem(i, "BmpImage");
         if (std::memcmp(GrayImage, result == 0 ? expected : former, sizeof GrayImage) != 0)
-            problem(i, result == 0 ? "GrayImage is not what was read" : "GrayImage changed by a refused file");
+            run.Problem(i, result == 0 ? "GrayImage is not what was read" : "GrayImage changed by a refused file");
     }
-    const std::string output = testing::internal::GetCapturedStdout();
-
-    for (const std::string& p : problems) ADD_FAILURE() << p;
-    EXPECT_EQ(output, expectedOutput);
+    run.Finish();
     EXPECT_GT(accepted, Files / 10);
     RecordProperty("accepted", accepted);
 }
@@ -307,39 +316,29 @@ ExpectedRgb JudgeRgb(const Bytes& b) {
 // the file holds (a short file's last row in part) land bottom row first, nothing else
 // changes, and BmpImage is the green byte of every RgbImage pixel.
 TEST(BitmapFilesFuzz, RgbFilesAndTheirGreenChannel) {
-    test::ScopedTempDir dir;
-    const std::string path = dir.File("fuzz.bmp");
+    static std::uint8_t expected[ImageHeight][RgbRowBytes];
     // Fewer files: RgbImage is three times a gray image, and every one is checked whole.
     constexpr int Files = 600;
     Generator generator(20261218, Generator::Kind::Rgb, 8);
-    std::vector<std::string> problems;
-    std::string expectedOutput;
     int accepted = 0, acceptedFull = 0, cutShort = 0;
-    auto problem = [&](int i, const std::string& what) {
-        if (problems.size() < 20) problems.push_back("file " + std::to_string(i) + ": " + what);
-    };
 
-    static std::uint8_t expected[ImageHeight][RgbRowBytes];
-    testing::internal::CaptureStdout();
+    FuzzRun run;
     for (int i = 0; i < Files; ++i) {
         const Bytes bytes = generator.Next();
-        test::WriteBytes(path, bytes);
+        const char* path = run.Write(bytes);
         std::memset(RgbImage, Marker, sizeof RgbImage);
         std::memset(BmpImage, Marker ^ 0xFF, sizeof BmpImage);
         BmpWidth = FormerWidth;
         BmpHeight = FormerHeight;
         BmpRowBytes = FormerRowBytes;
 
-        const int result = ReadRgbBmp(path.c_str());
+        const int result = ReadRgbBmp(path);
         const ExpectedRgb judged = JudgeRgb(bytes);
-        expectedOutput += judged.text;
-        if (result != judged.result) {
-            problem(i, "result " + std::to_string(result) + ", expected " + std::to_string(judged.result));
-            continue;
-        }
+        run.ExpectText(judged.text);
+        if (!run.ResultIs(i, result, judged.result)) continue;
         if (BmpWidth != judged.width || BmpHeight != judged.height || BmpRowBytes != judged.rowBytes)
-            problem(i, "globals " + std::to_string(BmpWidth) + " x " + std::to_string(BmpHeight) + ", rows of " +
-                           std::to_string(BmpRowBytes));
+            run.Problem(i, "globals " + std::to_string(BmpWidth) + " x " + std::to_string(BmpHeight) + ", rows of " +
+                               std::to_string(BmpRowBytes));
 
         std::memset(expected, Marker, sizeof expected);
         if (result == 0) {
@@ -357,7 +356,7 @@ TEST(BitmapFilesFuzz, RgbFilesAndTheirGreenChannel) {
                 }
             }
         }
-        if (std::memcmp(RgbImage, expected, sizeof expected) != 0) problem(i, "RgbImage");
+        if (std::memcmp(RgbImage, expected, sizeof expected) != 0) run.Problem(i, "RgbImage");
 
         // The copy covers the whole buffer; checked on every tenth file to keep the run short.
         if (i % 10 == 0) {
@@ -366,16 +365,13 @@ TEST(BitmapFilesFuzz, RgbFilesAndTheirGreenChannel) {
                 int wrong = 0;
                 for (int c = 0; c < ImageWidth; ++c) wrong += BmpImage[r][c] != expected[r][3 * c + 1];
                 if (wrong > 0) {
-                    problem(i, "green channel of row " + std::to_string(r));
+                    run.Problem(i, "green channel of row " + std::to_string(r));
                     break;
                 }
             }
         }
     }
-    const std::string output = testing::internal::GetCapturedStdout();
-
-    for (const std::string& p : problems) ADD_FAILURE() << p;
-    EXPECT_EQ(output, expectedOutput);
+    const std::string output = run.Finish();
     EXPECT_GT(accepted, Files / 10);
     EXPECT_GT(acceptedFull, Files / 100);
     EXPECT_GT(cutShort, Files / 50);
