@@ -165,6 +165,15 @@ public:
             Problem(file, "result " + std::to_string(result) + ", expected " + std::to_string(expected));
         return result == expected;
     }
+    // Reports the first image row for which rowIsRight fails.
+    template <class RowCheck> void CheckRows(int file, const std::string& what, RowCheck rowIsRight) {
+        for (int r = 0; r < ImageHeight; ++r) {
+            if (!rowIsRight(r)) {
+                Problem(file, what + " in row " + std::to_string(r));
+                return;
+            }
+        }
+    }
     // Ends the capture, reports the problems and compares what was printed; answers it.
     std::string Finish() {
         const std::string output = testing::internal::GetCapturedStdout();
@@ -180,6 +189,13 @@ private:
     std::string expectedOutput_;
 };
 
+// Sizes no reader could leave, so that a refusal that must not touch them is seen to.
+void SetFormerSizes() {
+    BmpWidth = FormerWidth;
+    BmpHeight = FormerHeight;
+    BmpRowBytes = FormerRowBytes;
+}
+
 TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
     std::uint8_t markerRow[ImageWidth];
     std::memset(markerRow, Marker, sizeof markerRow);
@@ -191,9 +207,7 @@ TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
         const Bytes bytes = generator.Next();
         const char* path = run.Write(bytes);
         std::memset(BmpImage, Marker, sizeof BmpImage);
-        BmpWidth = FormerWidth;
-        BmpHeight = FormerHeight;
-        BmpRowBytes = FormerRowBytes;
+        SetFormerSizes();
 
         const int result = ReadGrayBmp(path);
         const Expected expected = Judge(bytes);
@@ -226,13 +240,10 @@ TEST(BitmapFilesFuzz, RandomAndMutatedFiles) {
         }
 
         // Nothing outside the rows read (and their padded width) may change.
-        for (int r = 0; r < ImageHeight; ++r) {
+        run.CheckRows(i, "a change outside the file's rows", [&](int r) {
             const int from = r < rowsRead ? rowBytes : 0;
-            if (std::memcmp(BmpImage[r] + from, markerRow, ImageWidth - from) != 0) {
-                run.Problem(i, "row " + std::to_string(r) + " changed outside the file's rows");
-                break;
-            }
-        }
+            return std::memcmp(BmpImage[r] + from, markerRow, ImageWidth - from) == 0;
+        });
     }
     const std::string output = run.Finish();
 
@@ -328,9 +339,7 @@ TEST(BitmapFilesFuzz, RgbFilesAndTheirGreenChannel) {
         const char* path = run.Write(bytes);
         std::memset(RgbImage, Marker, sizeof RgbImage);
         std::memset(BmpImage, Marker ^ 0xFF, sizeof BmpImage);
-        BmpWidth = FormerWidth;
-        BmpHeight = FormerHeight;
-        BmpRowBytes = FormerRowBytes;
+        SetFormerSizes();
 
         const int result = ReadRgbBmp(path);
         const ExpectedRgb judged = JudgeRgb(bytes);
@@ -361,14 +370,11 @@ TEST(BitmapFilesFuzz, RgbFilesAndTheirGreenChannel) {
         // The copy covers the whole buffer; checked on every tenth file to keep the run short.
         if (i % 10 == 0) {
             CopyGreenChannel();
-            for (int r = 0; r < ImageHeight; ++r) {
-                int wrong = 0;
-                for (int c = 0; c < ImageWidth; ++c) wrong += BmpImage[r][c] != expected[r][3 * c + 1];
-                if (wrong > 0) {
-                    run.Problem(i, "green channel of row " + std::to_string(r));
-                    break;
-                }
-            }
+            run.CheckRows(i, "not the green channel", [&](int r) {
+                for (int c = 0; c < ImageWidth; ++c)
+                    if (BmpImage[r][c] != expected[r][3 * c + 1]) return false;
+                return true;
+            });
         }
     }
     const std::string output = run.Finish();
