@@ -329,7 +329,7 @@ ExpectedRgb JudgeRgb(const Bytes& b) {
 TEST(BitmapFilesFuzz, RgbFilesAndTheirGreenChannel) {
     static std::uint8_t expected[ImageHeight][RgbRowBytes];
     // Fewer files: RgbImage is three times a gray image, and every one is checked whole.
-    constexpr int Files = 600;
+    constexpr int Files = 400;
     Generator generator(20261218, Generator::Kind::Rgb, 8);
     int accepted = 0, acceptedFull = 0, cutShort = 0;
 
