@@ -50,7 +50,9 @@ bool WriteHandoverBitmap(const char* path, const std::uint8_t* gray, int width, 
     static const std::uint8_t zeros[3] = {};
     const std::size_t pad = static_cast<std::size_t>(HandoverRowBytes(width) - width);
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    for (int row = height - 1; ok && row >= 0; --row) {
+    // Rows without pixels have no bytes, and gray may then be null: no row address is formed.
+    const int rows = width > 0 ? height : 0;
+    for (int row = rows - 1; ok && row >= 0; --row) {
         const std::uint8_t* pixels = gray + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
         ok = std::fwrite(pixels, 1, static_cast<std::size_t>(width), file) == static_cast<std::size_t>(width) &&
              std::fwrite(zeros, 1, pad, file) == pad;

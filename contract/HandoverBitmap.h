@@ -28,8 +28,10 @@ constexpr std::int64_t HandoverFileSize(std::int64_t width, std::int64_t height)
 bool EncodeHandoverHeader(std::uint8_t (&header)[HandoverPixelOffset], int width, int height);
 
 // Creates or truncates path and writes the image: gray holds `height` rows of
-// `width` pixels, top row first, `stride` bytes apart. Returns false when the size
-// is negative, stride < width, or the file cannot be created or fully written.
+// `width` pixels, top row first, `stride` bytes apart; it may be null when the image
+// has no pixels (width or height 0). Returns false when the size is negative,
+// stride < width, gray is null for an image with pixels, or the file cannot be
+// created or fully written.
 bool WriteHandoverBitmap(const char* path, const std::uint8_t* gray, int width, int height, int stride);
 inline bool WriteHandoverBitmap(const char* path, const std::uint8_t* gray, int width, int height) {
     return WriteHandoverBitmap(path, gray, width, height, width);

@@ -118,6 +118,29 @@ TEST(HandoverBitmap, RefusesWhatItCannotWrite) {
     EXPECT_FALSE(WriteHandoverBitmap((TempPath("no-such-dir/") + "x.qnt").c_str(), gray, 4, 2));
 }
 
+// An image without columns reads no pixel, so, like one without rows, it needs none:
+// the file is the same whether the rows are given or not.
+TEST(HandoverBitmap, AnImageWithoutPixelsNeedsNoPixelBuffer) {
+    const std::uint8_t gray[3 * 8] = {};
+    const struct { int width, height, stride; } sizes[] = {{0, 3, 8}, {0, 1, 0}, {0, 0, 8}, {5, 0, 8}};
+    for (const auto& s : sizes) {
+        const std::string given = TempPath("given.qnt");
+        const std::string none = TempPath("none.qnt");
+        ASSERT_TRUE(WriteHandoverBitmap(given.c_str(), gray, s.width, s.height, s.stride))
+            << s.width << "x" << s.height;
+        ASSERT_TRUE(WriteHandoverBitmap(none.c_str(), nullptr, s.width, s.height, s.stride))
+            << s.width << "x" << s.height;
+        const std::vector<std::uint8_t> file = ReadAll(none);
+        EXPECT_EQ(file, ReadAll(given)) << s.width << "x" << s.height;
+        ASSERT_EQ(file.size(), 1078u);
+        EXPECT_EQ(Le32(file, 2), 1078u);
+        EXPECT_EQ(Le32(file, 18), static_cast<std::uint32_t>(s.width));
+        EXPECT_EQ(Le32(file, 22), static_cast<std::uint32_t>(s.height));
+        std::remove(given.c_str());
+        std::remove(none.c_str());
+    }
+}
+
 TEST(HandoverBitmap, HeaderEncodingMatchesTheFormulas) {
     std::uint8_t header[HandoverPixelOffset];
     ASSERT_TRUE(EncodeHandoverHeader(header, 598, 800));

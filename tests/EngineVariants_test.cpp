@@ -4,6 +4,7 @@
 // This file is compiled once per geometry (see engine/CMakeLists.txt): each copy
 // lives in its engine's namespace, registers its tests under a suite named after
 // its geometry and expects what its own build does.
+#include "contract/HandoverBitmap.h"
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/letters/LetterClassifier.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +126,24 @@ TEST(ENGINE_VARIANTS, RethresholdingTakesTheBuildsStrongEdgeRule) {
     RethresholdLineChars();
 
     EXPECT_EQ(CurrentLine.charThreshold[0], RearCamera ? 50 : (21 * 50 + 10 * 200) / 31);
+}
+
+// Six pixels of edge level 1 and nothing stronger. The rear rule finds level 3, whose
+// third (1) none of them exceeds: they are taken above a quarter of it (0). The side
+// rule finds no level (2) and takes them at once. Either way their mean gray is the
+// threshold; no level leaves pixels only between a fifth and a sixth of it.
+TEST(ENGINE_VARIANTS, RethresholdingFallsBackToAQuarterOfTheLevel) {
+    ResetEdgeImages();
+    const Box box = MakeBox(200, 100, 239, 129);
+    for (int i = 0; i < 6; ++i) {
+        TDBuf[110][210 + 3 * i] = 1;
+        GrayImage[110][210 + 3 * i] = static_cast<std::uint8_t>(60 + 10 * i);
+    }
+    SetSingleBox(box, 77, POLARITY_INK_DARKER);
+
+    RethresholdLineChars();
+
+    EXPECT_EQ(CurrentLine.charThreshold[0], (60 + 70 + 80 + 90 + 100 + 110) / 6);
 }
 
 //--- Box regularisation
@@ -369,6 +389,65 @@ TEST(ENGINE_VARIANTS, MWithThreeJunctionsInConsecutiveColumns) {
     ASSERT_EQ(EndPointCount, 5);
     EXPECT_EQ(MatchM_H0J3E5_6(), RearCamera ? 1 : 0);
     EXPECT_EQ(IsLetterM(), RearCamera ? 2 : 0);
+}
+
+//--- Hand-over files from the controller
+
+// Photographs around both geometries' sizes, written by the controller's writer (an
+// image without columns from no pixels at all) and read by this build's reader: what
+// fits its geometry comes back pixel for pixel with zero pad bytes and nothing else
+// touched, a taller or wider one is refused for size, an empty one as unreadable.
+TEST(ENGINE_VARIANTS, HandoverFilesWrittenByTheController) {
+    constexpr std::uint8_t kFormer = 0xA5;
+    const int sides[] = {0, 1, 3, 598, 599, 600, 601, 799, 800, 801};
+    test::ScopedTempDir dir;
+    const std::string path = dir.File("handover.qnt");
+    std::mt19937 rng(20261216);
+    std::vector<std::uint8_t> photo;
+    int read = 0;
+    for (int width : sides) {
+        for (int height : sides) {
+            const int stride = width + std::uniform_int_distribution<int>(0, 5)(rng);
+            const int salt = std::uniform_int_distribution<int>(0, 255)(rng);
+            photo.assign(static_cast<std::size_t>(stride) * height, 0xEE);
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < width; ++c)
+                    photo[static_cast<std::size_t>(r) * stride + c] = static_cast<std::uint8_t>(r * 131 + c * 7 + salt);
+            const std::uint8_t* pixels = width == 0 ? nullptr : photo.data();
+            ASSERT_TRUE(WriteHandoverBitmap(path.c_str(), pixels, width, height, stride)) << width << " x " << height;
+
+            std::memset(BmpImage, kFormer, sizeof BmpImage);
+            testing::internal::CaptureStdout();
+            const int result = ReadGrayBmp(path.c_str());
+            const std::string out = testing::internal::GetCapturedStdout();
+
+            const bool tooHigh = height > ImageHeight;
+            const bool tooWide = !tooHigh && width > ImageWidth;
+            const int expected = tooHigh || tooWide ? BmpTooLarge : width == 0 || height == 0 ? BmpUnreadable : BmpRead;
+            ASSERT_EQ(result, expected) << width << " x " << height;
+            EXPECT_EQ(out, tooHigh   ? "ImgHeight Over!\n"
+                           : tooWide ? "ImgWidth Over!\n"
+                                     : "")
+                << width << " x " << height;
+            if (result != BmpRead) continue;
+            ++read;
+            EXPECT_EQ(BmpWidth, width);
+            EXPECT_EQ(BmpHeight, height);
+            const int rowBytes = (width + 3) / 4 * 4;
+            int wrong = 0;
+            for (int r = 0; r < ImageHeight; ++r) {
+                for (int c = 0; c < ImageWidth; ++c) {
+                    const std::uint8_t want = r >= height || c >= rowBytes ? kFormer
+                                              : c >= width                 ? 0
+                                                           : photo[static_cast<std::size_t>(r) * stride + c];
+                    wrong += BmpImage[r][c] != want;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << width << " x " << height;
+        }
+    }
+    // Five widths by eight heights fit the side build, eight by five the rear build.
+    EXPECT_EQ(read, 40);
 }
 
 } // namespace

@@ -216,5 +216,185 @@ TEST(FrameRemoval, TopMovesUpOneRowBelow25Rows) {
     }
 }
 
+//--- Hand-set frames, one rule at a time
+
+fixtures::GlyphText BlankGlyph(int rows, int cols) {
+    return fixtures::GlyphText(rows, std::string(cols, '.'));
+}
+
+// Inks rows r0..r1, columns c0..c1.
+void Fill(fixtures::GlyphText& g, int r0, int r1, int c0, int c1) {
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) g[r][c] = '#';
+}
+
+// An '0' as a rectangle: bars of `bar` rows, strokes `left` and `right` columns wide.
+void Ring(fixtures::GlyphText& g, int top, int bottom, int first, int last, int bar, int left, int right) {
+    Fill(g, top, top + bar - 1, first, last);
+    Fill(g, bottom - bar + 1, bottom, first, last);
+    Fill(g, top, bottom, first, first + left - 1);
+    Fill(g, top, bottom, last - right + 1, last);
+}
+
+fixtures::GlyphText Removed(const fixtures::GlyphText& g) {
+    fixtures::LoadGlyph(g);
+    RemoveCheckDigitFrame(static_cast<int>(g[0].size()), static_cast<int>(g.size()));
+    return fixtures::DumpGlyph(false);
+}
+
+int InkIn(const fixtures::GlyphText& g, int r0, int r1, int c0, int c1) {
+    int n = 0;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) n += g[r][c] == '#';
+    return n;
+}
+
+// A frame's left side between its top line (rows 0-1) and bottom line (rows 28-29),
+// around an '0' in columns 9..22. The side's rows are marked as frame where their run
+// from the left is under 4 pixels, or under 5 next to a marked row (going down, then
+// up); its corners with the lines find both lines, and all of the frame goes. A side 4
+// wide throughout is no frame side: its bottom line stays.
+TEST(FrameRemoval, LeftSideRunsMarkTheFrame) {
+    struct Case {
+        const char* name;
+        int upperFirst, upperLast; // columns of rows 2..5
+        int lowerFirst, lowerLast; // columns of rows 6..27
+        bool frameGoes;
+    } const cases[] = {
+        {"3 wide", 1, 3, 1, 3, true},
+        {"4 wide", 1, 4, 1, 4, false},
+        {"4 wide above 3 wide", 1, 4, 1, 3, true},
+        // Stepping right, the 4-wide part is not reached by the marks growing down.
+        {"3 wide above 4 wide", 1, 3, 4, 7, true},
+    };
+    fixtures::GlyphText digit = BlankGlyph(30, 24);
+    Ring(digit, 4, 25, 9, 22, 4, 4, 4);
+    for (const Case& c : cases) {
+        fixtures::GlyphText g = digit;
+        Fill(g, 0, 1, 0, 23);
+        Fill(g, 28, 29, 0, 23);
+        Fill(g, 2, 5, c.upperFirst, c.upperLast);
+        Fill(g, 6, 27, c.lowerFirst, c.lowerLast);
+        const fixtures::GlyphText out = Removed(g);
+        const std::string shown = std::string(c.name) + "\n" + fixtures::ToString(out);
+        if (c.frameGoes) {
+            EXPECT_EQ(InkIn(out, 0, 29, 0, 8), 0) << shown;
+            EXPECT_EQ(InkIn(out, 0, 3, 0, 23) + InkIn(out, 26, 29, 0, 23), 0) << shown;
+            // The final rules round the digit's outer corners, in rows 4 and 25.
+            EXPECT_EQ(InkIn(out, 5, 24, 0, 23), InkIn(digit, 5, 24, 0, 23)) << shown;
+        } else {
+            EXPECT_GT(InkIn(out, 28, 29, 0, 23), 0) << shown;
+        }
+    }
+}
+
+// A top line over the left half (rows 0-1) and a left side (columns 0-1) around an '0'
+// whose top bar starts at row 4: the side's corner puts the top at row 2, and no right
+// side confirms it. Over 42 rows, row top + 2 = 4 loses its right half as well.
+TEST(FrameRemoval, UnconfirmedTopTakesOneRowMoreOver42Rows) {
+    for (int height : {42, 43}) {
+        fixtures::GlyphText g = BlankGlyph(height, 24);
+        Fill(g, 0, 1, 0, 11);
+        Fill(g, 2, height - 1, 0, 1);
+        Ring(g, 4, height - 2, 6, 23, 4, 4, 4);
+        const fixtures::GlyphText out = Removed(g);
+        EXPECT_EQ(InkIn(out, 4, 4, 12, 23), height == 42 ? 11 : 0) << height << " rows\n" << fixtures::ToString(out);
+    }
+}
+
+// Row 0 far fuller than row 1 is a remnant of the top line: rows 0 and 1 go when the
+// difference exceeds 15, or 5 while row 1 holds fewer than 5 pixels. Under an '0' in
+// rows 2..25; the glyph is 26 rows high, so no rule for taller glyphs takes part.
+TEST(FrameRemoval, JumpInInkFromRowZeroToRowOne) {
+    struct Case {
+        int row0, row1; // ink pixels
+        bool cleared;
+    } const cases[] = {
+        {22, 6, true}, {21, 6, false}, {10, 4, true}, {9, 4, false}, {11, 5, false},
+    };
+    for (const Case& c : cases) {
+        fixtures::GlyphText g = BlankGlyph(26, 26);
+        Fill(g, 0, 0, 2, 1 + c.row0);
+        Fill(g, 1, 1, 10, 9 + c.row1);
+        Ring(g, 2, 25, 0, 25, 4, 4, 4);
+        const fixtures::GlyphText out = Removed(g);
+        EXPECT_EQ(InkIn(out, 0, 1, 0, 25), c.cleared ? 0 : c.row0 + c.row1) << c.row0 << " over " << c.row1;
+    }
+}
+
+// An '8'-like digit 14 columns wide and a bar 8 columns away, joined by a 3-row line at
+// the top: between rows 4 and 23 (the rows the rule counts) they are two blocks of
+// columns. The bar goes, with the joining rows, when its ink is under half the digit's
+// (right) or the digit's is more than twice its own (left), and fewer than 6 rows show
+// only one of the two. The digit holds 124 pixels there, a bar of 3 columns 60.
+TEST(FrameRemoval, SideBlockBesideTheDigit) {
+    struct Case {
+        const char* name;
+        bool right;   // the bar right of the digit
+        int width;    // of the bar
+        int gapRows;  // rows 10.. without the bar
+        int widening; // pixels added left of the bar from row 12
+        bool cleared;
+    } const cases[] = {
+        {"right bar", true, 3, 0, 0, true},
+        {"right bar, 5 rows missing", true, 3, 5, 0, true},
+        {"right bar, 6 rows missing", true, 3, 6, 0, false},
+        {"right bar 4 wide", true, 4, 0, 0, false},
+        {"right bar of 61 pixels", true, 3, 0, 1, true},
+        {"right bar of 62 pixels", true, 3, 0, 2, false},
+        {"left bar", false, 3, 0, 0, true},
+        {"left bar, 6 rows missing", false, 3, 6, 0, false},
+    };
+    constexpr int kRows = 28;
+    constexpr int kDigit = 14;
+    constexpr int kApart = 8;
+    for (const Case& c : cases) {
+        const int cols = kDigit + kApart + c.width;
+        const int digit = c.right ? 0 : c.width + kApart;
+        const int bar = c.right ? kDigit + kApart : 0;
+        fixtures::GlyphText g = BlankGlyph(kRows, cols);
+        Ring(g, 0, kRows - 1, digit, digit + kDigit - 1, 3, 3, 3);
+        Fill(g, kRows / 2 - 1, kRows / 2 + 1, digit, digit + kDigit - 1);
+        Fill(g, 0, 2, 0, cols - 1);
+        Fill(g, 0, 9, bar, bar + c.width - 1);
+        Fill(g, 10 + c.gapRows, kRows - 1, bar, bar + c.width - 1);
+        if (c.widening > 0) Fill(g, 12, 11 + c.widening, bar - 1, bar - 1);
+        const fixtures::GlyphText out = Removed(g);
+        const int barInk = InkIn(out, 0, kRows - 1, bar, bar + c.width - 1);
+        if (c.cleared) {
+            EXPECT_EQ(barInk, 0) << c.name << "\n" << fixtures::ToString(out);
+            EXPECT_EQ(InkIn(out, 0, 2, 0, cols - 1), 0) << c.name;
+        } else {
+            EXPECT_GT(barInk, 0) << c.name << "\n" << fixtures::ToString(out);
+        }
+    }
+}
+
+// Columns inked over all middle rows at the sides of an '0' (bars of 4 rows): more than
+// 5 of them from its left edge lose 3 columns, more than 6 up to its right edge lose 4,
+// in a glyph over 15 columns wide and over 26 rows high (drawn from row 4).
+TEST(FrameRemoval, SolidBarsAtTheSides) {
+    struct Case {
+        int left, right; // stroke widths
+        int cols, rows;  // of the '0'
+        bool leftCut, rightCut;
+    } const cases[] = {
+        {6, 7, 24, 30, true, true},   {5, 7, 24, 30, false, true},  {6, 6, 24, 30, true, false},
+        {6, 7, 24, 27, true, true},   {6, 7, 24, 26, false, false}, {6, 7, 16, 30, true, true},
+        {6, 7, 15, 30, false, false},
+    };
+    for (const Case& c : cases) {
+        fixtures::GlyphText g = BlankGlyph(4 + c.rows, c.cols);
+        Ring(g, 4, 3 + c.rows, 0, c.cols - 1, 4, c.left, c.right);
+        const fixtures::GlyphText out = Removed(g);
+        const int middle = 4 + c.rows / 2;
+        EXPECT_EQ(InkIn(out, middle, middle, 0, 2), c.leftCut ? 0 : 3)
+            << c.left << "/" << c.right << ", " << c.cols << " x " << c.rows << "\n"
+            << fixtures::ToString(out);
+        EXPECT_EQ(InkIn(out, middle, middle, c.cols - 4, c.cols - 1), c.rightCut ? 0 : 4)
+            << c.left << "/" << c.right << ", " << c.cols << " x " << c.rows;
+    }
+}
+
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

@@ -6,6 +6,7 @@
 #include "engine/locate/LineTable.h"
 #include "tests/support/LineFixtures.h"
 
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -171,6 +172,31 @@ TEST(RegularizeLineBoxes, NarrowLastBoxIsWidenedButKeepsClearOfItsNeighbour) {
     EXPECT_EQ(CurrentLine.charBoxes[3].right, 187 + 8);
 }
 
+// A middle box narrower than w - w / 4 is widened to w / 2 either side of its centre,
+// then kept 2 columns clear of both neighbours. Boxes 0, 2 and 3 are 24 wide.
+TEST(RegularizeLineBoxes, NarrowMiddleBoxIsWidenedBetweenItsNeighbours) {
+    struct Case {
+        const char* name;
+        int before, left, right, after; // box 0's right, box 1, box 2's left
+        int wantLeft, wantRight;
+    } const cases[] = {
+        // w = (24 + 16 + 24 + 24) / 4 = 22, widened below 17, to 141 -+ 11.
+        {"widened", 123, 134, 149, 160, 130, 152},
+        // w = (24 + 17 + 24 + 24) / 4 = 22: 17 wide is not below 17.
+        {"at the limit", 123, 133, 149, 160, 133, 149},
+        // w = (24 + 10 + 24 + 24) / 4 = 20, to 132 -+ 10, then 2 clear of 123 and of 142.
+        {"between close neighbours", 123, 128, 137, 142, 125, 140},
+    };
+    LineOrientation = 0;
+    for (const Case& c : cases) {
+        SetCurrentBoxes({MakeBox(c.before - 23, 50, c.before, 90), MakeBox(c.left, 50, c.right, 90),
+                         MakeBox(c.after, 50, c.after + 23, 90), MakeBox(c.after + 30, 50, c.after + 53, 90)});
+        RegularizeLineBoxes();
+        EXPECT_EQ(CurrentLine.charBoxes[1].left, c.wantLeft) << c.name;
+        EXPECT_EQ(CurrentLine.charBoxes[1].right, c.wantRight) << c.name;
+    }
+}
+
 TEST(RegularizeLineBoxes, LastBoxTakesTheFrameHeight) {
     LineOrientation = 0;
     SetCurrentBoxes({MakeBox(100, 50, 119, 90), MakeBox(130, 50, 149, 90), MakeBox(160, 56, 179, 88)});
@@ -220,6 +246,78 @@ TEST(RegularizeLineBoxes, VerticalWithSixGoodBoxesFitsNoEdges) {
     for (int i : {1, 3, 5, 7, 9}) EXPECT_EQ(CurrentLine.charBoxes[i].right, 305) << i;
     // The vertical steps run all the same: box 0 is re-topped from box 1's height.
     EXPECT_EQ(CurrentLine.charBoxes[0].top, 140 - 40 - 6);
+}
+
+// Eleven boxes 28 wide (all good for W = 28, so no edge is refitted), 40 rows high
+// and 45 apart, the first at firstTop; boxes 4 to 10 lower by extraGap.
+std::vector<Box> RegularColumn(int firstTop, int extraGap = 0) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < 11; ++i) {
+        const int top = firstTop + 45 * i + (i >= 4 ? extraGap : 0);
+        boxes.push_back(MakeBox(300, top, 327, top + 40));
+    }
+    return boxes;
+}
+
+struct ColumnCase {
+    const char* name;
+    int firstTop;
+    int extraGap;
+    std::vector<std::array<int, 3>> changed; // box, top, bottom
+    int want;
+};
+
+// Regularises the column of a case; answers the box asked for.
+Box RegularizedColumn(const ColumnCase& c, int box) {
+    std::vector<Box> boxes = RegularColumn(c.firstTop, c.extraGap);
+    for (const auto& [i, top, bottom] : c.changed) boxes[i] = MakeBox(300, top, 327, bottom);
+    SetCurrentBoxes(boxes, 28);
+    LineOrientation = 1;
+    RegularizeLineBoxes();
+    return CurrentLine.charBoxes[box];
+}
+
+// A box shorter than the next one's height + 3 reaches down to its top plus the height of
+// the box above it, as long as that stays above the next box. Box 5 of the regular
+// column is rows 325..365; box 4 ends at 320 and box 6 starts at 370.
+TEST(RegularizeLineBoxes, VerticalShortBoxReachesDownByTheHeightAbove) {
+    if (!RegularizeVerticalLines) GTEST_SKIP() << "the rear build reads horizontal lines only";
+    const ColumnCase cases[] = {
+        {"short box", 100, 0, {{5, 325, 345}}, 325 + 40},
+        {"would reach the next box", 100, 0, {{5, 325, 345}, {6, 365, 410}}, 345},
+        {"not shorter than the next + 3", 100, 0, {{5, 325, 345}, {6, 370, 387}}, 345},
+        {"the height of the box above", 100, 0, {{4, 278, 320}, {5, 325, 340}}, 325 + 42},
+    };
+    for (const ColumnCase& c : cases) EXPECT_EQ(RegularizedColumn(c, 5).bottom, c.want) << c.name;
+}
+
+// The check digit's box starts no further below box 9 than 4/5 of the gap between
+// boxes 3 and 4.
+TEST(RegularizeLineBoxes, VerticalLastBoxStartsAtMostFourFifthsOfAGapBelow) {
+    if (!RegularizeVerticalLines) GTEST_SKIP() << "the rear build reads horizontal lines only";
+    // Box 9 ends at 545 in the regular column, at 565 with boxes 4 on 20 lower.
+    const ColumnCase cases[] = {
+        {"gap 5, so at most 4 below", 100, 0, {}, 545 + 4},
+        {"gap 25, so at most 20 below", 100, 20, {{10, 595, 635}}, 565 + 20},
+        {"closer than that", 100, 20, {{10, 580, 620}}, 580},
+    };
+    for (const ColumnCase& c : cases) EXPECT_EQ(RegularizedColumn(c, 10).top, c.want) << c.name;
+}
+
+// A check digit's box that starts less than box 9's height h9 below it reaches down to
+// box 9's bottom + 2 h9 (its frame), but not past row 784.
+TEST(RegularizeLineBoxes, VerticalLastBoxTakesTheFrameBelowIt) {
+    if (!RegularizeVerticalLines) GTEST_SKIP() << "the rear build reads horizontal lines only";
+    const ColumnCase cases[] = {
+        {"box 9 ends at 545", 100, 0, {}, 545 + 80},
+        {"already lower", 100, 0, {{10, 550, 640}}, 640},
+        {"box 9 ends at 745", 300, 0, {}, 784},
+        // Box 9 is rows 670..710, 40 high; a box 40 below it keeps its bottom, one 39
+        // below takes the frame, cut at 784.
+        {"h9 below", 220, 45, {{10, 750, 790}}, 790},
+        {"h9 - 1 below", 220, 45, {{10, 749, 789}}, 784},
+    };
+    for (const ColumnCase& c : cases) EXPECT_EQ(RegularizedColumn(c, 10).bottom, c.want) << c.name;
 }
 
 TEST(LineGeometry, DistanceAndColumnOnALine) {
