@@ -11,7 +11,6 @@
 #include "tests/wine/marked_dialog_resource.h"
 
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 namespace {
@@ -53,26 +52,6 @@ Count CountRecognizerWindows() {
     Count count;
     EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
-}
-
-struct OwnedSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOwnedMessageBox(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<OwnedSearch*>(context);
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    if (GetWindow(window, GW_OWNER) != search->owner || std::wcscmp(className, L"#32770") != 0) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND FindOwnedMessageBox(HWND owner) {
-    OwnedSearch search{owner, nullptr};
-    EnumWindows(MatchOwnedMessageBox, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 HANDLE ProcessOf(HWND window) {
@@ -125,7 +104,7 @@ void HiddenTask() {
     // which then runs on.
     PostMessageW(dialog, qenta::WM_RECOGNIZE_TASK, 9, 0);
     HWND box = nullptr;
-    harness::WaitFor([&] { return (box = FindOwnedMessageBox(dialog)) != nullptr; }, Deadline);
+    harness::WaitFor([&] { return (box = harness::FindOwnedDialog(dialog)) != nullptr; }, Deadline);
     HARNESS_CHECK(box != nullptr, "no message box for the file exception");
     if (box) {
         const std::wstring text = ItemText(box, 0xFFFF);

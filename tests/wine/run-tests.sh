@@ -34,6 +34,7 @@ TESTS=(
     tundrel_camera4
     tundrel_reads_code
     tundrel_recog_lib
+    tundrel_open_single
     whole_system
 )
 
@@ -210,6 +211,7 @@ test_tundrel_recog_lib() {
     rm -f "$WINEPREFIX/dosdevices/d:"
     return $status
 }
+test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 

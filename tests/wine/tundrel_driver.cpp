@@ -10,11 +10,14 @@
 //                               the settings give
 //   tundrel_driver recog-lib    the library-test button: colour file in, green plane
 //                               out, refusals in boxes captioned "doran-ReadBMP"
+//   tundrel_driver open-single  the single-image button through its open-file dialog:
+//                               a good file is read, a refused one is not recognised
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
 #include "tests/wine/ControllerStandIn.h"
 #include "tests/wine/Harness.h"
 
+#include <dlgs.h>
 #include <string>
 #include <vector>
 
@@ -468,6 +471,57 @@ void RecogLib() {
     Quit(r);
 }
 
+const int OpenSingleButton = 1001;
+
+// Presses the single-image button, types `path` into its open-file dialog and confirms;
+// returns once the dialog is gone and the button's handler has run to its end.
+void OpenWithButton(HWND recognizer, const char* path) {
+    PostMessageW(recognizer, WM_COMMAND, MAKEWPARAM(OpenSingleButton, BN_CLICKED), 0);
+    HWND dialog = nullptr;
+    harness::WaitFor(
+        [&] { return (dialog = harness::FindOwnedDialog(recognizer)) != nullptr && IsWindowVisible(dialog); },
+        Deadline);
+    HARNESS_CHECK(dialog != nullptr, "%s: no open-file dialog after the button", path);
+    if (!dialog) return;
+    // The file name box: cmb13 in the explorer-style dialog, edt1 in the older one.
+    HWND name = GetDlgItem(dialog, cmb13);
+    if (!name) name = GetDlgItem(dialog, edt1);
+    HARNESS_CHECK(name != nullptr, "%s: the open-file dialog has no file name box", path);
+    SetWindowTextA(name, path);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(dialog); }, Deadline), "%s: the open-file dialog stayed",
+                  path);
+    // Answered only when the recognizer's thread is back in its message loop.
+    SendMessageTimeoutW(recognizer, WM_NULL, 0, 0, SMTO_NORMAL, Deadline, nullptr);
+}
+
+void OpenSingle() {
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> photo = harness::DrawPhoto(InsideWindow, code, "22G1");
+    Recognizer r = Start(qenta::CAMERA_REAR);
+    if (!r.window) return;
+
+    // A good file is read and recognised; its photograph stays in the recognizer.
+    const char good[] = "c:\\good.bmp";
+    WriteHandover(good, photo);
+    OpenWithButton(r.window, good);
+    const std::string shown = code + " 22G1";
+    HARNESS_CHECK(ResultText(r.window) == std::wstring(shown.begin(), shown.end()), "%s: shown \"%ls\"", good,
+                  ResultText(r.window).c_str());
+
+    // A refused file is not recognised: the previous photograph would give its code.
+    const char colour[] = "c:\\colour.bmp";
+    WriteColourBmp(colour, photo, Width, Height);
+    for (const char* refused : {colour, "c:\\missing.bmp"}) {
+        SetDlgItemTextW(r.window, ResultTextId, L"untouched");
+        OpenWithButton(r.window, refused);
+        HARNESS_CHECK(ResultText(r.window) == L"untouched", "%s: shown \"%ls\"", refused, ResultText(r.window).c_str());
+    }
+    DeleteFileA(good);
+    DeleteFileA(colour);
+    Quit(r);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -478,5 +532,6 @@ int main(int argc, char** argv) {
                                 {"camera4", Camera4},
                                 {"recog-lib", RecogLib},
                                 {"reads-code", ReadsCode},
+                                {"open-single", OpenSingle},
                             });
 }
