@@ -177,22 +177,21 @@ screenshot_on_request() {
 }
 
 # measure_on_request DIR: for screen_driver.exe: whenever it writes
-# DIR/screen_screenshot.request (rectangles "x y width height", one a line), takes a
-# picture of the display as LOG_DIR/screen-N.png and answers in
-# DIR/screen_screenshot.done with the number of colours in each rectangle.
+# DIR/screen_screenshot.request (a screen rectangle "x y width height"), takes a
+# picture of the display and answers in DIR/screen_screenshot.done with the number
+# of colours in that rectangle. The last picture of each rectangle is kept as
+# LOG_DIR/TEST-X-Y.png.
 measure_on_request() {
-    local dir=$1 shot=0
+    local dir=$1 picture="$LOG_DIR/$CURRENT_TEST.ppm"
+    rm -f "$LOG_DIR/$CURRENT_TEST"-*.png
     for _ in $(seq 1 1200); do
         if [ -e "$dir/screen_screenshot.request" ]; then
-            shot=$((shot + 1))
-            local picture="$LOG_DIR/screen-$shot.ppm"
             xwd -display "$DISPLAY" -root -silent | xwdtopnm >"$picture" 2>/dev/null
             local x y w h
-            while read -r x y w h; do
-                pnmcut -left "$x" -top "$y" -width "$w" -height "$h" "$picture" 2>/dev/null |
-                    ppmhist -noheader 2>/dev/null | wc -l
-            done < <(tr -d '\r' <"$dir/screen_screenshot.request") >"$dir/screen_screenshot.tmp"
-            pnmtopng "$picture" >"$LOG_DIR/screen-$shot.png" 2>/dev/null
+            read -r x y w h < <(tr -d '\r' <"$dir/screen_screenshot.request")
+            pnmcut -left "$x" -top "$y" -width "$w" -height "$h" "$picture" 2>/dev/null |
+                ppmhist -noheader 2>/dev/null | wc -l >"$dir/screen_screenshot.tmp"
+            pnmtopng "$picture" >"$LOG_DIR/$CURRENT_TEST-$x-$y.png" 2>/dev/null
             rm -f "$picture" "$dir/screen_screenshot.request"
             mv "$dir/screen_screenshot.tmp" "$dir/screen_screenshot.done"
         fi

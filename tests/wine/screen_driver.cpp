@@ -9,9 +9,9 @@
 //             the window has a caption, read from the runner's screenshot;
 //   dialogs - the real folder browser and the "wrong number of files" box are drawn
 //             (not one solid colour), read from the runner's screenshot.
-// Screenshots: the driver writes screen_screenshot.request with one rectangle
-// "x y width height" a line; the runner answers in screen_screenshot.done with the
-// number of colours in each and keeps the picture as screen.png.
+// Screenshots: the driver writes screen_screenshot.request with a rectangle
+// "x y width height"; the runner answers in screen_screenshot.done with the number
+// of colours in it and keeps the picture as screen-N.png.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "programs/gaskor/PhotoDispatch.h"
@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -51,23 +50,30 @@ bool Overlap(const RECT& a, const RECT& b) {
     return IntersectRect(&common, &a, &b) != FALSE;
 }
 
-// The number of colours the runner's screenshot shows in each screen rectangle;
-// empty when the runner gave no answer.
-std::vector<int> ScreenColours(const std::vector<RECT>& areas) {
+// The number of colours the runner's screenshot shows in a screen rectangle; -1
+// when the runner gave no answer.
+int ScreenColours(const RECT& area) {
     DeleteFileW(L"screen_screenshot.done");
     if (std::FILE* request = std::fopen("screen_screenshot.tmp", "w")) {
-        for (const RECT& r : areas)
-            std::fprintf(request, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::fprintf(request, "%ld %ld %ld %ld\n", area.left, area.top, area.right - area.left, area.bottom - area.top);
         std::fclose(request);
         MoveFileW(L"screen_screenshot.tmp", L"screen_screenshot.request");
     }
-    std::vector<int> colours;
+    int colours = -1;
     if (!WaitFor([] { return GetFileAttributesW(L"screen_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, Deadline))
         return colours;
     if (std::FILE* answer = std::fopen("screen_screenshot.done", "r")) {
-        for (int n; std::fscanf(answer, "%d", &n) == 1;) colours.push_back(n);
+        if (std::fscanf(answer, "%d", &colours) != 1) colours = -1;
         std::fclose(answer);
     }
+    return colours;
+}
+
+// Screenshots until the rectangle shows more than `least` colours, or the deadline
+// passes (a window may take a while to come to the screen); the last count.
+int ScreenColoursAbove(const RECT& area, int least) {
+    int colours = -1;
+    WaitFor([&] { return (colours = ScreenColours(area)) > least; }, Deadline);
     return colours;
 }
 
@@ -145,10 +151,11 @@ void CheckLayout(HWND gaskor) {
     HARNESS_CHECK(caption.bottom - caption.top >= GetSystemMetrics(SM_CYCAPTION), "no room for a caption: %ld px",
                   caption.bottom - caption.top);
     if (caption.bottom > caption.top) {
-        const std::vector<int> colours = ScreenColours({caption});
+        // A caption shows at least its bar, its text and a button.
+        const int colours = ScreenColoursAbove(caption, 2);
         Log("caption band %ld,%ld-%ld,%ld: %d colours on screen", caption.left, caption.top, caption.right,
-            caption.bottom, colours.empty() ? -1 : colours[0]);
-        HARNESS_CHECK(!colours.empty() && colours[0] > 2, "no caption drawn");
+            caption.bottom, colours);
+        HARNESS_CHECK(colours > 2, "no caption drawn");
     }
 }
 
@@ -157,10 +164,10 @@ void CheckDrawn(HWND dialog, const char* name) {
     RECT client{};
     GetClientRect(dialog, &client);
     MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    const std::vector<int> colours = ScreenColours({client});
+    const int colours = ScreenColoursAbove(client, 1);
     Log("%s at %ld,%ld-%ld,%ld: %d colours on screen", name, client.left, client.top, client.right, client.bottom,
-        colours.empty() ? -1 : colours[0]);
-    HARNESS_CHECK(!colours.empty() && colours[0] > 1, "the %s is one solid colour", name);
+        colours);
+    HARNESS_CHECK(colours > 1, "the %s is one solid colour", name);
 }
 
 // The folder browser, once its folder is gone: it stays open for the operator.
@@ -172,7 +179,6 @@ void CheckBrowser(HWND gaskor) {
     HARNESS_CHECK(WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
                   "no folder browser");
     if (!browser) return;
-    Sleep(2000); // as long as an operator would wait for it
     CheckDrawn(browser, "folder browser");
     PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
     HARNESS_CHECK(WaitFor([&] { return !IsWindow(browser); }, Deadline), "the folder browser stays");
@@ -185,7 +191,6 @@ void CheckRefusal(HWND gaskor) {
     HARNESS_CHECK(WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline), "no message box");
     if (!box) return;
     HARNESS_CHECK(ItemText(box, 0xFFFF) == L"目录中文件数目不对", "message \"%ls\"", ItemText(box, 0xFFFF).c_str());
-    Sleep(2000);
     CheckDrawn(box, "message box");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HARNESS_CHECK(WaitFor([&] { return !IsWindow(box); }, Deadline), "the message box stays");
@@ -206,7 +211,6 @@ int main(int argc, char** argv) {
     HARNESS_CHECK(WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
                   "no controller window");
     if (window) {
-        Sleep(1000); // drawn and settled
         if (dialogs) {
             CheckRefusal(window);
             CheckBrowser(window);
