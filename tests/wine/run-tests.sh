@@ -247,6 +247,8 @@ test_tundrel_recog_lib() {
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn.
+# gaskor_dialogs_drawn is run by name only: under this Wine (8.0) a dialog lying
+# wholly over the controller's window stays black, so it fails.
 test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
 test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
 
