@@ -11,7 +11,7 @@
 //             (not one solid colour), read from the runner's screenshot.
 // Screenshots: the driver writes screen_screenshot.request with a rectangle
 // "x y width height"; the runner answers in screen_screenshot.done with the number
-// of colours in it and keeps the picture as screen-N.png.
+// of colours in it and keeps the picture in its log directory.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "programs/gaskor/PhotoDispatch.h"
