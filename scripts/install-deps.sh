@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine64 wine xvfb xauth xdotool x11-apps x11-utils netpbm
-    fonts-liberation fonts-dejavu-core fonts-wqy-microhei
+    fonts-liberation fonts-dejavu-core fonts-wine fonts-wqy-zenhei fonts-arphic-gbsn00lp
 )
 
 missing=()

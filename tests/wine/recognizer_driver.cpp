@@ -76,11 +76,15 @@ void HiddenTask() {
     HANDLE process = ProcessOf(dialog);
 
     HARNESS_CHECK(!IsWindowVisible(dialog), "started hidden, but the dialog is visible");
+    // The window is found by its title before its initialisation has marked it.
+    HARNESS_CHECK(
+        harness::WaitFor(
+            [&] { return reinterpret_cast<std::uintptr_t>(GetPropW(dialog, qenta::SideInstanceMarker.nameW)) == 2; },
+            Deadline),
+        "instance property missing");
     const LONG_PTR exStyle = GetWindowLongPtrW(dialog, GWL_EXSTYLE);
     HARNESS_CHECK((exStyle & WS_EX_TOOLWINDOW) && !(exStyle & WS_EX_APPWINDOW), "extended style %#llx",
                   static_cast<unsigned long long>(exStyle));
-    HARNESS_CHECK(reinterpret_cast<std::uintptr_t>(GetPropW(dialog, qenta::SideInstanceMarker.nameW)) == 2,
-                  "instance property missing");
     // The template is UTF-8; its Chinese texts must arrive as written.
     HARNESS_CHECK(ItemText(dialog, IDC_TASK_BUTTON) == L"单张测试", "button text \"%ls\"",
                   ItemText(dialog, IDC_TASK_BUTTON).c_str());

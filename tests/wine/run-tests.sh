@@ -26,6 +26,7 @@ TESTS=(
     framework_services
     gaskor_controller
     gaskor_close_during_browse
+    gaskor_screen_layout
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
@@ -52,6 +53,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts
 QENTA_DIR="$WINEPREFIX/drive_c/qenta"
 LOG_DIR="$BUILD_DIR/wine-test-logs"
 TEST_TIMEOUT=${QENTA_WINE_TEST_TIMEOUT:-60}
+SETTINGS="$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-prefix-settings.sh"
+SCREEN_SIZE=1280x1024
 
 XVFB_PID=
 SERVER_STARTED=
@@ -73,7 +76,7 @@ start_display() {
     local n
     for n in $(seq 90 189); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$LOG_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp >"$LOG_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         local i
         for i in $(seq 1 100); do
@@ -102,18 +105,21 @@ prepare_prefix() {
             return 1
         fi
         wineserver -w
-        # Chinese faces that Wine lacks, so that screenshots of the dialogs are legible.
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 黑体 /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
-            >>"$LOG_DIR/wineboot.log" 2>&1
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 宋体 /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
-            >>"$LOG_DIR/wineboot.log" 2>&1
-        wineserver -w
         touch "$WINEPREFIX/.qenta-booted"
     fi
     # A server that outlives each program keeps the starts short; stopped in
     # cleanup, and gone by itself 30 s after its last program should cleanup not run.
     SERVER_STARTED=1
     wineserver -p30 >/dev/null 2>&1
+    # The operator's faces and desktop (scripts/run.sh gives its prefix the same),
+    # applied again whenever they change.
+    if ! cmp -s "$SETTINGS" "$WINEPREFIX/.qenta-settings"; then
+        if ! "$SETTINGS" "$SCREEN_SIZE" >>"$LOG_DIR/wineboot.log" 2>&1; then
+            echo "prefix settings failed, see $LOG_DIR/wineboot.log" >&2
+            return 1
+        fi
+        cp "$SETTINGS" "$WINEPREFIX/.qenta-settings"
+    fi
     rm -rf "$QENTA_DIR"
     mkdir -p "$QENTA_DIR"
     find "$BUILD_DIR" -path "$WINEPREFIX" -prune -o -type f \( -name '*.exe' -o -name '*.dic' \) \
@@ -171,24 +177,52 @@ screenshot_on_request() {
     done
 }
 
+# measure_on_request DIR: for screen_driver.exe: whenever it writes
+# DIR/screen_screenshot.request (a screen rectangle "x y width height"), takes a
+# picture of the display and answers in DIR/screen_screenshot.done with the number
+# of colours in that rectangle. The last picture of each rectangle is kept as
+# LOG_DIR/TEST-X-Y.png.
+measure_on_request() {
+    local dir=$1 picture="$LOG_DIR/$CURRENT_TEST.ppm"
+    rm -f "$LOG_DIR/$CURRENT_TEST"-*.png
+    for _ in $(seq 1 1200); do
+        if [ -e "$dir/screen_screenshot.request" ]; then
+            xwd -display "$DISPLAY" -root -silent | xwdtopnm >"$picture" 2>/dev/null
+            local x y w h
+            read -r x y w h < <(tr -d '\r' <"$dir/screen_screenshot.request")
+            pnmcut -left "$x" -top "$y" -width "$w" -height "$h" "$picture" 2>/dev/null |
+                ppmhist -noheader 2>/dev/null | wc -l >"$dir/screen_screenshot.tmp"
+            pnmtopng "$picture" >"$LOG_DIR/$CURRENT_TEST-$x-$y.png" 2>/dev/null
+            rm -f "$picture" "$dir/screen_screenshot.request"
+            mv "$dir/screen_screenshot.tmp" "$dir/screen_screenshot.done"
+        fi
+        sleep 0.1
+    done
+}
+
+# run_gaskor_driver [ARGS...]: GASKOR_DRIVER (default gaskor_driver.exe) against the
+# controller and four stand-in recognizers.
 run_gaskor_driver() {
+    local driver=${GASKOR_DRIVER:-gaskor_driver.exe}
     local dir="$QENTA_DIR/gaskor"
     rm -rf "$dir" && mkdir -p "$dir" || return 1
     local gaskor
     gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname gaskor.exe | head -n 1)
     [ -n "$gaskor" ] || { echo "no Gaskor.exe in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
-    cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/gaskor_driver.exe" "$dir/" || return 1
+    cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/$driver" "$dir/" || return 1
     local n
     for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
     [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
     screenshot_on_request "$dir" gaskor &
     local watcher=$!
+    measure_on_request "$dir" &
+    local measurer=$!
     local out="$LOG_DIR/$CURRENT_TEST.out"
-    (cd "$dir" && timeout "$TEST_TIMEOUT" wine gaskor_driver.exe "$@" >"$out" 2>&1)
+    (cd "$dir" && timeout "$TEST_TIMEOUT" wine "$driver" "$@" >"$out" 2>&1)
     local status=$?
     [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
-    kill "$watcher" 2>/dev/null
-    wait "$watcher" 2>/dev/null
+    kill "$watcher" "$measurer" 2>/dev/null
+    wait "$watcher" "$measurer" 2>/dev/null
     for n in 1 2 3 4; do
         [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
     done
@@ -214,6 +248,11 @@ test_tundrel_recog_lib() {
 test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
+# The operator's screen: layout, measured strings and caption; the dialogs drawn.
+# gaskor_dialogs_drawn is run by name only: under this Wine (8.0) a dialog lying
+# wholly over the controller's window stays black, so it fails.
+test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
+test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
 
 # The whole system: Gaskor with the four real recognizers reads one container's
 # photographs, rendered natively by render_load (from the native build next to
