@@ -10,10 +10,12 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
 #include "tests/support/GlyphPipeline.h"
+#include "tests/support/ProfileFixtures.h"
 #include "tests/support/StrokeGlyphs.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -455,6 +457,360 @@ TEST(DigitGates, RightSideOfANineIsRound) {
     RightMargins[5] = 2;
     EXPECT_EQ(Reject9ByRightSide(), 0);
 }
+
+TEST(DigitGates, RightMarginGrowingAfterEqualRowsIsABowl) {
+    // A full-height right column refuses the glyph unless the right margin grows in
+    // the upper half (entries 1..12 of 30): again after one row, after two equal rows,
+    // or after three; a single step, or four equal rows, is no growth.
+    struct Case {
+        int first; // first entry of the rising run
+        std::vector<int> margins;
+        std::int16_t expected;
+    };
+    for (const Case& c :
+         {Case{3, {0, 1, 2}, 0}, Case{3, {0, 1, 1, 2}, 0}, Case{3, {0, 1, 1, 1, 2}, 0}, Case{3, {0, 1, 1, 1, 1, 2}, 1},
+          Case{3, {1, 1, 2}, 1}, Case{0, {0, 1, 2}, 1}, Case{12, {0, 1, 1, 1, 2}, 0}, Case{13, {0, 1, 1, 1, 2}, 1}}) {
+        BlankProfiles(30, 16);
+        ColProjection[14] = 28;
+        // Flat before and after the given entries.
+        const int count = static_cast<int>(c.margins.size());
+        for (int i = 0; i < 30; ++i) {
+            const int k = i < c.first ? 0 : (i - c.first < count ? i - c.first : count - 1);
+            RightMargins[i] = static_cast<std::uint8_t>(c.margins[k]);
+        }
+        std::string margins;
+        for (const int m : c.margins) margins += std::to_string(m) + " ";
+        EXPECT_EQ(Reject9ByRightSide(), c.expected) << "margins " << margins << "from entry " << c.first;
+    }
+}
+
+//--- The '1' gates, step by step, on hand-set profiles
+
+// A glyph of the given size that both '1' gates let pass: blank profiles and filled
+// grid, a low ink ratio, no skeleton end on the top row.
+void PassingOne(int rows, int cols) {
+    BlankProfiles(rows, cols);
+    std::memset(FilledGlyphGrid, 0, sizeof FilledGlyphGrid);
+    InkRatio = 1.0f;
+    EndPointCount = 0;
+    SkeletonBox = {1,
+                   static_cast<std::int16_t>(rows),
+                   1,
+                   static_cast<std::int16_t>(cols),
+                   static_cast<std::int16_t>(rows),
+                   static_cast<std::int16_t>(cols)};
+}
+
+// Step 2: two long rows in the top quarter that reach the right edge, in a wide glyph
+// (40 by 29: 3W/5 = 17, W/4 = 7, quarter = rows 0..9).
+void LongTopRows(int cols, int second, int length, int rightMargin) {
+    PassingOne(40, cols);
+    for (const int i : {0, second}) {
+        RowProjection[i] = static_cast<std::int16_t>(length);
+        RightMargins[i] = static_cast<std::uint8_t>(rightMargin);
+    }
+}
+
+// Step 3: nearly full rows in the top quarter (W - 2 = 8 of 10 columns) over a right
+// margin that rises from entry `first` over the given values.
+void FullRowsOverRisingMargin(int second, std::initializer_list<int> rise, int first = 0) {
+    PassingOne(40, 10);
+    RowProjection[0] = 8;
+    RowProjection[second] = 8;
+    int i = first;
+    for (const int v : rise) RightMargins[i++] = static_cast<std::uint8_t>(v);
+}
+
+// Step 4: ink in the 3 by 3 top-left corner and wide rows in the top quarter
+// (13 columns: 4W/5 = 10).
+void InkedCorner(int cols, int cornerPixels, int topGap, int second, int length) {
+    PassingOne(40, cols);
+    for (int k = 0; k < cornerPixels; ++k) FilledGlyphGrid[1 + k / 3][1 + k % 3] = 1;
+    TopMargins[0] = static_cast<std::uint8_t>(topGap);
+    RowProjection[0] = static_cast<std::int16_t>(length);
+    RowProjection[second] = static_cast<std::int16_t>(length);
+}
+
+// Step 5, first part: the left edge steps right from entry `from` on (40 by 11,
+// W/4 = 2, lower half from entry 20; aspect above 2.4).
+void LeftStepLowDown(int cols, int from, std::initializer_list<int> step) {
+    PassingOne(40, cols);
+    int i = from;
+    for (const int v : step) LeftMargins[i++] = static_cast<std::uint8_t>(v);
+    testing::FillProfile(LeftMargins, i, 39, *(step.end() - 1));
+}
+
+// Step 5, second part: two rows of two runs at `row` and `row` + 1 with the left edge
+// stepping right below them (32 by 16, aspect 2, W/4 = 4, lower third from entry 21).
+void SplitRowsOverLeftStep(int row, int step) {
+    PassingOne(32, 16);
+    RowRunCounts[row] = 2;
+    RowRunCounts[row + 1] = 2;
+    testing::FillProfile(LeftMargins, row + 2, 31, step);
+}
+
+struct OneGateCase {
+    const char* name;
+    void (*setup)();
+    std::int16_t (*gate)();
+    std::int16_t expected;
+};
+
+void PrintTo(const OneGateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OneGateCase kOneGateCases[] = {
+    {"Blank", [] { PassingOne(40, 29); }, Reject1ByProfiles, 0},
+    // Step 2.
+    {"LongTopRowsReachingRight", [] { LongTopRows(29, 1, 18, 7); }, Reject1ByProfiles, 1},
+    {"LongTopRowsInAGlyph28Wide", [] { LongTopRows(28, 1, 18, 7); }, Reject1ByProfiles, 0},
+    {"LongTopRowsInATallGlyph",
+     [] {
+         LongTopRows(29, 1, 18, 7);
+         GlyphAspect = 1.6f;
+     },
+     Reject1ByProfiles, 0},
+    {"LongTopRowsOf3FifthsWidth", [] { LongTopRows(29, 1, 17, 7); }, Reject1ByProfiles, 0},
+    {"LongTopRowsShortOfTheRightQuarter", [] { LongTopRows(29, 1, 18, 8); }, Reject1ByProfiles, 0},
+    {"OneLongTopRow", [] { LongTopRows(29, 0, 18, 7); }, Reject1ByProfiles, 0},
+    {"LongRowInTheLastRowOfTheTopQuarter", [] { LongTopRows(29, 9, 18, 7); }, Reject1ByProfiles, 1},
+    {"LongRowBelowTheTopQuarter", [] { LongTopRows(29, 10, 18, 7); }, Reject1ByProfiles, 0},
+    // Step 3.
+    {"FullTopRowsOverAMarginRisingBy3InTwoRows",
+     [] {
+         FullRowsOverRisingMargin(1, {0, 2, 3});
+     },
+     Reject1ByProfiles, 1},
+    {"FullTopRowsOverAMarginRisingBy3InOneRow",
+     [] {
+         FullRowsOverRisingMargin(1, {0, 3, 0});
+     },
+     Reject1ByProfiles, 1},
+    {"FullTopRowsOverAMarginRisingBy2",
+     [] {
+         FullRowsOverRisingMargin(1, {0, 1, 2});
+     },
+     Reject1ByProfiles, 0},
+    {"OneFullTopRow",
+     [] {
+         FullRowsOverRisingMargin(1, {0, 2, 3});
+         RowProjection[1] = 7;
+     },
+     Reject1ByProfiles, 0},
+    {"FullRowInTheLastRowOfTheTopQuarter",
+     [] {
+         FullRowsOverRisingMargin(9, {0, 2, 3});
+     },
+     Reject1ByProfiles, 1},
+    {"FullRowBelowTheTopQuarter",
+     [] {
+         FullRowsOverRisingMargin(10, {0, 2, 3});
+     },
+     Reject1ByProfiles, 0},
+    {"MarginRisingTwoRowsAfterTheTopQuarter",
+     [] {
+         FullRowsOverRisingMargin(1, {0, 0, 3}, 9);
+     },
+     Reject1ByProfiles, 1},
+    {"MarginRisingThreeRowsAfterTheTopQuarter",
+     [] {
+         FullRowsOverRisingMargin(1, {0, 0, 3}, 10);
+     },
+     Reject1ByProfiles, 0},
+    // Step 4.
+    {"InkedCornerUnderWideTopRows", [] { InkedCorner(13, 5, 4, 1, 11); }, Reject1ByProfiles, 1},
+    {"InkedCornerInAGlyph12Wide", [] { InkedCorner(12, 5, 4, 1, 11); }, Reject1ByProfiles, 0},
+    {"FourPixelsInTheCorner", [] { InkedCorner(13, 4, 4, 1, 11); }, Reject1ByProfiles, 0},
+    {"CornerWithTheFirstColumnStarting5RowsDown", [] { InkedCorner(13, 5, 5, 1, 11); }, Reject1ByProfiles, 0},
+    {"InkedCornerUnderRowsOf4FifthsWidth", [] { InkedCorner(13, 5, 4, 1, 10); }, Reject1ByProfiles, 0},
+    {"InkedCornerUnderOneWideRow", [] { InkedCorner(13, 5, 4, 0, 11); }, Reject1ByProfiles, 0},
+    {"InkedCornerWithAWideRowBelowTheTopQuarter", [] { InkedCorner(13, 5, 4, 10, 11); }, Reject1ByProfiles, 0},
+    // Step 5, the left edge.
+    {"LeftEdgeStepping3InTheLowerHalf", [] { LeftStepLowDown(11, 31, {3}); }, Reject1ByProfiles, 1},
+    {"LeftEdgeStepping2", [] { LeftStepLowDown(11, 31, {2}); }, Reject1ByProfiles, 0},
+    {"LeftEdgeStepping3OverTwoRows",
+     [] {
+         LeftStepLowDown(11, 31, {2, 3});
+     },
+     Reject1ByProfiles, 1},
+    {"LeftEdgeStepping3InAGlyph10Wide", [] { LeftStepLowDown(10, 31, {3}); }, Reject1ByProfiles, 0},
+    {"LeftEdgeSteppingAtTheMiddleRow", [] { LeftStepLowDown(11, 21, {3}); }, Reject1ByProfiles, 1},
+    {"LeftEdgeSteppingAboveTheMiddleRow", [] { LeftStepLowDown(11, 20, {3}); }, Reject1ByProfiles, 0},
+    {"LeftEdgeSteppingInTheLastTwoRows", [] { LeftStepLowDown(11, 38, {3}); }, Reject1ByProfiles, 1},
+    {"LeftEdgeSteppingInTheLastRow", [] { LeftStepLowDown(11, 39, {3}); }, Reject1ByProfiles, 0},
+    // Step 5, split rows over a left step, in a glyph under 2.4 times as tall as wide.
+    {"SplitRowsOverALeftStepOf3", [] { SplitRowsOverLeftStep(24, 3); }, Reject1ByProfiles, 1},
+    {"SplitRowsOverALeftStepOf2", [] { SplitRowsOverLeftStep(24, 2); }, Reject1ByProfiles, 0},
+    {"OneSplitRowOverALeftStep",
+     [] {
+         SplitRowsOverLeftStep(24, 3);
+         RowRunCounts[25] = 1;
+     },
+     Reject1ByProfiles, 0},
+    {"SplitRowsOverALeftStepInATallerGlyph",
+     [] {
+         SplitRowsOverLeftStep(24, 3);
+         GlyphAspect = 2.4f;
+     },
+     Reject1ByProfiles, 0},
+    {"SplitRowsStartingAtTheLowerThird", [] { SplitRowsOverLeftStep(21, 3); }, Reject1ByProfiles, 1},
+    {"SplitRowsStartingAboveTheLowerThird", [] { SplitRowsOverLeftStep(20, 3); }, Reject1ByProfiles, 0},
+    {"SplitRowsAtTheBottom", [] { SplitRowsOverLeftStep(29, 3); }, Reject1ByProfiles, 1},
+    // Step 5, the ink ratio.
+    {"InkRatioAbove3_2",
+     [] {
+         PassingOne(32, 16);
+         InkRatio = 3.3f;
+     },
+     Reject1ByProfiles, 1},
+    {"InkRatioBelow3_2",
+     [] {
+         PassingOne(32, 16);
+         InkRatio = 3.1f;
+     },
+     Reject1ByProfiles, 0},
+    {"InkRatioAbove3_2InATallerGlyph",
+     [] {
+         PassingOne(32, 16);
+         InkRatio = 3.3f;
+         GlyphAspect = 2.4f;
+     },
+     Reject1ByProfiles, 0},
+    {"InkRatioAbove3_2InAGlyph10Wide",
+     [] {
+         PassingOne(32, 10);
+         InkRatio = 3.3f;
+         GlyphAspect = 2.0f;
+     },
+     Reject1ByProfiles, 0},
+
+    // Reject1Stroke on a glyph of 30 by 12: entries 2..9 of the column runs, absolute
+    // columns 3..11 of the skeleton crossings, left-edge rows 16..28.
+    {"StrokeBlank", [] { PassingOne(30, 12); }, Reject1Stroke, 0},
+    // Step 1 and 2: two columns of three runs.
+    {"ThreeRunColumnsAtBothLimits",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[2] = ColRunCounts[9] = 3;
+     },
+     Reject1Stroke, 1},
+    {"ThreeRunColumnsInATallGlyph",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[2] = ColRunCounts[9] = 3;
+         GlyphAspect = 3.01f;
+     },
+     Reject1Stroke, 0},
+    {"ThreeRunColumnsInAGlyph3TimesAsTall",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[2] = ColRunCounts[9] = 3;
+         GlyphAspect = 3.0f;
+     },
+     Reject1Stroke, 1},
+    {"ThreeRunColumnInTheSecondEntry",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[1] = ColRunCounts[9] = 3;
+     },
+     Reject1Stroke, 0},
+    {"ThreeRunColumnInTheSecondLastEntry",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[2] = ColRunCounts[10] = 3;
+     },
+     Reject1Stroke, 0},
+    // Step 3: one column of three runs and the skeleton crossed three and four times.
+    {"OneThreeRunColumnWithCrossings4_3_3",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[5] = 3;
+         ColCrossings[3] = 4;
+         ColCrossings[4] = ColCrossings[11] = 3;
+     },
+     Reject1Stroke, 1},
+    {"OneThreeRunColumnWithCrossings4_3",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[5] = 3;
+         ColCrossings[3] = 4;
+         ColCrossings[4] = 3;
+     },
+     Reject1Stroke, 0},
+    {"OneThreeRunColumnWithCrossings3_3_3",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[5] = 3;
+         ColCrossings[3] = ColCrossings[4] = ColCrossings[11] = 3;
+     },
+     Reject1Stroke, 0},
+    {"NoThreeRunColumnWithCrossings4_3_3",
+     [] {
+         PassingOne(30, 12);
+         ColCrossings[3] = 4;
+         ColCrossings[4] = ColCrossings[11] = 3;
+     },
+     Reject1Stroke, 0},
+    {"CrossedFourTimesNextToTheLeftEdge",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[5] = 3;
+         ColCrossings[2] = 4;
+         ColCrossings[4] = ColCrossings[11] = 3;
+     },
+     Reject1Stroke, 0},
+    {"CrossedThreeTimesAtTheRightEdge",
+     [] {
+         PassingOne(30, 12);
+         ColRunCounts[5] = 3;
+         ColCrossings[3] = 4;
+         ColCrossings[4] = ColCrossings[12] = 3;
+     },
+     Reject1Stroke, 0},
+    // Step 4: the left edge moving left by more than 4 within 3 rows, low down.
+    {"LeftEdgeMovingLeftBy5",
+     [] {
+         PassingOne(30, 12);
+         LeftMargins[25] = 5;
+     },
+     Reject1Stroke, 1},
+    {"LeftEdgeMovingLeftBy4",
+     [] {
+         PassingOne(30, 12);
+         LeftMargins[25] = 4;
+     },
+     Reject1Stroke, 0},
+    {"LeftEdgeMovingLeftIntoTheLastRow",
+     [] {
+         PassingOne(30, 12);
+         LeftMargins[26] = 5;
+     },
+     Reject1Stroke, 0},
+    {"LeftEdgeMovingLeftIntoTheFirstRowBelowTheMiddle",
+     [] {
+         PassingOne(30, 12);
+         LeftMargins[13] = 5;
+     },
+     Reject1Stroke, 1},
+    {"LeftEdgeMovingLeftIntoTheMiddleRow",
+     [] {
+         PassingOne(30, 12);
+         LeftMargins[12] = 5;
+     },
+     Reject1Stroke, 0},
+};
+
+class OneGate : public ::testing::TestWithParam<OneGateCase> {};
+
+TEST_P(OneGate, RefusesByItsStep) {
+    const OneGateCase& c = GetParam();
+    c.setup();
+    EXPECT_EQ(c.gate(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DigitGates, OneGate, ::testing::ValuesIn(kOneGateCases),
+                         [](const ::testing::TestParamInfo<OneGateCase>& info) { return info.param.name; });
 
 TEST(DigitGates, ZeroHoleShareAtTheLimit) {
     // Skeleton box 10 by 10 and a hole spanning it: 43 of 100 pixels is enough.
