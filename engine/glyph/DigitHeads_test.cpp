@@ -212,6 +212,14 @@ std::vector<RefuseCase> RefuseCases() {
          3, "Reject3ByMiddleBar", Reject3ByMiddleBar, "Match3_H0J1E3_1", ""},
         {"SquareSevenAsThree", Drawn(DrawStrokes(30, 18, 4, {Segment(3, 3, 3, 15), Segment(3, 15, 27, 15)})), 3,
          "Reject3ByBars", Reject3ByBars, nullptr, "7"},
+        // A mirrored square 'G': the flat top and right side of the '7' above, the stroke
+        // coming back along the bottom and turning in at the left. One bent stroke, which
+        // the '3' template takes.
+        {"MirroredGAsThree",
+         Drawn(DrawStrokes(30, 18, 4,
+                           {Segment(3, 3, 3, 14), Segment(3, 14, 26, 14), Segment(26, 14, 26, 3), Segment(26, 3, 22, 3),
+                            Segment(22, 3, 22, 9)})),
+         3, "Reject3ByBars", Reject3ByBars, "Match3_H0J0E2_1", ""},
         // A 'B': two loops like an '8', but a straight left side without a waist.
         {"BAsEight",
          Drawn(DrawStrokes(32, 20, 4,
@@ -220,6 +228,11 @@ std::vector<RefuseCase> RefuseCases() {
          8, "Reject8ByWaist", Reject8ByWaist, "Match8_H2J2E0_1", ""},
         // A '6' is a '9' upside down: more ink below, a smooth left side.
         {"SixAsNine", Rendered("dejavu-sans-bold-h58-6"), 9, "Reject9ByLowerHalf", Reject9ByLowerHalf, nullptr, "6"},
+        // A ring over a long tail running out flat to the bottom-left: more ink below the
+        // middle than above and a smooth left side, as a '6' has. The gate refuses it
+        // although a '9' template fits.
+        {"FlatTailedNine", Drawn(DrawStrokes(32, 26, 3, {Bow(10.5, 13, 8, 10, 0, 360), Segment(18, 22, 29, 3)})), 9,
+         "Reject9ByLowerHalf", Reject9ByLowerHalf, "Match9_H1J1E1_1", ""},
         {"ThreeStemsAsTwo",
          Drawn(DrawStrokes(
              20, 20, 3,
@@ -247,6 +260,21 @@ TEST_P(DigitLookAlike, IsRefusedByTheGate) {
 
 INSTANTIATE_TEST_SUITE_P(Digits, DigitLookAlike, ::testing::ValuesIn(RefuseCases()),
                          [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
+
+TEST(DigitLookAlike, RowsCrossedThreeTimesRefuseATwoWhoseTemplateFits) {
+    // No '2' template reads the row runs: a rendered '2' given more than a fifth of its
+    // rows crossed three times is refused by the gate alone.
+    ASSERT_EQ(Prepare(Rendered("liberation-sans-bold-h34-2")), PrepareResult::Ready);
+    ASSERT_TRUE(notation::IsClass(0, 0, 2));
+    const int fifth = GlyphRows / 5;
+    for (int i = 1; i <= fifth; ++i) RowRunCounts[i] = 3;
+    EXPECT_EQ(Reject2ByRowRuns(), 0);
+    EXPECT_EQ(IsDigit2(), 2) << "a fifth of the rows";
+    RowRunCounts[fifth + 1] = 3;
+    EXPECT_EQ(Reject2ByRowRuns(), 1);
+    EXPECT_EQ(IsDigit2(), 0) << "one row more";
+    EXPECT_EQ(FirstAcceptingTemplate(2), "Match2_H0J0E2_1");
+}
 
 //--- Checks inside a template
 
