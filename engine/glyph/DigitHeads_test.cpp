@@ -512,7 +512,7 @@ TEST(DigitGates, RightMarginGrowingAfterEqualRowsIsABowl) {
     }
 }
 
-//--- The '1' gates, step by step, on hand-set profiles
+//--- The '1' gates, step by step, on hand-set profiles (Reject1ByProfiles first)
 
 // A glyph of the given size that both '1' gates let pass: blank profiles and filled
 // grid, a low ink ratio, no skeleton end on the top row.
@@ -540,13 +540,13 @@ void LongTopRows(int cols, int second, int length, int rightMargin) {
 }
 
 // Step 3: nearly full rows in the top quarter (W - 2 = 8 of 10 columns) over a right
-// margin that rises from entry `first` over the given values.
-void FullRowsOverRisingMargin(int second, std::initializer_list<int> rise, int first = 0) {
+// margin of 0 at entry `first` and m1, m2 in the two entries below it.
+void FullRowsOverRisingMargin(int second, int first, int m1, int m2) {
     PassingOne(40, 10);
     RowProjection[0] = 8;
     RowProjection[second] = 8;
-    int i = first;
-    for (const int v : rise) RightMargins[i++] = static_cast<std::uint8_t>(v);
+    RightMargins[first + 1] = static_cast<std::uint8_t>(m1);
+    RightMargins[first + 2] = static_cast<std::uint8_t>(m2);
 }
 
 // Step 4: ink in the 3 by 3 top-left corner and wide rows in the top quarter
@@ -580,7 +580,6 @@ void SplitRowsOverLeftStep(int row, int step) {
 struct OneGateCase {
     const char* name;
     void (*setup)();
-    std::int16_t (*gate)();
     std::int16_t expected;
 };
 
@@ -589,256 +588,168 @@ void PrintTo(const OneGateCase& c, std::ostream* os) {
 }
 
 const OneGateCase kOneGateCases[] = {
-    {"Blank", [] { PassingOne(40, 29); }, Reject1ByProfiles, 0},
+    {"Blank", [] { PassingOne(40, 29); }, 0},
     // Step 2.
-    {"LongTopRowsReachingRight", [] { LongTopRows(29, 1, 18, 7); }, Reject1ByProfiles, 1},
-    {"LongTopRowsInAGlyph28Wide", [] { LongTopRows(28, 1, 18, 7); }, Reject1ByProfiles, 0},
+    {"LongTopRowsReachingRight", [] { LongTopRows(29, 1, 18, 7); }, 1},
+    {"LongTopRowsInAGlyph28Wide", [] { LongTopRows(28, 1, 18, 7); }, 0},
     {"LongTopRowsInATallGlyph",
      [] {
          LongTopRows(29, 1, 18, 7);
          GlyphAspect = 1.6f;
      },
-     Reject1ByProfiles, 0},
-    {"LongTopRowsOf3FifthsWidth", [] { LongTopRows(29, 1, 17, 7); }, Reject1ByProfiles, 0},
-    {"LongTopRowsShortOfTheRightQuarter", [] { LongTopRows(29, 1, 18, 8); }, Reject1ByProfiles, 0},
-    {"OneLongTopRow", [] { LongTopRows(29, 0, 18, 7); }, Reject1ByProfiles, 0},
-    {"LongRowInTheLastRowOfTheTopQuarter", [] { LongTopRows(29, 9, 18, 7); }, Reject1ByProfiles, 1},
-    {"LongRowBelowTheTopQuarter", [] { LongTopRows(29, 10, 18, 7); }, Reject1ByProfiles, 0},
+     0},
+    {"LongTopRowsOf3FifthsWidth", [] { LongTopRows(29, 1, 17, 7); }, 0},
+    {"LongTopRowsShortOfTheRightQuarter", [] { LongTopRows(29, 1, 18, 8); }, 0},
+    {"OneLongTopRow", [] { LongTopRows(29, 0, 18, 7); }, 0},
+    {"LongRowInTheLastRowOfTheTopQuarter", [] { LongTopRows(29, 9, 18, 7); }, 1},
+    {"LongRowBelowTheTopQuarter", [] { LongTopRows(29, 10, 18, 7); }, 0},
     // Step 3.
-    {"FullTopRowsOverAMarginRisingBy3InTwoRows",
-     [] {
-         FullRowsOverRisingMargin(1, {0, 2, 3});
-     },
-     Reject1ByProfiles, 1},
-    {"FullTopRowsOverAMarginRisingBy3InOneRow",
-     [] {
-         FullRowsOverRisingMargin(1, {0, 3, 0});
-     },
-     Reject1ByProfiles, 1},
-    {"FullTopRowsOverAMarginRisingBy2",
-     [] {
-         FullRowsOverRisingMargin(1, {0, 1, 2});
-     },
-     Reject1ByProfiles, 0},
+    {"FullTopRowsOverAMarginRisingBy3InTwoRows", [] { FullRowsOverRisingMargin(1, 0, 2, 3); }, 1},
+    {"FullTopRowsOverAMarginRisingBy3InOneRow", [] { FullRowsOverRisingMargin(1, 0, 3, 0); }, 1},
+    {"FullTopRowsOverAMarginRisingBy2", [] { FullRowsOverRisingMargin(1, 0, 1, 2); }, 0},
     {"OneFullTopRow",
      [] {
-         FullRowsOverRisingMargin(1, {0, 2, 3});
+         FullRowsOverRisingMargin(1, 0, 2, 3);
          RowProjection[1] = 7;
      },
-     Reject1ByProfiles, 0},
-    {"FullRowInTheLastRowOfTheTopQuarter",
-     [] {
-         FullRowsOverRisingMargin(9, {0, 2, 3});
-     },
-     Reject1ByProfiles, 1},
-    {"FullRowBelowTheTopQuarter",
-     [] {
-         FullRowsOverRisingMargin(10, {0, 2, 3});
-     },
-     Reject1ByProfiles, 0},
-    {"MarginRisingTwoRowsAfterTheTopQuarter",
-     [] {
-         FullRowsOverRisingMargin(1, {0, 0, 3}, 9);
-     },
-     Reject1ByProfiles, 1},
-    {"MarginRisingThreeRowsAfterTheTopQuarter",
-     [] {
-         FullRowsOverRisingMargin(1, {0, 0, 3}, 10);
-     },
-     Reject1ByProfiles, 0},
+     0},
+    {"FullRowInTheLastRowOfTheTopQuarter", [] { FullRowsOverRisingMargin(9, 0, 2, 3); }, 1},
+    {"FullRowBelowTheTopQuarter", [] { FullRowsOverRisingMargin(10, 0, 2, 3); }, 0},
+    {"MarginRisingTwoRowsAfterTheTopQuarter", [] { FullRowsOverRisingMargin(1, 9, 0, 3); }, 1},
+    {"MarginRisingThreeRowsAfterTheTopQuarter", [] { FullRowsOverRisingMargin(1, 10, 0, 3); }, 0},
     // Step 4.
-    {"InkedCornerUnderWideTopRows", [] { InkedCorner(13, 5, 4, 1, 11); }, Reject1ByProfiles, 1},
-    {"InkedCornerInAGlyph12Wide", [] { InkedCorner(12, 5, 4, 1, 11); }, Reject1ByProfiles, 0},
-    {"FourPixelsInTheCorner", [] { InkedCorner(13, 4, 4, 1, 11); }, Reject1ByProfiles, 0},
-    {"CornerWithTheFirstColumnStarting5RowsDown", [] { InkedCorner(13, 5, 5, 1, 11); }, Reject1ByProfiles, 0},
-    {"InkedCornerUnderRowsOf4FifthsWidth", [] { InkedCorner(13, 5, 4, 1, 10); }, Reject1ByProfiles, 0},
-    {"InkedCornerUnderOneWideRow", [] { InkedCorner(13, 5, 4, 0, 11); }, Reject1ByProfiles, 0},
-    {"InkedCornerWithAWideRowBelowTheTopQuarter", [] { InkedCorner(13, 5, 4, 10, 11); }, Reject1ByProfiles, 0},
+    {"InkedCornerUnderWideTopRows", [] { InkedCorner(13, 5, 4, 1, 11); }, 1},
+    {"InkedCornerInAGlyph12Wide", [] { InkedCorner(12, 5, 4, 1, 11); }, 0},
+    {"FourPixelsInTheCorner", [] { InkedCorner(13, 4, 4, 1, 11); }, 0},
+    {"CornerWithTheFirstColumnStarting5RowsDown", [] { InkedCorner(13, 5, 5, 1, 11); }, 0},
+    {"InkedCornerUnderRowsOf4FifthsWidth", [] { InkedCorner(13, 5, 4, 1, 10); }, 0},
+    {"InkedCornerUnderOneWideRow", [] { InkedCorner(13, 5, 4, 0, 11); }, 0},
+    {"InkedCornerWithAWideRowBelowTheTopQuarter", [] { InkedCorner(13, 5, 4, 10, 11); }, 0},
     // Step 5, the left edge.
-    {"LeftEdgeStepping3InTheLowerHalf", [] { LeftStepLowDown(11, 31, {3}); }, Reject1ByProfiles, 1},
-    {"LeftEdgeStepping2", [] { LeftStepLowDown(11, 31, {2}); }, Reject1ByProfiles, 0},
+    {"LeftEdgeStepping3InTheLowerHalf", [] { LeftStepLowDown(11, 31, {3}); }, 1},
+    {"LeftEdgeStepping2", [] { LeftStepLowDown(11, 31, {2}); }, 0},
     {"LeftEdgeStepping3OverTwoRows",
      [] {
          LeftStepLowDown(11, 31, {2, 3});
      },
-     Reject1ByProfiles, 1},
-    {"LeftEdgeStepping3InAGlyph10Wide", [] { LeftStepLowDown(10, 31, {3}); }, Reject1ByProfiles, 0},
-    {"LeftEdgeSteppingAtTheMiddleRow", [] { LeftStepLowDown(11, 21, {3}); }, Reject1ByProfiles, 1},
-    {"LeftEdgeSteppingAboveTheMiddleRow", [] { LeftStepLowDown(11, 20, {3}); }, Reject1ByProfiles, 0},
-    {"LeftEdgeSteppingInTheLastTwoRows", [] { LeftStepLowDown(11, 38, {3}); }, Reject1ByProfiles, 1},
-    {"LeftEdgeSteppingInTheLastRow", [] { LeftStepLowDown(11, 39, {3}); }, Reject1ByProfiles, 0},
+     1},
+    {"LeftEdgeStepping3InAGlyph10Wide", [] { LeftStepLowDown(10, 31, {3}); }, 0},
+    {"LeftEdgeSteppingAtTheMiddleRow", [] { LeftStepLowDown(11, 21, {3}); }, 1},
+    {"LeftEdgeSteppingAboveTheMiddleRow", [] { LeftStepLowDown(11, 20, {3}); }, 0},
+    {"LeftEdgeSteppingInTheLastTwoRows", [] { LeftStepLowDown(11, 38, {3}); }, 1},
+    {"LeftEdgeSteppingInTheLastRow", [] { LeftStepLowDown(11, 39, {3}); }, 0},
     // Step 5, split rows over a left step, in a glyph under 2.4 times as tall as wide.
-    {"SplitRowsOverALeftStepOf3", [] { SplitRowsOverLeftStep(24, 3); }, Reject1ByProfiles, 1},
-    {"SplitRowsOverALeftStepOf2", [] { SplitRowsOverLeftStep(24, 2); }, Reject1ByProfiles, 0},
+    {"SplitRowsOverALeftStepOf3", [] { SplitRowsOverLeftStep(24, 3); }, 1},
+    {"SplitRowsOverALeftStepOf2", [] { SplitRowsOverLeftStep(24, 2); }, 0},
     {"OneSplitRowOverALeftStep",
      [] {
          SplitRowsOverLeftStep(24, 3);
          RowRunCounts[25] = 1;
      },
-     Reject1ByProfiles, 0},
+     0},
     {"SplitRowsOverALeftStepInATallerGlyph",
      [] {
          SplitRowsOverLeftStep(24, 3);
          GlyphAspect = 2.4f;
      },
-     Reject1ByProfiles, 0},
-    {"SplitRowsStartingAtTheLowerThird", [] { SplitRowsOverLeftStep(21, 3); }, Reject1ByProfiles, 1},
-    {"SplitRowsStartingAboveTheLowerThird", [] { SplitRowsOverLeftStep(20, 3); }, Reject1ByProfiles, 0},
-    {"SplitRowsAtTheBottom", [] { SplitRowsOverLeftStep(29, 3); }, Reject1ByProfiles, 1},
+     0},
+    {"SplitRowsStartingAtTheLowerThird", [] { SplitRowsOverLeftStep(21, 3); }, 1},
+    {"SplitRowsStartingAboveTheLowerThird", [] { SplitRowsOverLeftStep(20, 3); }, 0},
+    {"SplitRowsAtTheBottom", [] { SplitRowsOverLeftStep(29, 3); }, 1},
     // Step 5, the ink ratio.
     {"InkRatioAbove3_2",
      [] {
          PassingOne(32, 16);
          InkRatio = 3.3f;
      },
-     Reject1ByProfiles, 1},
+     1},
     {"InkRatioBelow3_2",
      [] {
          PassingOne(32, 16);
          InkRatio = 3.1f;
      },
-     Reject1ByProfiles, 0},
+     0},
     {"InkRatioAbove3_2InATallerGlyph",
      [] {
          PassingOne(32, 16);
          InkRatio = 3.3f;
          GlyphAspect = 2.4f;
      },
-     Reject1ByProfiles, 0},
+     0},
     {"InkRatioAbove3_2InAGlyph10Wide",
      [] {
          PassingOne(32, 10);
          InkRatio = 3.3f;
          GlyphAspect = 2.0f;
      },
-     Reject1ByProfiles, 0},
+     0},
 
-    // Reject1Stroke on a glyph of 30 by 12: entries 2..9 of the column runs, absolute
-    // columns 3..11 of the skeleton crossings, left-edge rows 16..28.
-    {"StrokeBlank", [] { PassingOne(30, 12); }, Reject1Stroke, 0},
-    // Step 1 and 2: two columns of three runs.
-    {"ThreeRunColumnsAtBothLimits",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[2] = ColRunCounts[9] = 3;
-     },
-     Reject1Stroke, 1},
-    {"ThreeRunColumnsInATallGlyph",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[2] = ColRunCounts[9] = 3;
-         GlyphAspect = 3.01f;
-     },
-     Reject1Stroke, 0},
-    {"ThreeRunColumnsInAGlyph3TimesAsTall",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[2] = ColRunCounts[9] = 3;
-         GlyphAspect = 3.0f;
-     },
-     Reject1Stroke, 1},
-    {"ThreeRunColumnInTheSecondEntry",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[1] = ColRunCounts[9] = 3;
-     },
-     Reject1Stroke, 0},
-    {"ThreeRunColumnInTheSecondLastEntry",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[2] = ColRunCounts[10] = 3;
-     },
-     Reject1Stroke, 0},
-    // Step 3: one column of three runs and the skeleton crossed three and four times.
-    {"OneThreeRunColumnWithCrossings4_3_3",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[5] = 3;
-         ColCrossings[3] = 4;
-         ColCrossings[4] = ColCrossings[11] = 3;
-     },
-     Reject1Stroke, 1},
-    {"OneThreeRunColumnWithCrossings4_3",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[5] = 3;
-         ColCrossings[3] = 4;
-         ColCrossings[4] = 3;
-     },
-     Reject1Stroke, 0},
-    {"OneThreeRunColumnWithCrossings3_3_3",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[5] = 3;
-         ColCrossings[3] = ColCrossings[4] = ColCrossings[11] = 3;
-     },
-     Reject1Stroke, 0},
-    {"NoThreeRunColumnWithCrossings4_3_3",
-     [] {
-         PassingOne(30, 12);
-         ColCrossings[3] = 4;
-         ColCrossings[4] = ColCrossings[11] = 3;
-     },
-     Reject1Stroke, 0},
-    {"CrossedFourTimesNextToTheLeftEdge",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[5] = 3;
-         ColCrossings[2] = 4;
-         ColCrossings[4] = ColCrossings[11] = 3;
-     },
-     Reject1Stroke, 0},
-    {"CrossedThreeTimesAtTheRightEdge",
-     [] {
-         PassingOne(30, 12);
-         ColRunCounts[5] = 3;
-         ColCrossings[3] = 4;
-         ColCrossings[4] = ColCrossings[12] = 3;
-     },
-     Reject1Stroke, 0},
-    // Step 4: the left edge moving left by more than 4 within 3 rows, low down.
-    {"LeftEdgeMovingLeftBy5",
-     [] {
-         PassingOne(30, 12);
-         LeftMargins[25] = 5;
-     },
-     Reject1Stroke, 1},
-    {"LeftEdgeMovingLeftBy4",
-     [] {
-         PassingOne(30, 12);
-         LeftMargins[25] = 4;
-     },
-     Reject1Stroke, 0},
-    {"LeftEdgeMovingLeftIntoTheLastRow",
-     [] {
-         PassingOne(30, 12);
-         LeftMargins[26] = 5;
-     },
-     Reject1Stroke, 0},
-    {"LeftEdgeMovingLeftIntoTheFirstRowBelowTheMiddle",
-     [] {
-         PassingOne(30, 12);
-         LeftMargins[13] = 5;
-     },
-     Reject1Stroke, 1},
-    {"LeftEdgeMovingLeftIntoTheMiddleRow",
-     [] {
-         PassingOne(30, 12);
-         LeftMargins[12] = 5;
-     },
-     Reject1Stroke, 0},
 };
 
-class OneGate : public ::testing::TestWithParam<OneGateCase> {};
+class OneProfileGate : public ::testing::TestWithParam<OneGateCase> {};
 
-TEST_P(OneGate, RefusesByItsStep) {
+TEST_P(OneProfileGate, RefusesByItsStep) {
     const OneGateCase& c = GetParam();
     c.setup();
-    EXPECT_EQ(c.gate(), c.expected);
+    EXPECT_EQ(Reject1ByProfiles(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(DigitGates, OneGate, ::testing::ValuesIn(kOneGateCases),
+INSTANTIATE_TEST_SUITE_P(DigitGates, OneProfileGate, ::testing::ValuesIn(kOneGateCases),
                          [](const ::testing::TestParamInfo<OneGateCase>& info) { return info.param.name; });
+
+// Reject1Stroke on a glyph of 30 by 12: entries 2..9 of the column runs count,
+// absolute columns 3..11 of the skeleton crossings, left-edge rows 16..28.
+struct StrokeCase {
+    const char* name;
+    float aspect; // 0: rows / columns, 2.5
+    std::vector<int> threeRunEntries;
+    std::vector<int> crossedFour; // absolute columns crossed four times
+    std::vector<int> crossedThree;
+    int leftRow; // LeftMargins entry set to leftMargin, -1 for none
+    int leftMargin;
+    std::int16_t expected;
+};
+
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OneStrokeGate : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(OneStrokeGate, RefusesByItsStep) {
+    const StrokeCase& c = GetParam();
+    PassingOne(30, 12);
+    if (c.aspect > 0) GlyphAspect = c.aspect;
+    for (const int i : c.threeRunEntries) ColRunCounts[i] = 3;
+    for (const int col : c.crossedFour) ColCrossings[col] = 4;
+    for (const int col : c.crossedThree) ColCrossings[col] = 3;
+    if (c.leftRow >= 0) LeftMargins[c.leftRow] = static_cast<std::uint8_t>(c.leftMargin);
+    EXPECT_EQ(Reject1Stroke(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DigitGates, OneStrokeGate,
+    ::testing::Values(StrokeCase{"StrokeBlank", 0, {}, {}, {}, -1, 0, 0},
+                      // Steps 1 and 2: two columns of three runs.
+                      StrokeCase{"ThreeRunColumnsAtBothLimits", 0, {2, 9}, {}, {}, -1, 0, 1},
+                      StrokeCase{"ThreeRunColumnsInATallGlyph", 3.01f, {2, 9}, {}, {}, -1, 0, 0},
+                      StrokeCase{"ThreeRunColumnsInAGlyph3TimesAsTall", 3.0f, {2, 9}, {}, {}, -1, 0, 1},
+                      StrokeCase{"ThreeRunColumnInTheSecondEntry", 0, {1, 9}, {}, {}, -1, 0, 0},
+                      StrokeCase{"ThreeRunColumnInTheSecondLastEntry", 0, {2, 10}, {}, {}, -1, 0, 0},
+                      // Step 3: one column of three runs and the skeleton crossed three and four times.
+                      StrokeCase{"OneThreeRunColumnWithCrossings4_3_3", 0, {5}, {3}, {4, 11}, -1, 0, 1},
+                      StrokeCase{"OneThreeRunColumnWithCrossings4_3", 0, {5}, {3}, {4}, -1, 0, 0},
+                      StrokeCase{"OneThreeRunColumnWithCrossings3_3_3", 0, {5}, {}, {3, 4, 11}, -1, 0, 0},
+                      StrokeCase{"NoThreeRunColumnWithCrossings4_3_3", 0, {}, {3}, {4, 11}, -1, 0, 0},
+                      StrokeCase{"CrossedFourTimesNextToTheLeftEdge", 0, {5}, {2}, {4, 11}, -1, 0, 0},
+                      StrokeCase{"CrossedThreeTimesAtTheRightEdge", 0, {5}, {3}, {4, 12}, -1, 0, 0},
+                      // Step 4: the left edge moving left by more than 4 within 3 rows, low down.
+                      StrokeCase{"LeftEdgeMovingLeftBy5", 0, {}, {}, {}, 25, 5, 1},
+                      StrokeCase{"LeftEdgeMovingLeftBy4", 0, {}, {}, {}, 25, 4, 0},
+                      StrokeCase{"LeftEdgeMovingLeftIntoTheLastRow", 0, {}, {}, {}, 26, 5, 0},
+                      StrokeCase{"LeftEdgeMovingLeftIntoTheFirstRowBelowTheMiddle", 0, {}, {}, {}, 13, 5, 1},
+                      StrokeCase{"LeftEdgeMovingLeftIntoTheMiddleRow", 0, {}, {}, {}, 12, 5, 0}),
+    [](const ::testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
 
 TEST(DigitGates, ZeroHoleShareAtTheLimit) {
     // Skeleton box 10 by 10 and a hole spanning it: 43 of 100 pixels is enough.
