@@ -10,10 +10,12 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
 #include "tests/support/GlyphPipeline.h"
+#include "tests/support/ProfileFixtures.h"
 #include "tests/support/StrokeGlyphs.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,14 @@ std::vector<RefuseCase> RefuseCases() {
          3, "Reject3ByMiddleBar", Reject3ByMiddleBar, "Match3_H0J1E3_1", ""},
         {"SquareSevenAsThree", Drawn(DrawStrokes(30, 18, 4, {Segment(3, 3, 3, 15), Segment(3, 15, 27, 15)})), 3,
          "Reject3ByBars", Reject3ByBars, nullptr, "7"},
+        // A mirrored square 'G': the flat top and right side of the '7' above, the stroke
+        // coming back along the bottom and turning in at the left. One bent stroke, which
+        // the '3' template takes.
+        {"MirroredGAsThree",
+         Drawn(DrawStrokes(30, 18, 4,
+                           {Segment(3, 3, 3, 14), Segment(3, 14, 26, 14), Segment(26, 14, 26, 3), Segment(26, 3, 22, 3),
+                            Segment(22, 3, 22, 9)})),
+         3, "Reject3ByBars", Reject3ByBars, "Match3_H0J0E2_1", ""},
         // A 'B': two loops like an '8', but a straight left side without a waist.
         {"BAsEight",
          Drawn(DrawStrokes(32, 20, 4,
@@ -218,6 +228,11 @@ std::vector<RefuseCase> RefuseCases() {
          8, "Reject8ByWaist", Reject8ByWaist, "Match8_H2J2E0_1", ""},
         // A '6' is a '9' upside down: more ink below, a smooth left side.
         {"SixAsNine", Rendered("dejavu-sans-bold-h58-6"), 9, "Reject9ByLowerHalf", Reject9ByLowerHalf, nullptr, "6"},
+        // A ring over a long tail running out flat to the bottom-left: more ink below the
+        // middle than above and a smooth left side, as a '6' has. The gate refuses it
+        // although a '9' template fits.
+        {"FlatTailedNine", Drawn(DrawStrokes(32, 26, 3, {Bow(10.5, 13, 8, 10, 0, 360), Segment(18, 22, 29, 3)})), 9,
+         "Reject9ByLowerHalf", Reject9ByLowerHalf, "Match9_H1J1E1_1", ""},
         {"ThreeStemsAsTwo",
          Drawn(DrawStrokes(
              20, 20, 3,
@@ -245,6 +260,21 @@ TEST_P(DigitLookAlike, IsRefusedByTheGate) {
 
 INSTANTIATE_TEST_SUITE_P(Digits, DigitLookAlike, ::testing::ValuesIn(RefuseCases()),
                          [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
+
+TEST(DigitLookAlike, RowsCrossedThreeTimesRefuseATwoWhoseTemplateFits) {
+    // No '2' template reads the row runs: a rendered '2' given more than a fifth of its
+    // rows crossed three times is refused by the gate alone.
+    ASSERT_EQ(Prepare(Rendered("liberation-sans-bold-h34-2")), PrepareResult::Ready);
+    ASSERT_TRUE(notation::IsClass(0, 0, 2));
+    const int fifth = GlyphRows / 5;
+    for (int i = 1; i <= fifth; ++i) RowRunCounts[i] = 3;
+    EXPECT_EQ(Reject2ByRowRuns(), 0);
+    EXPECT_EQ(IsDigit2(), 2) << "a fifth of the rows";
+    RowRunCounts[fifth + 1] = 3;
+    EXPECT_EQ(Reject2ByRowRuns(), 1);
+    EXPECT_EQ(IsDigit2(), 0) << "one row more";
+    EXPECT_EQ(FirstAcceptingTemplate(2), "Match2_H0J0E2_1");
+}
 
 //--- Checks inside a template
 
@@ -455,6 +485,271 @@ TEST(DigitGates, RightSideOfANineIsRound) {
     RightMargins[5] = 2;
     EXPECT_EQ(Reject9ByRightSide(), 0);
 }
+
+TEST(DigitGates, RightMarginGrowingAfterEqualRowsIsABowl) {
+    // A full-height right column refuses the glyph unless the right margin grows in
+    // the upper half (entries 1..12 of 30): again after one row, after two equal rows,
+    // or after three; a single step, or four equal rows, is no growth.
+    struct Case {
+        int first; // first entry of the rising run
+        std::vector<int> margins;
+        std::int16_t expected;
+    };
+    for (const Case& c :
+         {Case{3, {0, 1, 2}, 0}, Case{3, {0, 1, 1, 2}, 0}, Case{3, {0, 1, 1, 1, 2}, 0}, Case{3, {0, 1, 1, 1, 1, 2}, 1},
+          Case{3, {1, 1, 2}, 1}, Case{0, {0, 1, 2}, 1}, Case{12, {0, 1, 1, 1, 2}, 0}, Case{13, {0, 1, 1, 1, 2}, 1}}) {
+        BlankProfiles(30, 16);
+        ColProjection[14] = 28;
+        // Flat before and after the given entries.
+        const int count = static_cast<int>(c.margins.size());
+        for (int i = 0; i < 30; ++i) {
+            const int k = i < c.first ? 0 : (i - c.first < count ? i - c.first : count - 1);
+            RightMargins[i] = static_cast<std::uint8_t>(c.margins[k]);
+        }
+        std::string margins;
+        for (const int m : c.margins) margins += std::to_string(m) + " ";
+        EXPECT_EQ(Reject9ByRightSide(), c.expected) << "margins " << margins << "from entry " << c.first;
+    }
+}
+
+//--- The '1' gates, step by step, on hand-set profiles (Reject1ByProfiles first)
+
+// A glyph of the given size that both '1' gates let pass: blank profiles and filled
+// grid, a low ink ratio, no skeleton end on the top row.
+void PassingOne(int rows, int cols) {
+    BlankProfiles(rows, cols);
+    std::memset(FilledGlyphGrid, 0, sizeof FilledGlyphGrid);
+    InkRatio = 1.0f;
+    EndPointCount = 0;
+    SkeletonBox = {1,
+                   static_cast<std::int16_t>(rows),
+                   1,
+                   static_cast<std::int16_t>(cols),
+                   static_cast<std::int16_t>(rows),
+                   static_cast<std::int16_t>(cols)};
+}
+
+// Step 2: two long rows in the top quarter that reach the right edge, in a wide glyph
+// (40 by 29: 3W/5 = 17, W/4 = 7, quarter = rows 0..9).
+void LongTopRows(int cols, int second, int length, int rightMargin) {
+    PassingOne(40, cols);
+    for (const int i : {0, second}) {
+        RowProjection[i] = static_cast<std::int16_t>(length);
+        RightMargins[i] = static_cast<std::uint8_t>(rightMargin);
+    }
+}
+
+// Step 3: nearly full rows in the top quarter (W - 2 = 8 of 10 columns) over a right
+// margin of 0 at entry `first` and m1, m2 in the two entries below it.
+void FullRowsOverRisingMargin(int second, int first, int m1, int m2) {
+    PassingOne(40, 10);
+    RowProjection[0] = 8;
+    RowProjection[second] = 8;
+    RightMargins[first + 1] = static_cast<std::uint8_t>(m1);
+    RightMargins[first + 2] = static_cast<std::uint8_t>(m2);
+}
+
+// Step 4: ink in the 3 by 3 top-left corner and wide rows in the top quarter
+// (13 columns: 4W/5 = 10).
+void InkedCorner(int cols, int cornerPixels, int topGap, int second, int length) {
+    PassingOne(40, cols);
+    for (int k = 0; k < cornerPixels; ++k) FilledGlyphGrid[1 + k / 3][1 + k % 3] = 1;
+    TopMargins[0] = static_cast<std::uint8_t>(topGap);
+    RowProjection[0] = static_cast<std::int16_t>(length);
+    RowProjection[second] = static_cast<std::int16_t>(length);
+}
+
+// Step 5, first part: the left edge steps right from entry `from` on (40 by 11,
+// W/4 = 2, lower half from entry 20; aspect above 2.4).
+void LeftStepLowDown(int cols, int from, std::initializer_list<int> step) {
+    PassingOne(40, cols);
+    int i = from;
+    for (const int v : step) LeftMargins[i++] = static_cast<std::uint8_t>(v);
+    testing::FillProfile(LeftMargins, i, 39, *(step.end() - 1));
+}
+
+// Step 5, second part: two rows of two runs at `row` and `row` + 1 with the left edge
+// stepping right below them (32 by 16, aspect 2, W/4 = 4, lower third from entry 21).
+void SplitRowsOverLeftStep(int row, int step) {
+    PassingOne(32, 16);
+    RowRunCounts[row] = 2;
+    RowRunCounts[row + 1] = 2;
+    testing::FillProfile(LeftMargins, row + 2, 31, step);
+}
+
+struct OneGateCase {
+    const char* name;
+    void (*setup)();
+    std::int16_t expected;
+};
+
+void PrintTo(const OneGateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OneGateCase kOneGateCases[] = {
+    {"Blank", [] { PassingOne(40, 29); }, 0},
+    // Step 2.
+    {"LongTopRowsReachingRight", [] { LongTopRows(29, 1, 18, 7); }, 1},
+    {"LongTopRowsInAGlyph28Wide", [] { LongTopRows(28, 1, 18, 7); }, 0},
+    {"LongTopRowsInATallGlyph",
+     [] {
+         LongTopRows(29, 1, 18, 7);
+         GlyphAspect = 1.6f;
+     },
+     0},
+    {"LongTopRowsOf3FifthsWidth", [] { LongTopRows(29, 1, 17, 7); }, 0},
+    {"LongTopRowsShortOfTheRightQuarter", [] { LongTopRows(29, 1, 18, 8); }, 0},
+    {"OneLongTopRow", [] { LongTopRows(29, 0, 18, 7); }, 0},
+    {"LongRowInTheLastRowOfTheTopQuarter", [] { LongTopRows(29, 9, 18, 7); }, 1},
+    {"LongRowBelowTheTopQuarter", [] { LongTopRows(29, 10, 18, 7); }, 0},
+    // Step 3.
+    {"FullTopRowsOverAMarginRisingBy3InTwoRows", [] { FullRowsOverRisingMargin(1, 0, 2, 3); }, 1},
+    {"FullTopRowsOverAMarginRisingBy3InOneRow", [] { FullRowsOverRisingMargin(1, 0, 3, 0); }, 1},
+    {"FullTopRowsOverAMarginRisingBy2", [] { FullRowsOverRisingMargin(1, 0, 1, 2); }, 0},
+    {"OneFullTopRow",
+     [] {
+         FullRowsOverRisingMargin(1, 0, 2, 3);
+         RowProjection[1] = 7;
+     },
+     0},
+    {"FullRowInTheLastRowOfTheTopQuarter", [] { FullRowsOverRisingMargin(9, 0, 2, 3); }, 1},
+    {"FullRowBelowTheTopQuarter", [] { FullRowsOverRisingMargin(10, 0, 2, 3); }, 0},
+    {"MarginRisingTwoRowsAfterTheTopQuarter", [] { FullRowsOverRisingMargin(1, 9, 0, 3); }, 1},
+    {"MarginRisingThreeRowsAfterTheTopQuarter", [] { FullRowsOverRisingMargin(1, 10, 0, 3); }, 0},
+    // Step 4.
+    {"InkedCornerUnderWideTopRows", [] { InkedCorner(13, 5, 4, 1, 11); }, 1},
+    {"InkedCornerInAGlyph12Wide", [] { InkedCorner(12, 5, 4, 1, 11); }, 0},
+    {"FourPixelsInTheCorner", [] { InkedCorner(13, 4, 4, 1, 11); }, 0},
+    {"CornerWithTheFirstColumnStarting5RowsDown", [] { InkedCorner(13, 5, 5, 1, 11); }, 0},
+    {"InkedCornerUnderRowsOf4FifthsWidth", [] { InkedCorner(13, 5, 4, 1, 10); }, 0},
+    {"InkedCornerUnderOneWideRow", [] { InkedCorner(13, 5, 4, 0, 11); }, 0},
+    {"InkedCornerWithAWideRowBelowTheTopQuarter", [] { InkedCorner(13, 5, 4, 10, 11); }, 0},
+    // Step 5, the left edge.
+    {"LeftEdgeStepping3InTheLowerHalf", [] { LeftStepLowDown(11, 31, {3}); }, 1},
+    {"LeftEdgeStepping2", [] { LeftStepLowDown(11, 31, {2}); }, 0},
+    {"LeftEdgeStepping3OverTwoRows",
+     [] {
+         LeftStepLowDown(11, 31, {2, 3});
+     },
+     1},
+    {"LeftEdgeStepping3InAGlyph10Wide", [] { LeftStepLowDown(10, 31, {3}); }, 0},
+    {"LeftEdgeSteppingAtTheMiddleRow", [] { LeftStepLowDown(11, 21, {3}); }, 1},
+    {"LeftEdgeSteppingAboveTheMiddleRow", [] { LeftStepLowDown(11, 20, {3}); }, 0},
+    {"LeftEdgeSteppingInTheLastTwoRows", [] { LeftStepLowDown(11, 38, {3}); }, 1},
+    {"LeftEdgeSteppingInTheLastRow", [] { LeftStepLowDown(11, 39, {3}); }, 0},
+    // Step 5, split rows over a left step, in a glyph under 2.4 times as tall as wide.
+    {"SplitRowsOverALeftStepOf3", [] { SplitRowsOverLeftStep(24, 3); }, 1},
+    {"SplitRowsOverALeftStepOf2", [] { SplitRowsOverLeftStep(24, 2); }, 0},
+    {"OneSplitRowOverALeftStep",
+     [] {
+         SplitRowsOverLeftStep(24, 3);
+         RowRunCounts[25] = 1;
+     },
+     0},
+    {"SplitRowsOverALeftStepInATallerGlyph",
+     [] {
+         SplitRowsOverLeftStep(24, 3);
+         GlyphAspect = 2.4f;
+     },
+     0},
+    {"SplitRowsStartingAtTheLowerThird", [] { SplitRowsOverLeftStep(21, 3); }, 1},
+    {"SplitRowsStartingAboveTheLowerThird", [] { SplitRowsOverLeftStep(20, 3); }, 0},
+    {"SplitRowsAtTheBottom", [] { SplitRowsOverLeftStep(29, 3); }, 1},
+    // Step 5, the ink ratio.
+    {"InkRatioAbove3_2",
+     [] {
+         PassingOne(32, 16);
+         InkRatio = 3.3f;
+     },
+     1},
+    {"InkRatioBelow3_2",
+     [] {
+         PassingOne(32, 16);
+         InkRatio = 3.1f;
+     },
+     0},
+    {"InkRatioAbove3_2InATallerGlyph",
+     [] {
+         PassingOne(32, 16);
+         InkRatio = 3.3f;
+         GlyphAspect = 2.4f;
+     },
+     0},
+    {"InkRatioAbove3_2InAGlyph10Wide",
+     [] {
+         PassingOne(32, 10);
+         InkRatio = 3.3f;
+         GlyphAspect = 2.0f;
+     },
+     0},
+
+};
+
+class OneProfileGate : public ::testing::TestWithParam<OneGateCase> {};
+
+TEST_P(OneProfileGate, RefusesByItsStep) {
+    const OneGateCase& c = GetParam();
+    c.setup();
+    EXPECT_EQ(Reject1ByProfiles(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DigitGates, OneProfileGate, ::testing::ValuesIn(kOneGateCases),
+                         [](const ::testing::TestParamInfo<OneGateCase>& info) { return info.param.name; });
+
+// Reject1Stroke on a glyph of 30 by 12: entries 2..9 of the column runs count,
+// absolute columns 3..11 of the skeleton crossings, left-edge rows 16..28.
+struct StrokeCase {
+    const char* name;
+    float aspect; // 0: rows / columns, 2.5
+    std::vector<int> threeRunEntries;
+    std::vector<int> crossedFour; // absolute columns crossed four times
+    std::vector<int> crossedThree;
+    int leftRow; // LeftMargins entry set to leftMargin, -1 for none
+    int leftMargin;
+    std::int16_t expected;
+};
+
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OneStrokeGate : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(OneStrokeGate, RefusesByItsStep) {
+    const StrokeCase& c = GetParam();
+    PassingOne(30, 12);
+    if (c.aspect > 0) GlyphAspect = c.aspect;
+    for (const int i : c.threeRunEntries) ColRunCounts[i] = 3;
+    for (const int col : c.crossedFour) ColCrossings[col] = 4;
+    for (const int col : c.crossedThree) ColCrossings[col] = 3;
+    if (c.leftRow >= 0) LeftMargins[c.leftRow] = static_cast<std::uint8_t>(c.leftMargin);
+    EXPECT_EQ(Reject1Stroke(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DigitGates, OneStrokeGate,
+    ::testing::Values(StrokeCase{"StrokeBlank", 0, {}, {}, {}, -1, 0, 0},
+                      // Steps 1 and 2: two columns of three runs.
+                      StrokeCase{"ThreeRunColumnsAtBothLimits", 0, {2, 9}, {}, {}, -1, 0, 1},
+                      StrokeCase{"ThreeRunColumnsInATallGlyph", 3.01f, {2, 9}, {}, {}, -1, 0, 0},
+                      StrokeCase{"ThreeRunColumnsInAGlyph3TimesAsTall", 3.0f, {2, 9}, {}, {}, -1, 0, 1},
+                      StrokeCase{"ThreeRunColumnInTheSecondEntry", 0, {1, 9}, {}, {}, -1, 0, 0},
+                      StrokeCase{"ThreeRunColumnInTheSecondLastEntry", 0, {2, 10}, {}, {}, -1, 0, 0},
+                      // Step 3: one column of three runs and the skeleton crossed three and four times.
+                      StrokeCase{"OneThreeRunColumnWithCrossings4_3_3", 0, {5}, {3}, {4, 11}, -1, 0, 1},
+                      StrokeCase{"OneThreeRunColumnWithCrossings4_3", 0, {5}, {3}, {4}, -1, 0, 0},
+                      StrokeCase{"OneThreeRunColumnWithCrossings3_3_3", 0, {5}, {}, {3, 4, 11}, -1, 0, 0},
+                      StrokeCase{"NoThreeRunColumnWithCrossings4_3_3", 0, {}, {3}, {4, 11}, -1, 0, 0},
+                      StrokeCase{"CrossedFourTimesNextToTheLeftEdge", 0, {5}, {2}, {4, 11}, -1, 0, 0},
+                      StrokeCase{"CrossedThreeTimesAtTheRightEdge", 0, {5}, {3}, {4, 12}, -1, 0, 0},
+                      // Step 4: the left edge moving left by more than 4 within 3 rows, low down.
+                      StrokeCase{"LeftEdgeMovingLeftBy5", 0, {}, {}, {}, 25, 5, 1},
+                      StrokeCase{"LeftEdgeMovingLeftBy4", 0, {}, {}, {}, 25, 4, 0},
+                      StrokeCase{"LeftEdgeMovingLeftIntoTheLastRow", 0, {}, {}, {}, 26, 5, 0},
+                      StrokeCase{"LeftEdgeMovingLeftIntoTheFirstRowBelowTheMiddle", 0, {}, {}, {}, 13, 5, 1},
+                      StrokeCase{"LeftEdgeMovingLeftIntoTheMiddleRow", 0, {}, {}, {}, 12, 5, 0}),
+    [](const ::testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
 
 TEST(DigitGates, ZeroHoleShareAtTheLimit) {
     // Skeleton box 10 by 10 and a hole spanning it: 43 of 100 pixels is enough.

@@ -139,6 +139,51 @@ TEST(Is7Not1, LeftStepBetweenTheLimitsIsDecidedByTheCornerWindow) {
     }
 }
 
+TEST(Is7Not1, LeftStepLimitsAndAFullTopRow) {
+    // Ten columns: a left step above 6 is a bar at once, one below 3 is none at once;
+    // between them a full-width row among the top three decides. The corner window
+    // stays blank.
+    struct Case {
+        int leftStep;
+        int fullRow; // entry of RowProjection set to the full width, -1 for none
+        int rowLength;
+        std::int16_t expected;
+    };
+    for (const Case c : {Case{7, -1, 0, 1}, Case{6, -1, 0, 0}, Case{2, 0, 10, 0}, Case{3, 0, 10, 1}, Case{3, 2, 10, 1},
+                         Case{3, 3, 10, 0}, Case{3, 0, 9, 0}}) {
+        Apply(Setup::Blank);
+        for (int i = 2; i < 20; ++i) LeftMargins[i] = static_cast<std::uint8_t>(c.leftStep);
+        if (c.fullRow >= 0) RowProjection[c.fullRow] = static_cast<std::int16_t>(c.rowLength);
+        EXPECT_EQ(Is7Not1(), c.expected) << "left step " << c.leftStep << ", row " << c.fullRow << " of " << c.rowLength
+                                         << " pixels";
+    }
+}
+
+TEST(Is7Not1, CornerWindowReadsNothingPastTheGlyph) {
+    // 12 rows by 6 columns with the top of the first three columns low: the window
+    // covers columns 4..7, and column 7 lies past the glyph.
+    Apply(Setup::Blank);
+    GlyphRows = 12;
+    GlyphCols = 6;
+    for (int c = 0; c < 3; ++c) TopMargins[c] = 6;
+    for (int i = 2; i < 12; ++i) LeftMargins[i] = 2;
+    for (int col = 4; col <= 7; ++col) FilledGlyphGrid[1][col] = FilledGlyphGrid[2][col] = 1;
+    FilledGlyphGrid[2][6] = 0;
+    EXPECT_EQ(Is7Not1(), 0) << "5 pixels inside the glyph";
+    FilledGlyphGrid[2][6] = 1;
+    EXPECT_EQ(Is7Not1(), 1) << "6 pixels inside the glyph";
+
+    // 3 rows by 4 columns with the first two rows indented: the window covers rows 3
+    // and 4, and row 4 lies past the glyph.
+    Apply(Setup::Blank);
+    GlyphRows = 3;
+    GlyphCols = 4;
+    GlyphAspect = 0.75f;
+    LeftMargins[0] = LeftMargins[1] = 2;
+    for (int col = 1; col <= 4; ++col) FilledGlyphGrid[3][col] = FilledGlyphGrid[4][col] = 1;
+    EXPECT_EQ(Is7Not1(), 0) << "4 pixels inside the glyph";
+}
+
 TEST(Is7Not3, NotchInTheRightSideIsAThree) {
     Apply(Setup::Blank);
     // Right margins 0 everywhere but a notch 4 deep around the middle row.

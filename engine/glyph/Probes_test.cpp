@@ -223,6 +223,163 @@ TEST(Probes, ExtensionCrossingsOfAShortWalkLookOnlyAtPointsThatExist) {
     EXPECT_EQ(SHAPE_BOW_UPPER, ClassifyWalkShape(0));
 }
 
+//--- Shape decisions on hand-set walks
+
+// A walk of 24 points over a chord of 20, LengthUnit 4 (so the half unit is 2), set
+// by hand. Sides, one letter per point: u and l the upper and lower side of the
+// chord, e and E of the upper extension, x and X of the lower extension. Distances,
+// one digit per point.
+struct HandWalkCase {
+    const char* name;
+    const char* sides;
+    const char* distances;
+    float sign;
+    int unitY;     // both sides must hold more points than this for a cross (3, 4)
+    int boxHeight; // a hook (9, 10) needs a walk longer than this
+    int shape;
+};
+
+void PrintTo(const HandWalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void SetHandWalk(const char* sides, const char* distances) {
+    const int n = static_cast<int>(std::strlen(sides));
+    ASSERT_EQ(n, static_cast<int>(std::strlen(distances)));
+    WalkLength = static_cast<std::int16_t>(n);
+    ChordLength = 20;
+    ChordHitCount = 0;
+    LengthUnit = 4;
+    for (int k = 0; k < n; ++k) {
+        const char* kinds = "ulxeEX";
+        const std::uint8_t values[6] = {3, 13, 5, 4, 14, 15};
+        const char* kind = std::strchr(kinds, sides[k]);
+        ASSERT_NE(nullptr, kind) << sides;
+        WalkSides[k] = values[kind - kinds];
+        WalkDistances[k] = static_cast<std::uint8_t>(distances[k] - '0');
+    }
+}
+
+class HandWalkShape : public ::testing::TestWithParam<HandWalkCase> {};
+
+TEST_P(HandWalkShape, IsClassified) {
+    const HandWalkCase& c = GetParam();
+    SetHandWalk(c.sides, c.distances);
+    ChordSign = c.sign;
+    LengthUnitY = static_cast<std::int16_t>(c.unitY);
+    SkeletonBox.height = static_cast<std::int16_t>(c.boxHeight);
+    EXPECT_EQ(c.shape, ClassifyWalkShape(4)) << c.sides << "\n" << c.distances;
+}
+
+// One crossing down (upper side, then lower side) at point 8 or 15, or up.
+const char* const kDown8 = "uuuuuuuuulllllllllllllll";
+const char* const kDown15 = "uuuuuuuuuuuuuuuullllllll";
+const char* const kUp8 = "llllllllluuuuuuuuuuuuuuu";
+const char* const kUp15 = "lllllllllllllllluuuuuuuu";
+// Far from the chord only after point 9, and only before point 15.
+const char* const kLateBulge = "011111111123443210000000";
+const char* const kLateBulgeHalfUnitBefore = "011211111123443210000000";
+const char* const kEarlyBulge = "012344321111111110000000";
+const char* const kEarlyBulgeHalfUnitAfter = "012344321111111120000000";
+// Crossings at points 5 (down), 7 (up) and 9 (down), then a bulge peaking at point 18.
+const char* const kThreeCrossings = "uuuuuulluullllllllllllll";
+const char* const kThreeCrossingsUpFirst = "lllllluulluuuuuuuuuuuuuu";
+const char* const kBulgeAfterCrossings = "011111111111234567876543";
+// A crossing down at point 8 and an extension crossing at point 18 (or none).
+const char* const kExtensionDistances = "012344321111211111111110";
+const char* const kHookDistances = "011111111112345432111110";
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, HandWalkShape,
+    ::testing::Values(
+        // One crossing down: a bulge on one side only, or a cross by the chord's direction.
+        HandWalkCase{"LateBulgeLower", kDown8, kLateBulge, 0.0f, 2, 24, SHAPE_LATE_BULGE_LOWER},
+        HandWalkCase{"LateBulgeNeedsLessThanHalfAUnitBefore", kDown8, kLateBulgeHalfUnitBefore, 0.0f, 2, 24,
+                     SHAPE_NONE},
+        HandWalkCase{"EarlyBulgeUpper", kDown15, kEarlyBulge, 0.0f, 2, 24, SHAPE_EARLY_BULGE_UPPER},
+        HandWalkCase{"DownCrossingLeftChord", kDown15, kEarlyBulgeHalfUnitAfter, -1.0f, 2, 24, SHAPE_CROSS_DOWN_LEFT},
+        HandWalkCase{"DownCrossingRightChord", kDown15, kEarlyBulgeHalfUnitAfter, 1.0f, 7, 24, SHAPE_CROSS_DOWN_RIGHT},
+        HandWalkCase{"DownCrossingRightChordOneSideShort", kDown15, kEarlyBulgeHalfUnitAfter, 1.0f, 8, 24, SHAPE_NONE},
+        HandWalkCase{"DownCrossingVerticalChord", kDown15, kEarlyBulgeHalfUnitAfter, 0.0f, 2, 24, SHAPE_NONE},
+        // One crossing up.
+        HandWalkCase{"LateBulgeUpper", kUp8, kLateBulge, 0.0f, 2, 24, SHAPE_LATE_BULGE_UPPER},
+        HandWalkCase{"EarlyBulgeLower", kUp15, kEarlyBulge, 0.0f, 2, 24, SHAPE_EARLY_BULGE_LOWER},
+        HandWalkCase{"UpCrossingRightChord", kUp8, kLateBulgeHalfUnitBefore, 1.0f, 2, 24, SHAPE_CROSS_DOWN_RIGHT},
+        HandWalkCase{"UpCrossingLeftChord", kUp8, kLateBulgeHalfUnitBefore, -1.0f, 2, 24, SHAPE_NONE},
+        HandWalkCase{"UpCrossingWithLowerExtensionCrossing", "llllllllluuuuuuuuuxxXXuu", "011111111123443211111110",
+                     0.0f, 2, 24, SHAPE_NONE},
+        HandWalkCase{"UpCrossingHookingPastTheLowerEnd", "llllllllluuuuuuuuuxxXXuu", "011111111123443211111110", 0.0f,
+                     2, 23, SHAPE_HOOK_LOWER_END},
+        // A crossing each way: which side holds more points, against the chord's direction.
+        HandWalkCase{"TwoCrossingsEvenSides", "uuuuuulllllllllllluuuuuu", "011111123454321111111110", 0.0f, 2, 24,
+                     SHAPE_TWO_CROSS_RIGHT},
+        HandWalkCase{"TwoCrossingsEvenSidesLeftChord", "uuuuuulllllllllllluuuuuu", "011111123454321111111110", -1.0f, 2,
+                     24, SHAPE_TWO_CROSS_LEFT},
+        HandWalkCase{"TwoCrossingsMoreBelow", "euuuuulllllllllllluuuuuu", "011111123454321111111110", 0.0f, 2, 24,
+                     SHAPE_TWO_CROSS_LEFT},
+        HandWalkCase{"TwoCrossingsMoreBelowLeftChord", "euuuuulllllllllllluuuuuu", "011111123454321111111110", -1.0f, 2,
+                     24, SHAPE_TWO_CROSS_RIGHT},
+        // Three crossings close to the chord, then a bulge of two units: its side decides.
+        HandWalkCase{"BulgeBelowAfterCrossings", kThreeCrossings, kBulgeAfterCrossings, 0.0f, 2, 24,
+                     SHAPE_LATE_BULGE_LOWER},
+        HandWalkCase{"BulgeAboveAfterCrossings", kThreeCrossingsUpFirst, kBulgeAfterCrossings, 0.0f, 2, 24,
+                     SHAPE_LATE_BULGE_UPPER},
+        HandWalkCase{"BulgeUnderTwoUnits", kThreeCrossings, "011111111111234567776543", 0.0f, 2, 24, SHAPE_NONE},
+        HandWalkCase{"BulgeAtTheLastCrossing", kThreeCrossings, "011111111811111111111110", 0.0f, 2, 24, SHAPE_NONE},
+        HandWalkCase{"OneUnitOffBeforeTheCrossings", kThreeCrossings, "011411111111234567876543", 0.0f, 2, 24,
+                     SHAPE_LATE_BULGE_LOWER},
+        HandWalkCase{"MoreThanOneUnitOffBeforeTheCrossings", kThreeCrossings, "011511111111234567876543", 0.0f, 2, 24,
+                     SHAPE_NONE},
+        // No chord crossing: one crossing of an extension by a walk longer than the box is a hook.
+        HandWalkCase{"HookPastTheUpperEnd", "uuuuuuuuuuuueeEEuuuuuuuu", kHookDistances, 0.0f, 2, 23,
+                     SHAPE_HOOK_UPPER_END},
+        HandWalkCase{"HookPastTheUpperEndBack", "uuuuuuuuuuuuEEeeuuuuuuuu", kHookDistances, 0.0f, 2, 23,
+                     SHAPE_HOOK_UPPER_END},
+        HandWalkCase{"HookPastTheLowerEnd", "uuuuuuuuuuuuxxXXuuuuuuuu", kHookDistances, 0.0f, 2, 23,
+                     SHAPE_HOOK_LOWER_END},
+        HandWalkCase{"HookPastTheLowerEndBack", "uuuuuuuuuuuuXXxxuuuuuuuu", kHookDistances, 0.0f, 2, 23,
+                     SHAPE_HOOK_LOWER_END},
+        HandWalkCase{"ExtensionCrossingOfAWalkAsLongAsTheBox", "uuuuuuuuuuuueeEEuuuuuuuu", kHookDistances, 0.0f, 2, 24,
+                     SHAPE_BOW_UPPER},
+        HandWalkCase{"TwoExtensionCrossingsAreNoHook", "uuueeEEuuuuuuuueeEEuuuuu", kHookDistances, 0.0f, 2, 23,
+                     SHAPE_BOW_UPPER},
+        // One crossing down and an extension crossing: which extension, which way.
+        HandWalkCase{"DownCrossingAlone", "uuuuuuuuulllllllllllllll", kExtensionDistances, -1.0f, 2, 24,
+                     SHAPE_CROSS_DOWN_LEFT},
+        HandWalkCase{"UpperExtensionDownward", "uuuuuuuuulllllllleeEElll", kExtensionDistances, -1.0f, 2, 24,
+                     SHAPE_NONE},
+        HandWalkCase{"UpperExtensionDownwardHook", "uuuuuuuuulllllllleeEElll", kExtensionDistances, -1.0f, 2, 23,
+                     SHAPE_HOOK_UPPER_END},
+        HandWalkCase{"UpperExtensionUpwardLeftChord", "uuuuuuuuullllllllEEeelll", kExtensionDistances, -1.0f, 2, 24,
+                     SHAPE_CROSS_DOWN_LEFT},
+        HandWalkCase{"UpperExtensionUpwardRightChord", "uuuuuuuuullllllllEEeelll", kExtensionDistances, 1.0f, 2, 24,
+                     SHAPE_CROSS_DOWN_RIGHT},
+        HandWalkCase{"UpperExtensionUpwardOneSideShort", "uuuuuuuuullllllllEEeelll", kExtensionDistances, -1.0f, 9, 24,
+                     SHAPE_NONE},
+        HandWalkCase{"UpperExtensionUpwardAndLowerDownward", "uuuxxXXuullllllllEEeelll", kExtensionDistances, -1.0f, 2,
+                     24, SHAPE_NONE},
+        HandWalkCase{"LowerExtensionDownward", "uuuuuuuuullllllllxxXXlll", kExtensionDistances, -1.0f, 2, 24,
+                     SHAPE_NONE},
+        HandWalkCase{"LowerExtensionUpwardLeftChord", "uuuuuuuuullllllllXXxxlll", kExtensionDistances, -1.0f, 2, 24,
+                     SHAPE_CROSS_DOWN_LEFT},
+        HandWalkCase{"LowerExtensionUpwardRightChord", "uuuuuuuuullllllllXXxxlll", kExtensionDistances, 1.0f, 2, 24,
+                     SHAPE_CROSS_DOWN_RIGHT},
+        HandWalkCase{"LowerExtensionUpwardVerticalChord", "uuuuuuuuullllllllXXxxlll", kExtensionDistances, 0.0f, 2, 24,
+                     SHAPE_NONE}),
+    [](const ::testing::TestParamInfo<HandWalkCase>& info) { return info.param.name; });
+
+TEST(Probes, ACrossingIsConfirmedByPointsAtDifferentDistancesOnEachSide) {
+    // Crossing down at point 8 with points 7 and 9 on the chord. Before it only point
+    // 6 (two back) is off the chord, after it only points 11 on (three on and more):
+    // each side is looked at on its own, so the crossing counts and the walk is a late
+    // bulge. Asking for one distance on both sides would find no pair and make it a bow.
+    SetHandWalk(kDown8, "000000100001234432100000");
+    ChordSign = 0.0f;
+    LengthUnitY = 2;
+    SkeletonBox.height = 24;
+    EXPECT_EQ(SHAPE_LATE_BULGE_LOWER, ClassifyWalkShape(4));
+}
+
 TEST(Probes, ARingSearchWithoutMarksInTheBoxFails) {
     // From the middle of a three-pixel stroke to its left end: the walker steps east
     // first, and no mark lies inside the box to measure that point against.

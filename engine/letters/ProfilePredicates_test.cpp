@@ -216,6 +216,10 @@ const ProfileCase kCases[] = {
     {"left notch two columns deep", [] { WaistAtRow5(WaistMargins::Left, 3), LeftMargins[6] = 5; }, HasLeftNotch, 1},
     {"left notch one column deep is none", [] { WaistAtRow5(WaistMargins::Left, 4), LeftMargins[6] = 5; }, HasLeftNotch,
      0},
+    {"left notch one column deep above and three below",
+     [] { WaistAtRow5(WaistMargins::Left, 4), LeftMargins[6] = 5, LeftMargins[8] = 2; }, HasLeftNotch, 1},
+    {"left notch one column deep above and two below is none",
+     [] { WaistAtRow5(WaistMargins::Left, 4), LeftMargins[6] = 5, LeftMargins[8] = 3; }, HasLeftNotch, 0},
 
     // HasRightIndent
     {"right indent at the waist", [] { WaistAtRow5(WaistMargins::Right, 1), RightMargins[6] = 3; }, HasRightIndent, 1},
@@ -354,6 +358,30 @@ TEST(WaistWindow, WaistSearchStopsAtTheLimit) {
     const WaistWindow win = FindWaistWindow(16, WaistMargins::Right);
     EXPECT_EQ(win.m, 4);
     EXPECT_EQ(win.k, 20);
+}
+
+TEST(WaistWindow, WaistRowOfAGlyphOfFourRowsOrFewer) {
+    // With every margin 0 the window's first row, w - 3, comes back as k. The stem row
+    // is searched from row 1 while it is below H/2 and stays 1 when that search does
+    // not run; the waist row is searched from the row below it while below the limit,
+    // and is that row when it already reaches the limit.
+    struct Case {
+        int rows;
+        int limit;
+        std::initializer_list<int> runCounts; // RowRunCounts from row 0
+        int k;
+    };
+    for (const Case& c : {Case{1, 1, {}, -1}, Case{2, 2, {}, -1}, Case{3, 3, {0, 0, 1}, -1}, Case{3, 3, {0, 2, 0}, 0},
+                          Case{3, 2, {}, -1}, Case{4, 4, {0, 2, 1}, -1}, Case{4, 4, {0, 0, 1, 1}, 0}, Case{4, 4, {}, 1},
+                          Case{4, 2, {}, 0}}) {
+        ResetProfiles(c.rows, 10);
+        SetProfile(RowRunCounts, 0, c.runCounts);
+        const WaistWindow win = FindWaistWindow(static_cast<std::int16_t>(c.limit), WaistMargins::Left);
+        std::string runs;
+        for (const int r : c.runCounts) runs += std::to_string(r) + " ";
+        EXPECT_EQ(win.m, 0);
+        EXPECT_EQ(win.k, c.k) << c.rows << " rows, limit " << c.limit << ", run counts " << runs;
+    }
 }
 
 // Skeletons drawn as text, framed, with their end points listed.
