@@ -29,11 +29,14 @@ TESTS=(
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
+    pirvel_output_on_quit
     tundrel_tasks
     tundrel_settings
     tundrel_camera4
     tundrel_reads_code
     tundrel_recog_lib
+    tundrel_quit_together
+    tundrel_output_on_quit
     whole_system
 )
 
@@ -121,7 +124,7 @@ prepare_prefix() {
 
 # Clears what a test may leave on drive C: (hand-over files, settings, scratch).
 reset_drive_c() {
-    rm -f "$WINEPREFIX"/drive_c/*.qnt "$WINEPREFIX/drive_c/QENTA_VIDEO.ini"
+    rm -f "$WINEPREFIX"/drive_c/*.qnt "$WINEPREFIX/drive_c/QENTA_VIDEO.ini" "$WINEPREFIX/drive_c/QENTA_VIDEO_CAM4.ini"
     rm -rf "$QENTA_DIR"/*.log "$QENTA_DIR"/framework_scratch
 }
 
@@ -196,10 +199,16 @@ run_gaskor_driver() {
 test_pirvel_tasks() { run_exe pirvel_driver.exe tasks; }
 test_pirvel_camera3() { run_exe pirvel_driver.exe camera3; }
 test_pirvel_reads_code() { run_exe pirvel_driver.exe reads-code; }
+test_pirvel_output_on_quit() { run_exe pirvel_driver.exe output-on-quit; }
 test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
 test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
 test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
 test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
+test_tundrel_quit_together() {
+    local TEST_TIMEOUT=150 # 50 starts of two programs
+    run_exe tundrel_driver.exe quit-together
+}
+test_tundrel_output_on_quit() { run_exe tundrel_driver.exe output-on-quit; }
 # The library-test button works on drive D:, here a directory of the prefix's C:.
 test_tundrel_recog_lib() {
     local drive="$QENTA_DIR/d-drive"
