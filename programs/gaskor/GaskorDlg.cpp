@@ -92,13 +92,31 @@ void CGaskorDlg::OnPaint() {
 }
 
 void CGaskorDlg::OnClose() {
+    StopRecognizers();
+    // The dialog manager turns the close into Cancel, which ends the dialog.
+    Default();
+}
+
+// Esc and Enter end the dialog as the close box does: a recognizer must not be left
+// running hidden with nobody to stop it.
+void CGaskorDlg::OnCancel() {
+    StopRecognizers();
+    fw::Dialog::OnCancel();
+}
+
+void CGaskorDlg::OnOK() {
+    OnCancel();
+}
+
+// Once, on the first of the close box, Esc and Enter.
+void CGaskorDlg::StopRecognizers() {
+    if (closing) return;
     closing = true;
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
     for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R})
         qenta::PostRecognizeTask(camera, 0, 0);
-    Default();
 }
 
 void CGaskorDlg::OnSelectDirectory() {

@@ -22,6 +22,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
     void DoDataExchange(fw::DataExchange& exchange) override;
     const fw::MessageMap* GetMessageMap() const override;
 
@@ -32,6 +34,7 @@ private:
     void OnSelectDirectory();
     LRESULT OnRecognitionResult(WPARAM, LPARAM address);
 
+    void StopRecognizers();
     void ResetResults();
     void LoadPhoto(int index);
     void CopyPhotoPixels();
