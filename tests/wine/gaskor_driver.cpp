@@ -243,8 +243,42 @@ void CloseDuringBrowse(HWND gaskor) {
     if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
+// How the operator ends the controller: the close box, Esc or Enter. Each must post
+// the quit task to every recognizer, front, rear, left side, right side.
+void EndController(HWND gaskor, const std::string& how) {
+    if (how == "esc" || how == "enter") {
+        // As the keyboard delivers it to the dialog's thread; its dialog manager decides.
+        const WPARAM key = how == "esc" ? VK_ESCAPE : VK_RETURN;
+        PostMessageW(gaskor, WM_KEYDOWN, key, 1);
+        PostMessageW(gaskor, WM_KEYUP, key, 0xC0000001);
+    } else {
+        PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    }
+}
+
+// The stand-in of all four cameras logged the quit tasks in the order they were posted.
+void CheckQuitOrder(const std::string& how) {
+    HARNESS_CHECK(
+        harness::WaitFor([] { return ReadText("quit_order.log").find("harness:") != std::string::npos; }, Deadline),
+        "the stand-in of the four cameras did not end");
+    const std::string log = ReadText("quit_order.log");
+    std::string order;
+    int otherTasks = 0;
+    for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = log.substr(start, end - start);
+        if (line.rfind("quit ", 0) == 0) order += line.substr(5);
+        otherTasks += line.rfind("task ", 0) == 0;
+    }
+    harness::Log("%s: quit tasks to cameras \"%s\"", how.c_str(), order.c_str());
+    HARNESS_CHECK(order == "4123", "%s: quit tasks in the order \"%s\", not 4, 1, 2, 3", how.c_str(), order.c_str());
+    HARNESS_CHECK(otherTasks == 0, "%s: %d tasks besides the quit tasks", how.c_str(), otherTasks);
+}
+
 int main(int argc, char** argv) {
-    const bool closeDuringBrowse = argc > 1 && std::strcmp(argv[1], "close-during-browse") == 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool closeDuringBrowse = mode == "close-during-browse";
+    // quit-order close|esc|enter: only the stand-in of all four cameras runs.
+    const std::string quitHow = mode == "quit-order" && argc > 2 ? argv[2] : "";
     harness::OpenLog("gaskor_driver");
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
@@ -252,6 +286,7 @@ int main(int argc, char** argv) {
     CreateDirectoryW(PhotoDir, nullptr);
     for (int camera = 1; camera <= 4; ++camera)
         std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
+    std::remove("quit_order.log");
 
     // A folder that does not exist keeps the browser open for the close test.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
@@ -273,7 +308,9 @@ int main(int argc, char** argv) {
         HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
                       "recognizer %d visible", camera);
 
-    if (window && !harness::Failures() && closeDuringBrowse) {
+    if (!quitHow.empty()) {
+        // Nothing to do before the end.
+    } else if (window && !harness::Failures() && closeDuringBrowse) {
         CloseDuringBrowse(window);
     } else if (window && !harness::Failures()) {
         RunRound(window, 1);
@@ -287,12 +324,16 @@ int main(int argc, char** argv) {
         HARNESS_CHECK(GetFileAttributesW(L"c:\\4.qnt") == INVALID_FILE_ATTRIBUTES, "oversized photograph handed over");
     }
 
-    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (window) EndController(window, quitHow);
     HARNESS_CHECK(harness::ExitCodeAfter(gaskor.hProcess, Deadline) == 0, "the controller did not end cleanly");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "a recognizer outlived the controller");
-    for (int camera = 1; camera <= 4; ++camera) {
-        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
-        HARNESS_CHECK(log.find("task 0 0\r\nquit") != std::string::npos, "camera %d got no quit task", camera);
+    if (!quitHow.empty()) {
+        CheckQuitOrder(quitHow);
+    } else {
+        for (int camera = 1; camera <= 4; ++camera) {
+            const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+            HARNESS_CHECK(log.find("task 0 0\r\nquit") != std::string::npos, "camera %d got no quit task", camera);
+        }
     }
     if (gaskor.hProcess) {
         CloseHandle(gaskor.hThread);

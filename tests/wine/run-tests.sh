@@ -26,6 +26,9 @@ TESTS=(
     framework_services
     gaskor_controller
     gaskor_close_during_browse
+    gaskor_quit_order_close
+    gaskor_quit_order_esc
+    gaskor_quit_order_enter
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
@@ -173,6 +176,8 @@ screenshot_on_request() {
     done
 }
 
+# With "quit-order HOW" the stand-in of all four cameras, quit_order_recognizer.exe,
+# is QENTA1.dic and no other recognizer program exists.
 run_gaskor_driver() {
     local dir="$QENTA_DIR/gaskor"
     rm -rf "$dir" && mkdir -p "$dir" || return 1
@@ -181,7 +186,11 @@ run_gaskor_driver() {
     [ -n "$gaskor" ] || { echo "no Gaskor.exe in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
     cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/gaskor_driver.exe" "$dir/" || return 1
     local n
-    for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
+    if [ "${1:-}" = quit-order ]; then
+        cp "$QENTA_DIR/quit_order_recognizer.exe" "$dir/QENTA1.dic" || return 1
+    else
+        for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
+    fi
     [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
     screenshot_on_request "$dir" gaskor &
     local watcher=$!
@@ -194,6 +203,7 @@ run_gaskor_driver() {
     for n in 1 2 3 4; do
         [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
     done
+    [ -f "$dir/quit_order.log" ] && sed "s/^/[QENTA1.dic] /" "$dir/quit_order.log" >>"$out"
     return $status
 }
 test_pirvel_tasks() { run_exe pirvel_driver.exe tasks; }
@@ -221,6 +231,9 @@ test_tundrel_recog_lib() {
 }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
+test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
+test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
+test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
 
 # The whole system: Gaskor with the four real recognizers reads one container's
 # photographs, rendered natively by render_load (from the native build next to
