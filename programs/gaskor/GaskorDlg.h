@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Framework.h"
+#include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "programs/gaskor/resource.h"
 
@@ -34,10 +35,13 @@ private:
     void OnSelectDirectory();
     LRESULT OnRecognitionResult(WPARAM, LPARAM address);
 
+    bool AwaitUnansweredTasks();
     void StopRecognizers();
     void ResetResults();
-    void LoadPhoto(int index);
-    void CopyPhotoPixels();
+    // What became of a photograph: its gray image is ready to hand over, or why not.
+    enum class PhotoLoad { Ready, Undecodable, TooLarge, PixelsUnavailable };
+    PhotoLoad LoadPhoto(int index);
+    bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
     void DispatchPhotos();
 
@@ -51,6 +55,8 @@ private:
     std::wstring directory;
     std::int32_t photoCount = 0;
     std::int32_t photoPixelFormat = 0;
+    qenta::TaskLedger tasks{}; // posted and not answered yet, and late answers to drop
+    bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then
     bool closing = false;     // the window is closing: GDI+ is shut down, the recognizers told to quit
 };
