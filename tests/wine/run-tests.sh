@@ -29,6 +29,8 @@ TESTS=(
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
+    gaskor_lock_failure
+    gaskor_late_answers
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
@@ -177,13 +179,15 @@ screenshot_on_request() {
 }
 
 # With "quit-order HOW" the stand-in of all four cameras, quit_order_recognizer.exe,
-# is QENTA1.dic and no other recognizer program exists.
+# is QENTA1.dic and no other recognizer program exists; with "lock-failure" the
+# controller is its test build whose photograph lock fails for one size.
 run_gaskor_driver() {
     local dir="$QENTA_DIR/gaskor"
     rm -rf "$dir" && mkdir -p "$dir" || return 1
-    local gaskor
-    gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname gaskor.exe | head -n 1)
-    [ -n "$gaskor" ] || { echo "no Gaskor.exe in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
+    local gaskor program=gaskor.exe
+    [ "${1:-}" = lock-failure ] && program=gaskor_lock_failure.exe
+    gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname "$program" | head -n 1)
+    [ -n "$gaskor" ] || { echo "no $program in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
     cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/gaskor_driver.exe" "$dir/" || return 1
     local n
     if [ "${1:-}" = quit-order ]; then
@@ -234,6 +238,8 @@ test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
+test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
+test_gaskor_late_answers() { run_gaskor_driver late-answers; }
 
 # The whole system: Gaskor with the four real recognizers reads one container's
 # photographs, rendered natively by render_load (from the native build next to
