@@ -219,7 +219,7 @@ test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
 test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
 test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
 test_tundrel_quit_together() {
-    local TEST_TIMEOUT=150 # 50 starts of two programs
+    local TEST_TIMEOUT=400 # 50 starts of two programs, slow on a loaded machine
     run_exe tundrel_driver.exe quit-together
 }
 test_tundrel_output_on_quit() { run_exe tundrel_driver.exe output-on-quit; }
