@@ -97,6 +97,9 @@ void HiddenTask() {
     HANDLE process = ProcessOf(dialog);
 
     HARNESS_CHECK(!IsWindowVisible(dialog), "started hidden, but the dialog is visible");
+    // The window is found by its title as soon as it exists; the dialog marks itself
+    // (style first, then the property) while it initialises, a moment later.
+    harness::WaitFor([&] { return GetPropW(dialog, qenta::SideInstanceMarker.nameW) != nullptr; }, Deadline);
     const LONG_PTR exStyle = GetWindowLongPtrW(dialog, GWL_EXSTYLE);
     HARNESS_CHECK((exStyle & WS_EX_TOOLWINDOW) && !(exStyle & WS_EX_APPWINDOW), "extended style %#llx",
                   static_cast<unsigned long long>(exStyle));
