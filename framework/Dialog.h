@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <windows.h>
@@ -115,6 +116,11 @@ public:
     void SetItemText(int controlId, const std::string& text); // ANSI code page
     std::wstring ItemText(int controlId) const;
     void UpdateData(bool saving);
+
+    // From inside a handler: runs this dialog's messages (sent ones from other
+    // processes included) until `done` holds, `timeoutMs` has passed or the dialog
+    // has ended. True when `done` held.
+    bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 protected:
     // Base: moves the members to the controls; true lets the dialog manager set the focus.

@@ -2,8 +2,10 @@
 
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/PhotoDispatch.h"
+#include "programs/gaskor/PhotoLock.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -12,10 +14,15 @@ namespace {
 const wchar_t TestDirectoryVariable[] = L"QENTA_GASKOR_TEST_DIRECTORY";
 
 const wchar_t MessageCaption[] = L"QENTA";
+// Followed by the file name of a photograph too large for the hand-over buffers.
+const wchar_t TooLargeMessage[] = L"Box File Size error: ";
 
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
 const int DrawingAreaHeight = 810;
+
+// How long a new load waits for the answers to the tasks of the one before.
+const DWORD LateAnswerWaitMs = 10000;
 
 std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
     // A drive root comes back from the browser with its separator.
@@ -92,16 +99,35 @@ void CGaskorDlg::OnPaint() {
 }
 
 void CGaskorDlg::OnClose() {
+    StopRecognizers();
+    // The dialog manager turns the close into Cancel, which ends the dialog.
+    Default();
+}
+
+// Esc and Enter end the dialog as the close box does: a recognizer must not be left
+// running hidden with nobody to stop it.
+void CGaskorDlg::OnCancel() {
+    StopRecognizers();
+    fw::Dialog::OnCancel();
+}
+
+void CGaskorDlg::OnOK() {
+    OnCancel();
+}
+
+// Once, on the first of the close box, Esc and Enter.
+void CGaskorDlg::StopRecognizers() {
+    if (closing) return;
     closing = true;
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
     for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R})
         qenta::PostRecognizeTask(camera, 0, 0);
-    Default();
 }
 
 void CGaskorDlg::OnSelectDirectory() {
+    if (awaitingAnswers) return; // the load chosen before is still waiting
     wchar_t testDirectory[MAX_PATH] = {};
     const DWORD testLength = GetEnvironmentVariableW(TestDirectoryVariable, testDirectory, MAX_PATH);
     const bool unattended = testLength > 0 && testLength < MAX_PATH;
@@ -133,8 +159,25 @@ void CGaskorDlg::OnSelectDirectory() {
         fw::ShowMessage(L"目录中文件数目不对", MessageCaption, MB_OK, Hwnd());
         return;
     }
+    if (!AwaitUnansweredTasks()) return; // the window is closing
     ResetResults();
     DispatchPhotos();
+}
+
+// Records name no load: an answer to the load before that came after the reset would
+// be taken as one of the new load's. So the new load waits for them, a bounded time;
+// what is still open then is dropped when it comes. False when the window closes meanwhile.
+bool CGaskorDlg::AwaitUnansweredTasks() {
+    if (qenta::HasUnansweredTasks(tasks)) {
+        awaitingAnswers = true;
+        EnableWindow(Item(IDC_SELECT_DIRECTORY), FALSE);
+        PumpMessagesUntil([this] { return !qenta::HasUnansweredTasks(tasks) || closing; }, LateAnswerWaitMs);
+        EnableWindow(Item(IDC_SELECT_DIRECTORY), TRUE);
+        awaitingAnswers = false;
+    }
+    if (closing) return false;
+    qenta::RetireUnansweredTasks(tasks);
+    return true;
 }
 
 // Each photograph in the fixed order: decode, hand over, post the task, draw. A
@@ -142,23 +185,29 @@ void CGaskorDlg::OnSelectDirectory() {
 void CGaskorDlg::DispatchPhotos() {
     qenta::DispatchPlan plan;
     if (!qenta::PlanDispatch(qenta::PhotoNames, photoCount, plan)) return;
+    std::vector<std::wstring> tooLarge;
     for (int s = 0; s < plan.stepCount; ++s) {
         const qenta::DispatchRow& row = *plan.steps[s].row;
-        LoadPhoto(plan.steps[s].photo);
+        const PhotoLoad load = LoadPhoto(plan.steps[s].photo);
+        // Only a photograph whose own pixels are in the gray image is handed over: an
+        // empty file, or the pixels of the photograph before, would be read as this one.
         // A photograph larger than the buffers is drawn but not handed over.
-        if (qenta::PhotoFitsBuffers(qenta::PhotoWidth, qenta::PhotoHeight)) {
+        if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
+        if (load == PhotoLoad::Ready) {
             const char* file = qenta::HandoverFileName(row.camera, row.imageIndex);
             if (!qenta::WriteHandoverBitmap(file)) {
                 const DWORD error = GetLastError();
                 photoBitmap.reset();
                 throw fw::FileException(fw::Widen(file), L"Write", error);
             }
-            qenta::PostRecognizeTask(row.camera, static_cast<WPARAM>(row.camera), row.imageIndex);
+            if (qenta::PostRecognizeTask(row.camera, static_cast<WPARAM>(row.camera), row.imageIndex))
+                qenta::NoteTaskPosted(tasks, row.camera, row.imageIndex);
         }
         DrawPhoto(row.x, row.y);
         photoBitmap.reset();
         if (s == 2) qenta::PhotoSetMode = qenta::PhotoSetModeFor(photoCount);
     }
+    for (const std::wstring& name : tooLarge) fw::ShowMessage(TooLargeMessage + name, MessageCaption, MB_OK, Hwnd());
     if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
 }
 
@@ -171,27 +220,28 @@ void CGaskorDlg::ResetResults() {
     SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
 }
 
-void CGaskorDlg::LoadPhoto(int index) {
+CGaskorDlg::PhotoLoad CGaskorDlg::LoadPhoto(int index) {
     const std::wstring path = JoinPath(directory, qenta::PhotoNames[index]);
     photoBitmap = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+    const bool decoded = photoBitmap->GetLastStatus() == Gdiplus::Ok;
     // An undecodable file reports 0 x 0: nothing is copied or drawn.
     qenta::PhotoWidth = static_cast<std::int32_t>(photoBitmap->GetWidth());
     qenta::PhotoHeight = static_cast<std::int32_t>(photoBitmap->GetHeight());
     photoPixelFormat = static_cast<std::int32_t>(photoBitmap->GetPixelFormat());
     photoLoaded = true;
-    CopyPhotoPixels();
+    if (!decoded || qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0) return PhotoLoad::Undecodable;
+    if (!qenta::PhotoFitsBuffers(qenta::PhotoWidth, qenta::PhotoHeight)) return PhotoLoad::TooLarge;
+    if (!CopyPhotoPixels()) return PhotoLoad::PixelsUnavailable;
     qenta::ConvertPhotoToGray();
+    return PhotoLoad::Ready;
 }
 
-void CGaskorDlg::CopyPhotoPixels() {
-    if (qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0 ||
-        !qenta::PhotoFitsBuffers(qenta::PhotoWidth, qenta::PhotoHeight))
-        return;
-    Gdiplus::Rect whole(0, 0, qenta::PhotoWidth, qenta::PhotoHeight);
+bool CGaskorDlg::CopyPhotoPixels() {
     Gdiplus::BitmapData locked{};
-    if (photoBitmap->LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &locked) != Gdiplus::Ok) return;
+    if (LockPhotoPixels(*photoBitmap, qenta::PhotoWidth, qenta::PhotoHeight, locked) != Gdiplus::Ok) return false;
     qenta::CopyPhotoRows(static_cast<const std::uint8_t*>(locked.Scan0), locked.Stride);
     photoBitmap->UnlockBits(&locked);
+    return true;
 }
 
 void CGaskorDlg::DrawPhoto(int x, int y) {
@@ -205,6 +255,7 @@ void CGaskorDlg::DrawPhoto(int x, int y) {
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     qenta::ResultRecord record;
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
+    if (!qenta::TakeAnswer(tasks, record)) return 0; // the answer to a task of an earlier load
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
         InvalidateRect(Hwnd(), nullptr, FALSE);

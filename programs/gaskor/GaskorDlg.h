@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Framework.h"
+#include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "programs/gaskor/resource.h"
 
@@ -22,6 +23,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
     void DoDataExchange(fw::DataExchange& exchange) override;
     const fw::MessageMap* GetMessageMap() const override;
 
@@ -32,9 +35,13 @@ private:
     void OnSelectDirectory();
     LRESULT OnRecognitionResult(WPARAM, LPARAM address);
 
+    bool AwaitUnansweredTasks();
+    void StopRecognizers();
     void ResetResults();
-    void LoadPhoto(int index);
-    void CopyPhotoPixels();
+    // What became of a photograph: its gray image is ready to hand over, or why not.
+    enum class PhotoLoad { Ready, Undecodable, TooLarge, PixelsUnavailable };
+    PhotoLoad LoadPhoto(int index);
+    bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
     void DispatchPhotos();
 
@@ -48,6 +55,8 @@ private:
     std::wstring directory;
     std::int32_t photoCount = 0;
     std::int32_t photoPixelFormat = 0;
+    qenta::TaskLedger tasks{}; // posted and not answered yet, and late answers to drop
+    bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then
     bool closing = false;     // the window is closing: GDI+ is shut down, the recognizers told to quit
 };

@@ -108,4 +108,52 @@ bool WriteHandoverBitmap(const char* path) {
     return WriteHandoverBitmap(path, &PhotoGray[0][0], PhotoWidth, PhotoHeight, MaxPhotoSide);
 }
 
+namespace {
+
+bool IsTaskSlot(int camera, int imageIndex) {
+    return camera >= 1 && camera <= 4 && (imageIndex == 0 || imageIndex == 1);
+}
+
+void Increment(std::uint8_t& count) {
+    if (count < 0xFF) ++count;
+}
+
+} // namespace
+
+void ClearTaskLedger(TaskLedger& ledger) {
+    ledger = TaskLedger{};
+}
+
+void NoteTaskPosted(TaskLedger& ledger, int camera, int imageIndex) {
+    if (IsTaskSlot(camera, imageIndex)) Increment(ledger.unanswered[camera][imageIndex]);
+}
+
+bool HasUnansweredTasks(const TaskLedger& ledger) {
+    for (const auto& camera : ledger.unanswered)
+        for (std::uint8_t count : camera)
+            if (count) return true;
+    return false;
+}
+
+void RetireUnansweredTasks(TaskLedger& ledger) {
+    for (int camera = 0; camera < 5; ++camera)
+        for (int index = 0; index < 2; ++index) {
+            const int stale = ledger.stale[camera][index] + ledger.unanswered[camera][index];
+            ledger.stale[camera][index] = static_cast<std::uint8_t>(stale < 0xFF ? stale : 0xFF);
+            ledger.unanswered[camera][index] = 0;
+        }
+}
+
+bool TakeAnswer(TaskLedger& ledger, const ResultRecord& record) {
+    if (!IsTaskSlot(record.camera, record.imageIndex)) return true; // the merge refuses it
+    std::uint8_t& stale = ledger.stale[record.camera][record.imageIndex];
+    if (stale) {
+        --stale;
+        return false;
+    }
+    std::uint8_t& unanswered = ledger.unanswered[record.camera][record.imageIndex];
+    if (unanswered) --unanswered;
+    return true;
+}
+
 } // namespace qenta

@@ -220,5 +220,79 @@ TEST(WriteHandoverBitmap, ReportsAFileThatCannotBeCreated) {
     EXPECT_FALSE(WriteHandoverBitmap((::testing::TempDir() + "no-such-dir/x.qnt").c_str()));
 }
 
+//--- Tasks in flight
+
+// One load's tasks and answers, one step at a time: 'p' posts a task, 'a' takes an
+// answer (`expected`: merged), 'r' starts a new load, 'u' asks whether tasks are open.
+struct LedgerStep {
+    char op;
+    int camera, index;
+    bool expected;
+};
+
+TEST(TaskLedger, MergesAnswersOfTheCurrentLoadAndDropsLateOnes) {
+    struct Case {
+        const char* what;
+        std::vector<LedgerStep> steps;
+    } cases[] = {
+        {"an answer closes its task", {{'p', 2, 0, false}, {'u', 0, 0, true}, {'a', 2, 0, true}, {'u', 0, 0, false}}},
+        {"answers that came before the new load are its own",
+         {{'p', 2, 1, false},
+          {'p', 2, 0, false},
+          {'a', 2, 1, true},
+          {'u', 0, 0, true},
+          {'a', 2, 0, true},
+          {'r', 0, 0, false},
+          {'p', 2, 0, false},
+          {'a', 2, 0, true}}},
+        {"the old load's answer comes first and is dropped, the new one's after it is merged",
+         {{'p', 3, 0, false},
+          {'r', 0, 0, false},
+          {'u', 0, 0, false},
+          {'p', 3, 0, false},
+          {'a', 3, 0, false},
+          {'u', 0, 0, true},
+          {'a', 3, 0, true},
+          {'u', 0, 0, false}}},
+        {"only the slot of the retired task drops an answer",
+         {{'p', 3, 1, false}, {'r', 0, 0, false}, {'a', 3, 0, true}, {'a', 1, 0, true}, {'a', 3, 1, false}}},
+        {"two loads left behind drop two answers",
+         {{'p', 1, 0, false},
+          {'r', 0, 0, false},
+          {'p', 1, 0, false},
+          {'r', 0, 0, false},
+          {'p', 1, 0, false},
+          {'a', 1, 0, false},
+          {'a', 1, 0, false},
+          {'a', 1, 0, true}}},
+        {"an answer to no task, or outside the cameras and indexes, is left to the merge",
+         {{'a', 4, 0, true}, {'a', 0, 0, true}, {'a', 2, 2, true}, {'a', 5, 1, true}}},
+    };
+    for (const Case& c : cases) {
+        TaskLedger ledger;
+        ClearTaskLedger(ledger);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const LedgerStep& step = c.steps[i];
+            switch (step.op) {
+            case 'p':
+                NoteTaskPosted(ledger, step.camera, step.index);
+                break;
+            case 'r':
+                RetireUnansweredTasks(ledger);
+                break;
+            case 'u':
+                EXPECT_EQ(HasUnansweredTasks(ledger), step.expected) << c.what << ", step " << i;
+                break;
+            default: {
+                ResultRecord record{};
+                record.camera = static_cast<std::uint8_t>(step.camera);
+                record.imageIndex = static_cast<std::uint8_t>(step.index);
+                EXPECT_EQ(TakeAnswer(ledger, record), step.expected) << c.what << ", step " << i;
+            }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace qenta

@@ -76,7 +76,11 @@ HICON CPirvelDlg::OnQueryDragIcon() {
 }
 
 LRESULT CPirvelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
-    if (camera == 0 && imageIndex == 0) ExitProcess(0);
+    if (camera == 0 && imageIndex == 0) {
+        // ExitProcess skips the runtime's exit: what the reader printed would be lost.
+        std::fflush(stdout);
+        ExitProcess(0);
+    }
     // The task's camera only tells the quit command apart: this recognizer answers
     // for its own camera and reads its own files.
     qenta::ResetResultRecord(TaskResult, SideCamera, static_cast<std::uint8_t>(imageIndex & 0xFF));

@@ -19,7 +19,7 @@ namespace {
 
 const char* const HandoverFile = qenta::HandoverFileName(FaceCamera, 0);
 
-const wchar_t SettingsFile[] = L"C:\\QENTA_VIDEO.ini";
+const wchar_t SettingsFile[] = L"" QENTA_FACE_SETTINGS_FILE;
 const wchar_t SettingsSection[] = L"Settings";
 const wchar_t TopKey[] = L"Face1_TOP";
 const wchar_t BottomKey[] = L"Face1_BOTTOM";
@@ -127,6 +127,8 @@ HICON CTundrelDlg::OnQueryDragIcon() {
 LRESULT CTundrelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     if (camera == 0 && imageIndex == 0) {
         SaveFaceSettings();
+        // ExitProcess skips the runtime's exit: what the reader printed would be lost.
+        std::fflush(stdout);
         ExitProcess(0);
     }
     // Any other task is this camera's one photograph: its camera and index are not taken.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "contract/ContractWin32.h"
+#include "contract/HandoverBitmap.h"
 #include "engine/locate/ContainerCode.h"
 #include "tests/wine/Harness.h"
 
@@ -118,6 +119,49 @@ inline int CountTitled(const wchar_t* title) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.count;
+}
+
+// A recognizer started hidden with its standard output in `outputPath` is given one
+// task whose hand-over file is too large for it, then the quit task: the reader's
+// complaint `expected` must be in the file after the process has ended.
+inline void CheckOutputKeptOnQuit(int camera, const char* handover, int width, int height, const char* expected) {
+    const wchar_t outputPath[] = L"recognizer_output.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE output = CreateFileW(outputPath, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HARNESS_CHECK(output != INVALID_HANDLE_VALUE, "cannot create %ls", outputPath);
+    if (output == INVALID_HANDLE_VALUE) return;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    std::wstring commandLine = qenta::RecognizerProgramFileW(camera);
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(output);
+    HARNESS_CHECK(started, "%ls did not start", commandLine.c_str());
+    if (!started) return;
+    HWND window = WaitForWindow(qenta::RecognizerWindowTitleW(camera));
+    HARNESS_CHECK(window != nullptr, "no window titled %ls", qenta::RecognizerWindowTitleW(camera));
+    if (window) {
+        const std::vector<std::uint8_t> gray(static_cast<std::size_t>(width) * height, 128);
+        qenta::WriteHandoverBitmap(handover, gray.data(), width, height);
+        PostMessageW(window, qenta::WM_RECOGNIZE_TASK, camera, 0);
+        PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0);
+    }
+    HARNESS_CHECK(ExitCodeAfter(process.hProcess, Deadline) == 0, "%ls did not end by the quit task",
+                  commandLine.c_str());
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    HARNESS_CHECK(Exists(handover), "the refused file %s was deleted", handover);
+    DeleteFileA(handover);
+    const std::string printed = ReadText("recognizer_output.txt");
+    harness::Log("printed before the quit: \"%s\"", printed.c_str());
+    HARNESS_CHECK(printed.find(expected) != std::string::npos, "\"%s\" was lost", expected);
 }
 
 // A container code with its right check digit.

@@ -54,22 +54,6 @@ inline bool SaveJpeg(Gdiplus::Bitmap& bitmap, const std::wstring& path, ULONG qu
     return bitmap.Save(path.c_str(), &jpeg, quality ? &parameters : nullptr) == Gdiplus::Ok;
 }
 
-inline std::vector<unsigned char> ReadAll(const std::wstring& path) {
-    std::vector<unsigned char> bytes;
-    if (std::FILE* file = _wfopen(path.c_str(), L"rb")) {
-        unsigned char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-inline std::string ReadText(const std::string& path) {
-    std::vector<unsigned char> bytes = ReadAll(std::wstring(path.begin(), path.end()));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 inline std::wstring ItemText(HWND dialog, int id) {
     wchar_t text[1024] = {};
     GetDlgItemTextW(dialog, id, text, 1024);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace harness {
@@ -131,6 +132,22 @@ private:
     HGDIOBJ old_ = nullptr;
     void* bits_ = nullptr;
 };
+
+inline std::vector<unsigned char> ReadAll(const std::wstring& path) {
+    std::vector<unsigned char> bytes;
+    if (std::FILE* file = _wfopen(path.c_str(), L"rb")) {
+        unsigned char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::vector<unsigned char> bytes = ReadAll(std::wstring(path.begin(), path.end()));
+    return std::string(bytes.begin(), bytes.end());
+}
 
 inline std::wstring WindowText(HWND window) {
     wchar_t text[256] = {};

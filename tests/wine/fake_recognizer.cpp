@@ -2,9 +2,9 @@
 // QENTA1.dic .. QENTA4.dic, it serves the camera of its file name under that
 // camera's window title. For each task it checks the hand-over file strictly
 // (header, size, gray ramp, zero pad), keeps a copy for the driver
-// (seen_<camera>_<index>.bmp), answers with the scenario's canned record through
-// the real hand-off and deletes the file. A file that is missing or malformed gets
-// no answer and stays. The quit task ends it. Everything goes to
+// (seen_<camera>_<index>.bmp) and deletes the file, then answers with the scenario's
+// canned record for that photograph (after its delay) through the real hand-off. A
+// file that is missing or malformed gets no answer and stays. The quit task ends it. Everything goes to
 // fake_recognizer<n>.log in the working directory.
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
@@ -95,17 +95,20 @@ void OnTask(WPARAM camera, LPARAM index) {
         std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fclose(out);
     }
+    // Gone once read, as the real recognizers do: the controller may write the next
+    // photograph under this name while this one is still being read.
+    std::remove(file);
 
     qenta::ResultRecord record = harness::MakeRecord(Camera, imageIndex, "", "", 0, 0);
-    int count = 0;
-    const int round = harness::ReadRound();
-    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
-    for (int i = 0; i < count; ++i)
-        if (photos[i].camera == Camera && photos[i].imageIndex == imageIndex) record = photos[i].answer;
+    if (const harness::ScenarioPhoto* photo = harness::FindScenarioPhoto(Camera, imageIndex, width, height)) {
+        record = photo->answer;
+        if (photo->answerDelayMs) {
+            harness::Log("reading %ls for %lu ms", photo->name, photo->answerDelayMs);
+            Sleep(photo->answerDelayMs);
+        }
+    }
     const qenta::HandoffOutcome outcome = qenta::SendResultToController(record);
-    harness::Log("round %d answered \"%s\" \"%s\" (outcome %d)", round, record.code, record.sizeType,
-                 static_cast<int>(outcome));
-    std::remove(file);
+    harness::Log("answered \"%s\" \"%s\" (outcome %d)", record.code, record.sizeType, static_cast<int>(outcome));
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,12 +2,21 @@
 // that holds Gaskor.exe and fake_recognizer.exe copied as QENTA1.dic .. QENTA4.dic.
 // It writes small JPEG photographs (GDI+), starts Gaskor with the test directory
 // variable so that its folder browser picks the photograph directory by itself,
-// presses the directory button for a set of four and then of six photographs, and
-// checks: every hand-over file against its own decode of the same photograph
-// (green byte, size), the task each stand-in got, the result log in static 1002,
-// the merge replayed in the log's order, and blue code pixels where the codes are
-// drawn. With a screenshot hook (gaskor_screenshot.request/.done) the runner takes
-// a picture of the last round. Closing the window must end every stand-in.
+// presses the directory button for each round of GaskorScenario.h and checks: every
+// hand-over file against its own decode of the same photograph (green byte, size),
+// the tasks the stand-ins got, the result log in static 1002, the merge replayed in
+// the log's order, and blue code pixels where the codes are drawn. With a screenshot
+// hook (gaskor_screenshot.request/.done) the runner takes a picture of the last round.
+// Closing the window must end every stand-in.
+//   gaskor_driver                      rounds 1 to 4: four and six photographs, a
+//                                      refused directory, a photograph too large,
+//                                      one that is no JPEG, a missing key
+//   gaskor_driver close-during-browse  the close while the folder browser is open
+//   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
+//                                      QENTA1.dic is quit_order_recognizer.exe
+//   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
+//                                      photograph whose pixels cannot be locked
+//   gaskor_driver late-answers         a new directory while the old one is read
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "tests/wine/GaskorHarness.h"
@@ -59,16 +68,24 @@ std::string LogLine(const qenta::ResultRecord& r) {
     return std::string(r.code) + " " + r.sizeType;
 }
 
-// Puts the round's photographs into the directory and names the round for the stand-ins.
+// Named as a photograph, but no JPEG: GDI+ cannot decode it.
+bool WriteNoJpeg(const std::wstring& path) {
+    std::FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return false;
+    const unsigned char start[] = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', ' ', 'J', 'P', 'E', 'G', ' ', 'h', 'e', 'r', 'e'};
+    const bool written = std::fwrite(start, 1, sizeof start, file) == sizeof start;
+    std::fclose(file);
+    return written;
+}
+
+// Puts the round's photographs into the directory.
 void PreparePhotos(int round, const harness::ScenarioPhoto* photos, int count) {
     DeleteFiles(PhotoDir, L"*.jpg");
-    for (int i = 0; i < count; ++i)
-        HARNESS_CHECK(WritePhoto(std::wstring(PhotoDir) + L"\\" + photos[i].name, photos[i].width, photos[i].height,
-                                 round * 10 + i),
+    for (int i = 0; i < count; ++i) {
+        const std::wstring path = std::wstring(PhotoDir) + L"\\" + photos[i].name;
+        HARNESS_CHECK(photos[i].width == 0 ? WriteNoJpeg(path)
+                                           : WritePhoto(path, photos[i].width, photos[i].height, round * 10 + i),
                       "cannot write %ls", photos[i].name);
-    if (std::FILE* file = std::fopen(harness::RoundFile, "w")) {
-        std::fprintf(file, "%d\n", round);
-        std::fclose(file);
     }
     for (int camera = 1; camera <= 4; ++camera) {
         char seen[32];
@@ -91,9 +108,11 @@ std::vector<std::string> TaskLines() {
     return tasks;
 }
 
-// A refused directory or a missing key: the message box with exactly the program's
-// text; only `tasks` go out and their results are logged while the box is open.
-void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, const std::vector<std::string>& tasks) {
+// A refused directory, or a round that ends in messages (a photograph too large, a
+// missing key): the message boxes, one after the other, with exactly the program's
+// texts; only `tasks` go out and their results are logged while the first box is open.
+void RunRefusedRound(HWND gaskor, int round, const std::vector<const wchar_t*>& messages,
+                     const std::vector<std::string>& tasks) {
     const std::size_t dispatched = tasks.size();
     harness::Log("--- round %d", round);
     int count = 0;
@@ -105,30 +124,49 @@ void RunRefusedRound(HWND gaskor, int round, const wchar_t* message, const std::
     std::sort(expectedTasks.begin(), expectedTasks.end());
 
     PressDirectoryButton(gaskor);
-    HWND box = nullptr;
-    HARNESS_CHECK(harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
-                  "no message box");
-    if (!box) return;
-    const std::wstring text = ItemText(box, 0xFFFF);
-    HARNESS_CHECK(text == message, "message \"%ls\"", text.c_str());
-    if (dispatched == 0) {
-        HARNESS_CHECK(LogLines(gaskor) == before, "the previous results were touched");
-    } else {
-        HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == dispatched; }, Deadline),
-                      "%zu results while the message is open, expected %zu", LogLines(gaskor).size(), dispatched);
+    for (std::size_t m = 0; m < messages.size(); ++m) {
+        HWND box = nullptr;
+        HARNESS_CHECK(harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                      "no message box for \"%ls\"", messages[m]);
+        if (!box) return;
+        const std::wstring text = ItemText(box, 0xFFFF);
+        HARNESS_CHECK(text == messages[m], "message \"%ls\", not \"%ls\"", text.c_str(), messages[m]);
+        if (m > 0) {
+            // Results of this round already came.
+        } else if (dispatched == 0) {
+            HARNESS_CHECK(LogLines(gaskor) == before, "the previous results were touched");
+        } else {
+            HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == dispatched; }, Deadline),
+                          "%zu results while the message is open, expected %zu", LogLines(gaskor).size(), dispatched);
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
     }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
+    HARNESS_CHECK(!harness::WaitFor([&] { return FindBox(gaskor, L"QENTA") != nullptr; }, 1000),
+                  "a message box besides the expected ones: \"%ls\"",
+                  ItemText(FindBox(gaskor, L"QENTA"), 0xFFFF).c_str());
     HARNESS_CHECK(TaskLines() == expectedTasks, "other tasks than the %zu expected", dispatched);
 }
 
-void RunRound(HWND gaskor, int round) {
-    harness::Log("--- round %d", round);
-    int count = 0;
-    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
-    PreparePhotos(round, photos, count);
+// The tasks that the photographs of a round give, when the controller hands them over.
+std::vector<std::string> RoundTasks(const harness::ScenarioPhoto* photos, int count) {
+    std::vector<std::string> tasks;
+    for (int i = 0; i < count; ++i)
+        if (harness::HandedOver(photos[i]))
+            tasks.push_back("task " + std::to_string(photos[i].camera) + " " + std::to_string(photos[i].imageIndex));
+    return tasks;
+}
 
-    PressDirectoryButton(gaskor);
+// After the directory button of a round: exactly the answers to its photographs that
+// are handed over (`tasksBefore`: the stand-ins' tasks before the round).
+void CheckRound(HWND gaskor, int round, std::vector<std::string> tasksBefore) {
+    int allPhotos = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, allPhotos);
+    const int count = static_cast<int>(RoundTasks(photos, allPhotos).size());
+    // Once every task of the round has reached its stand-in, the log of the round
+    // before is gone.
+    harness::WaitFor([&] { return TaskLines().size() >= tasksBefore.size() + static_cast<std::size_t>(count); },
+                     Deadline);
     const bool all =
         harness::WaitFor([&] { return LogLines(gaskor).size() >= static_cast<std::size_t>(count); }, Deadline);
     const std::vector<std::string> lines = LogLines(gaskor);
@@ -139,7 +177,8 @@ void RunRound(HWND gaskor, int round) {
 
     // The log holds one line per answer, in arrival order.
     std::vector<std::string> expected;
-    for (int i = 0; i < count; ++i) expected.push_back(LogLine(photos[i].answer));
+    for (int i = 0; i < allPhotos; ++i)
+        if (harness::HandedOver(photos[i])) expected.push_back(LogLine(photos[i].answer));
     std::vector<std::string> sortedLines = lines, sortedExpected = expected;
     std::sort(sortedLines.begin(), sortedLines.end());
     std::sort(sortedExpected.begin(), sortedExpected.end());
@@ -147,8 +186,15 @@ void RunRound(HWND gaskor, int round) {
     for (const std::string& line : lines) harness::Log("log: \"%s\"", line.c_str());
 
     // Every photograph reached its camera as a valid hand-over file of its size and green bytes.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < allPhotos; ++i) {
         const harness::ScenarioPhoto& p = photos[i];
+        const std::string handover = qenta::HandoverFileName(p.camera, p.imageIndex);
+        std::wstring wide(handover.begin(), handover.end());
+        if (!harness::HandedOver(p)) {
+            HARNESS_CHECK(GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES, "%ls handed over as %s", p.name,
+                          handover.c_str());
+            continue;
+        }
         wchar_t seen[32];
         std::swprintf(seen, 32, L"seen_%d_%d.bmp", p.camera, p.imageIndex);
         const std::vector<unsigned char> file = ReadAll(seen);
@@ -168,31 +214,28 @@ void RunRound(HWND gaskor, int round) {
                     file[1078 + static_cast<std::size_t>(height - 1 - y) * rowBytes + static_cast<std::size_t>(x)] !=
                     gray[static_cast<std::size_t>(y * width + x)];
         HARNESS_CHECK(mismatches == 0, "%ls: %d gray values differ from the green bytes", p.name, mismatches);
-        const std::string handover = qenta::HandoverFileName(p.camera, p.imageIndex);
-        std::wstring wide(handover.begin(), handover.end());
         // The stand-in deletes it after its hand-off returns, so shortly after the last log line.
         HARNESS_CHECK(
             harness::WaitFor([&] { return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000),
             "%s not deleted", handover.c_str());
     }
-    // Each stand-in got exactly the tasks of its camera, with the right index.
+    // Each stand-in got exactly the tasks of its camera's photographs, with the right index.
+    const std::vector<std::string> roundTasks = RoundTasks(photos, allPhotos);
+    tasksBefore.insert(tasksBefore.end(), roundTasks.begin(), roundTasks.end());
+    std::sort(tasksBefore.begin(), tasksBefore.end());
+    HARNESS_CHECK(TaskLines() == tasksBefore, "other tasks than the %zu of the round", roundTasks.size());
     for (int camera = 1; camera <= 4; ++camera) {
         const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
-        for (int i = 0; i < count; ++i) {
-            if (photos[i].camera != camera) continue;
-            const std::string task = "task " + std::to_string(camera) + " " + std::to_string(photos[i].imageIndex);
-            HARNESS_CHECK(log.find(task) != std::string::npos, "camera %d never got \"%s\"", camera, task.c_str());
-        }
         HARNESS_CHECK(log.find("refused") == std::string::npos, "camera %d refused a hand-over file", camera);
     }
 
     // The merge, replayed in the order the log shows, gives the scenario's codes.
     qenta::MergedResults merged;
     qenta::ResetMergedResults(merged);
-    const std::uint8_t mode = count == 6 ? qenta::PHOTO_SET_SIX : qenta::PHOTO_SET_FOUR;
+    const std::uint8_t mode = allPhotos == 6 ? qenta::PHOTO_SET_SIX : qenta::PHOTO_SET_FOUR;
     for (const std::string& line : lines)
-        for (int i = 0; i < count; ++i)
-            if (LogLine(photos[i].answer) == line) {
+        for (int i = 0; i < allPhotos; ++i)
+            if (harness::HandedOver(photos[i]) && LogLine(photos[i].answer) == line) {
                 qenta::AcceptResult(merged, photos[i].answer, mode);
                 break;
             }
@@ -213,6 +256,58 @@ void RunRound(HWND gaskor, int round) {
     harness::Log("blue pixels: front line %d, rear line %d", BluePixels(gaskor, {256, 600, 1000, 675}), rearBlue);
     HARNESS_CHECK(frontDrawn, "front codes not drawn");
     HARNESS_CHECK(outcome.rearCode[0] ? rearBlue > 200 : rearBlue == 0, "rear line: %d blue pixels", rearBlue);
+}
+
+void RunRound(HWND gaskor, int round) {
+    harness::Log("--- round %d", round);
+    int count = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
+    PreparePhotos(round, photos, count);
+    const std::vector<std::string> tasksBefore = TaskLines();
+    PressDirectoryButton(gaskor);
+    CheckRound(gaskor, round, tasksBefore);
+}
+
+// A new directory chosen while the recognizers still read the photographs of the one
+// before (round 6, then round 7): the answer that comes within the controller's wait
+// is the old load's; the one that comes after it is dropped; the new load holds
+// exactly its own answers.
+void LateAnswers(HWND gaskor) {
+    harness::Log("--- round 6");
+    int count = 0;
+    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
+    PreparePhotos(6, slow, count);
+    std::vector<std::string> tasksBefore = TaskLines();
+    PressDirectoryButton(gaskor);
+    // Dispatched: four tasks with the stand-ins, the two quick answers in.
+    HARNESS_CHECK(harness::WaitFor([&] { return TaskLines().size() == tasksBefore.size() + 4; }, Deadline) &&
+                      harness::WaitFor([&] { return LogLines(gaskor).size() == 2; }, Deadline),
+                  "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore.size(), LogLines(gaskor).size());
+
+    harness::Log("--- round 7, while round 6 is read");
+    int sixCount = 0;
+    const harness::ScenarioPhoto* six = harness::ScenarioRound(7, sixCount);
+    PreparePhotos(7, six, sixCount);
+    tasksBefore = TaskLines();
+    const ULONGLONG pressed = GetTickCount64();
+    PressDirectoryButton(gaskor);
+    const std::string leftSide = LogLine(slow[3].answer);
+    const bool waited = harness::WaitFor(
+        [&] {
+            const std::vector<std::string> lines = LogLines(gaskor);
+            return lines.size() == 3 && lines[2] == leftSide;
+        },
+        9000);
+    HARNESS_CHECK(waited, "round 6's left side did not come in round 6's log: \"%ls\"",
+                  ItemText(gaskor, ResultLogId).c_str());
+    CheckRound(gaskor, 7, tasksBefore);
+    harness::Log("round 7 complete %llu ms after it was chosen", GetTickCount64() - pressed);
+    // The right side of round 6 was answered after the wait, before round 7's own.
+    const std::string late = "answered \"" + std::string(slow[2].answer.code) + "\"";
+    HARNESS_CHECK(ReadText("fake_recognizer3.log").find(late) != std::string::npos, "camera 3 never answered round 6");
+    const std::vector<std::string> lines = LogLines(gaskor);
+    HARNESS_CHECK(std::find(lines.begin(), lines.end(), LogLine(slow[2].answer)) == lines.end(),
+                  "round 6's late answer is in round 7's log");
 }
 
 } // namespace
@@ -243,8 +338,45 @@ void CloseDuringBrowse(HWND gaskor) {
     if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
+// How the operator ends the controller: the close box, Esc or Enter. Each must post
+// the quit task to every recognizer, front, rear, left side, right side.
+void EndController(HWND gaskor, const std::string& how) {
+    if (how == "esc" || how == "enter") {
+        // As the keyboard delivers it to the dialog's thread; its dialog manager decides.
+        const WPARAM key = how == "esc" ? VK_ESCAPE : VK_RETURN;
+        PostMessageW(gaskor, WM_KEYDOWN, key, 1);
+        PostMessageW(gaskor, WM_KEYUP, key, 0xC0000001);
+    } else {
+        PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    }
+}
+
+// The stand-in of all four cameras logged the quit tasks in the order they were posted.
+void CheckQuitOrder(const std::string& how) {
+    HARNESS_CHECK(
+        harness::WaitFor([] { return ReadText("quit_order.log").find("harness:") != std::string::npos; }, Deadline),
+        "the stand-in of the four cameras did not end");
+    const std::string log = ReadText("quit_order.log");
+    std::string order;
+    int otherTasks = 0;
+    for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = log.substr(start, end - start);
+        if (line.rfind("quit ", 0) == 0) order += line.substr(5);
+        otherTasks += line.rfind("task ", 0) == 0;
+    }
+    harness::Log("%s: quit tasks to cameras \"%s\"", how.c_str(), order.c_str());
+    HARNESS_CHECK(order == "4123", "%s: quit tasks in the order \"%s\", not 4, 1, 2, 3", how.c_str(), order.c_str());
+    HARNESS_CHECK(otherTasks == 0, "%s: %d tasks besides the quit tasks", how.c_str(), otherTasks);
+}
+
 int main(int argc, char** argv) {
-    const bool closeDuringBrowse = argc > 1 && std::strcmp(argv[1], "close-during-browse") == 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool closeDuringBrowse = mode == "close-during-browse";
+    // quit-order close|esc|enter: only the stand-in of all four cameras runs.
+    const std::string quitHow = mode == "quit-order" && argc > 2 ? argv[2] : "";
+    HARNESS_CHECK(mode.empty() || closeDuringBrowse || !quitHow.empty() || mode == "lock-failure" ||
+                      mode == "late-answers",
+                  "unknown mode \"%s\"", mode.c_str());
     harness::OpenLog("gaskor_driver");
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
@@ -252,6 +384,7 @@ int main(int argc, char** argv) {
     CreateDirectoryW(PhotoDir, nullptr);
     for (int camera = 1; camera <= 4; ++camera)
         std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
+    std::remove("quit_order.log");
 
     // A folder that does not exist keeps the browser open for the close test.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
@@ -273,26 +406,44 @@ int main(int argc, char** argv) {
         HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
                       "recognizer %d visible", camera);
 
-    if (window && !harness::Failures() && closeDuringBrowse) {
+    if (!quitHow.empty()) {
+        // Nothing to do before the end.
+    } else if (window && !harness::Failures() && closeDuringBrowse) {
         CloseDuringBrowse(window);
-    } else if (window && !harness::Failures()) {
+    } else if (window && !harness::Failures() && mode.empty()) {
         RunRound(window, 1);
         RunRound(window, 2);
         // Let the runner take its picture of the six-photograph round.
         if (std::FILE* request = std::fopen("gaskor_screenshot.request", "w")) std::fclose(request);
         harness::WaitFor([] { return GetFileAttributesW(L"gaskor_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
-        RunRefusedRound(window, 3, L"目录中文件数目不对", {});
-        // The front photograph is wider than the hand-over buffers: drawn, but neither handed over nor sent.
-        RunRefusedRound(window, 4, L"Box File Name error: Sidel_02 ", {"task 1 0", "task 3 0"});
+        RunRefusedRound(window, 3, {L"目录中文件数目不对"}, {});
+        // The front photograph is wider than the hand-over buffers: drawn, named in a message,
+        // but neither handed over nor sent; the rear one is no JPEG: nothing for camera 1.
+        RunRefusedRound(window, 4, {L"Box File Size error: L4_Front.jpg", L"Box File Name error: Sidel_02 "},
+                        {"task 3 0"});
         HARNESS_CHECK(GetFileAttributesW(L"c:\\4.qnt") == INVALID_FILE_ATTRIBUTES, "oversized photograph handed over");
+        HARNESS_CHECK(GetFileAttributesW(L"c:\\1.qnt") == INVALID_FILE_ATTRIBUTES,
+                      "an undecodable photograph handed over");
+    } else if (window && !harness::Failures() && mode == "lock-failure") {
+        // The test build that cannot lock one size of photograph: round 2, then round 5,
+        // in which the photograph after the right side's first cannot be locked.
+        RunRound(window, 2);
+        RunRound(window, 5);
+    } else if (window && !harness::Failures() && mode == "late-answers") {
+        RunRound(window, 1);
+        LateAnswers(window);
     }
 
-    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (window) EndController(window, quitHow);
     HARNESS_CHECK(harness::ExitCodeAfter(gaskor.hProcess, Deadline) == 0, "the controller did not end cleanly");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "a recognizer outlived the controller");
-    for (int camera = 1; camera <= 4; ++camera) {
-        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
-        HARNESS_CHECK(log.find("task 0 0\r\nquit") != std::string::npos, "camera %d got no quit task", camera);
+    if (!quitHow.empty()) {
+        CheckQuitOrder(quitHow);
+    } else {
+        for (int camera = 1; camera <= 4; ++camera) {
+            const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+            HARNESS_CHECK(log.find("task 0 0\r\nquit") != std::string::npos, "camera %d got no quit task", camera);
+        }
     }
     if (gaskor.hProcess) {
         CloseHandle(gaskor.hThread);

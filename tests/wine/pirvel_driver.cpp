@@ -4,6 +4,8 @@
 //                              task, a second start, the quit task
 //   pirvel_driver camera3      QENTA3.dic: its title, marker, files and camera
 //   pirvel_driver reads-code   the drawn code and size type come back exactly
+//   pirvel_driver output-on-quit
+//                              what the reader printed survives the quit task
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
 #include "tests/wine/ControllerStandIn.h"
@@ -309,6 +311,10 @@ void ReadsCode() {
     if (process) CloseHandle(process);
 }
 
+void OutputOnQuit() {
+    harness::CheckOutputKeptOnQuit(qenta::CAMERA_SIDE_L, "c:\\2_0.qnt", Width + 1, 10, "ImgWidth Over!");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -317,5 +323,6 @@ int main(int argc, char** argv) {
                                 {"tasks", Tasks},
                                 {"camera3", Camera3},
                                 {"reads-code", ReadsCode},
+                                {"output-on-quit", OutputOnQuit},
                             });
 }

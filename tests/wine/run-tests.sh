@@ -27,15 +27,23 @@ TESTS=(
     gaskor_controller
     gaskor_close_during_browse
     gaskor_screen_layout
+    gaskor_quit_order_close
+    gaskor_quit_order_esc
+    gaskor_quit_order_enter
+    gaskor_lock_failure
+    gaskor_late_answers
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
+    pirvel_output_on_quit
     tundrel_tasks
     tundrel_settings
     tundrel_camera4
     tundrel_reads_code
     tundrel_recog_lib
     tundrel_open_single
+    tundrel_quit_together
+    tundrel_output_on_quit
     whole_system
 )
 
@@ -128,7 +136,7 @@ prepare_prefix() {
 
 # Clears what a test may leave on drive C: (hand-over files, settings, scratch).
 reset_drive_c() {
-    rm -f "$WINEPREFIX"/drive_c/*.qnt "$WINEPREFIX/drive_c/QENTA_VIDEO.ini"
+    rm -f "$WINEPREFIX"/drive_c/*.qnt "$WINEPREFIX/drive_c/QENTA_VIDEO.ini" "$WINEPREFIX/drive_c/QENTA_VIDEO_CAM4.ini"
     rm -rf "$QENTA_DIR"/*.log "$QENTA_DIR"/framework_scratch
 }
 
@@ -202,16 +210,24 @@ measure_on_request() {
 
 # run_gaskor_driver [ARGS...]: GASKOR_DRIVER (default gaskor_driver.exe) against the
 # controller and four stand-in recognizers.
+# With "quit-order HOW" the stand-in of all four cameras, quit_order_recognizer.exe,
+# is QENTA1.dic and no other recognizer program exists; with "lock-failure" the
+# controller is its test build whose photograph lock fails for one size.
 run_gaskor_driver() {
     local driver=${GASKOR_DRIVER:-gaskor_driver.exe}
     local dir="$QENTA_DIR/gaskor"
     rm -rf "$dir" && mkdir -p "$dir" || return 1
-    local gaskor
-    gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname gaskor.exe | head -n 1)
-    [ -n "$gaskor" ] || { echo "no Gaskor.exe in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
+    local gaskor program=gaskor.exe
+    [ "${1:-}" = lock-failure ] && program=gaskor_lock_failure.exe
+    gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname "$program" | head -n 1)
+    [ -n "$gaskor" ] || { echo "no $program in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
     cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/$driver" "$dir/" || return 1
     local n
-    for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
+    if [ "${1:-}" = quit-order ]; then
+        cp "$QENTA_DIR/quit_order_recognizer.exe" "$dir/QENTA1.dic" || return 1
+    else
+        for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
+    fi
     [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
     screenshot_on_request "$dir" gaskor &
     local watcher=$!
@@ -226,15 +242,22 @@ run_gaskor_driver() {
     for n in 1 2 3 4; do
         [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
     done
+    [ -f "$dir/quit_order.log" ] && sed "s/^/[QENTA1.dic] /" "$dir/quit_order.log" >>"$out"
     return $status
 }
 test_pirvel_tasks() { run_exe pirvel_driver.exe tasks; }
 test_pirvel_camera3() { run_exe pirvel_driver.exe camera3; }
 test_pirvel_reads_code() { run_exe pirvel_driver.exe reads-code; }
+test_pirvel_output_on_quit() { run_exe pirvel_driver.exe output-on-quit; }
 test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
 test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
 test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
 test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
+test_tundrel_quit_together() {
+    local TEST_TIMEOUT=400 # 50 starts of two programs, slow on a loaded machine
+    run_exe tundrel_driver.exe quit-together
+}
+test_tundrel_output_on_quit() { run_exe tundrel_driver.exe output-on-quit; }
 # The library-test button works on drive D:, here a directory of the prefix's C:.
 test_tundrel_recog_lib() {
     local drive="$QENTA_DIR/d-drive"
@@ -253,6 +276,11 @@ test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 # wholly over the controller's window stays black, so it fails.
 test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
 test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
+test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
+test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
+test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
+test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
+test_gaskor_late_answers() { run_gaskor_driver late-answers; }
 
 # The whole system: Gaskor with the four real recognizers reads one container's
 # photographs, rendered natively by render_load (from the native build next to

@@ -212,8 +212,8 @@ int main() {
                       },
                       Deadline),
                   "a recognizer outlived the controller");
-    HARNESS_CHECK(GetFileAttributesW(L"C:\\QENTA_VIDEO.ini") != INVALID_FILE_ATTRIBUTES,
-                  "the rear recognizers wrote no settings");
+    for (const wchar_t* settings : {L"C:\\QENTA_VIDEO.ini", L"C:\\QENTA_VIDEO_CAM4.ini"})
+        HARNESS_CHECK(GetFileAttributesW(settings) != INVALID_FILE_ATTRIBUTES, "no %ls written", settings);
     if (gaskor.hProcess) {
         CloseHandle(gaskor.hThread);
         CloseHandle(gaskor.hProcess);

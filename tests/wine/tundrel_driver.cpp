@@ -5,7 +5,12 @@
 //                               task, a second start, the quit task and its settings
 //   tundrel_driver settings     settings as the runtime parses them, written back on
 //                               the quit task and on Cancel, not on OK
-//   tundrel_driver camera4      QENTA4.dic: its title, marker, file and camera
+//   tundrel_driver camera4      QENTA4.dic: its title, marker, files and camera
+//   tundrel_driver quit-together
+//                               both rear programs quit at the same moment, 50
+//                               times: each settings file stays whole
+//   tundrel_driver output-on-quit
+//                               what the reader printed survives the quit task
 //   tundrel_driver reads-code   the drawn code comes back exactly, from the window
 //                               the settings give
 //   tundrel_driver recog-lib    the library-test button: colour file in, green plane
@@ -36,7 +41,9 @@ using harness::WaitForWindow;
 const int Width = 800;
 const int Height = 600;
 const int ResultTextId = 1002;
+// Camera 1's settings, and camera 4's own file with the same section and keys.
 const char SettingsFile[] = "C:\\QENTA_VIDEO.ini";
+const char FrontSettingsFile[] = "C:\\QENTA_VIDEO_CAM4.ini";
 const char* const Keys[4] = {"Face1_TOP", "Face1_BOTTOM", "Face1_LEFT", "Face1_RIGHT"};
 
 // Characters about 22 pixels high, the check digit framed, the size type close below,
@@ -50,23 +57,23 @@ std::wstring ResultText(HWND dialog) {
     return harness::ItemText(dialog, ResultTextId);
 }
 
-std::string Setting(const char* key) {
+std::string Setting(const char* key, const char* file = SettingsFile) {
     char value[128] = {};
-    GetPrivateProfileStringA("Settings", key, "(missing)", value, sizeof value, SettingsFile);
+    GetPrivateProfileStringA("Settings", key, "(missing)", value, sizeof value, file);
     return value;
 }
 
-void WriteSettings(const char* const values[4]) {
-    DeleteFileA(SettingsFile);
+void WriteSettings(const char* const values[4], const char* file = SettingsFile) {
+    DeleteFileA(file);
     for (int i = 0; i < 4; ++i)
-        if (values[i]) WritePrivateProfileStringA("Settings", Keys[i], values[i], SettingsFile);
+        if (values[i]) WritePrivateProfileStringA("Settings", Keys[i], values[i], file);
 }
 
-void ExpectSettings(const char* const expected[4], const char* when) {
-    HARNESS_CHECK(Exists(SettingsFile), "%s: no settings file", when);
+void ExpectSettings(const char* const expected[4], const char* when, const char* file = SettingsFile) {
+    HARNESS_CHECK(Exists(file), "%s: no %s", when, file);
     for (int i = 0; i < 4; ++i)
-        HARNESS_CHECK(Setting(Keys[i]) == expected[i], "%s: %s is \"%s\", not \"%s\"", when, Keys[i],
-                      Setting(Keys[i]).c_str(), expected[i]);
+        HARNESS_CHECK(Setting(Keys[i], file) == expected[i], "%s: %s of %s is \"%s\", not \"%s\"", when, Keys[i], file,
+                      Setting(Keys[i], file).c_str(), expected[i]);
 }
 
 struct Recognizer {
@@ -258,9 +265,11 @@ void Settings() {
 
 void Camera4() {
     const wchar_t* title = qenta::RecognizerWindowTitleW(qenta::CAMERA_FRONT);
-    // The same settings file and keys as camera 1.
+    // Its own settings file, with the keys of camera 1's.
     const char* const stored[4] = {"150", nullptr, "abc", nullptr};
-    WriteSettings(stored);
+    WriteSettings(stored, FrontSettingsFile);
+    const char* const rearStored[4] = {"141", "251", "221", "101"};
+    WriteSettings(rearStored);
     Recognizer front = Start(qenta::CAMERA_FRONT);
     if (!front.window) return;
     HARNESS_CHECK(!IsWindowVisible(front.window), "started hidden, but visible");
@@ -291,10 +300,65 @@ void Camera4() {
     DeleteFileA("c:\\1.qnt");
 
     if (rear.window) End(rear, qenta::WM_RECOGNIZE_TASK, 0, "camera 1's quit task");
+    ExpectSettings(rearStored, "camera 1's quit");
     DeleteFileA(SettingsFile);
+    DeleteFileA(FrontSettingsFile);
     Quit(front);
     const char* const expected[4] = {"150", "250", "0", "100"};
-    ExpectSettings(expected, "camera 4's quit");
+    ExpectSettings(expected, "camera 4's quit", FrontSettingsFile);
+    HARNESS_CHECK(!Exists(SettingsFile), "camera 4 wrote camera 1's settings file");
+}
+
+// The whole text of a settings file as the rear program writes it back: its one
+// section and the four keys in their order, nothing torn or doubled.
+std::string WholeSettings(const char* const values[4]) {
+    std::string text = "[Settings]\r\n";
+    for (int i = 0; i < 4; ++i) text += std::string(Keys[i]) + "=" + values[i] + "\r\n";
+    return text;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = '|';
+    return text;
+}
+
+// Both rear programs end by the quit task at the same moment, as when the controller
+// closes; each writes its own file back, and neither file may be torn.
+void QuitTogether() {
+    const char* const rearValues[4] = {"141", "251", "221", "101"};
+    const char* const frontValues[4] = {"144", "254", "224", "104"};
+    const std::string rearText = WholeSettings(rearValues), frontText = WholeSettings(frontValues);
+    const int rounds = 50;
+    int torn = 0;
+    for (int round = 0; round < rounds && harness::Failures() == 0; ++round) {
+        WriteSettings(rearValues);
+        WriteSettings(frontValues, FrontSettingsFile);
+        // Both start at once; each waits only for its own window.
+        HARNESS_CHECK(WinExec("QENTA1.dic", SW_HIDE) > 31 && WinExec("QENTA4.dic", SW_HIDE) > 31,
+                      "round %d: a rear program did not start", round);
+        Recognizer rear, front;
+        rear.window = WaitForWindow(qenta::RecognizerWindowTitleW(qenta::CAMERA_REAR));
+        front.window = WaitForWindow(qenta::RecognizerWindowTitleW(qenta::CAMERA_FRONT));
+        HARNESS_CHECK(rear.window && front.window, "round %d: no window of camera 1 or 4", round);
+        if (!rear.window || !front.window) break;
+        rear.process = ProcessOf(rear.window);
+        front.process = ProcessOf(front.window);
+        // Read by now; what is there after the quit is only what the programs wrote.
+        DeleteFileA(SettingsFile);
+        DeleteFileA(FrontSettingsFile);
+        PostMessageW(front.window, qenta::WM_RECOGNIZE_TASK, 0, 0);
+        PostMessageW(rear.window, qenta::WM_RECOGNIZE_TASK, 0, 0);
+        HARNESS_CHECK(harness::ExitCodeAfter(front.process, Deadline) == 0, "round %d: camera 4 did not end", round);
+        HARNESS_CHECK(harness::ExitCodeAfter(rear.process, Deadline) == 0, "round %d: camera 1 did not end", round);
+        CloseHandle(front.process);
+        CloseHandle(rear.process);
+        const std::string rearRead = harness::ReadText(SettingsFile), frontRead = harness::ReadText(FrontSettingsFile);
+        if ((rearRead != rearText || frontRead != frontText) && ++torn <= 3)
+            harness::Log("round %d: camera 1 wrote \"%s\", camera 4 \"%s\"", round, OneLine(rearRead).c_str(),
+                         OneLine(frontRead).c_str());
+    }
+    HARNESS_CHECK(torn == 0, "%d of %d rounds left a settings file torn or wrong", torn, rounds);
 }
 
 void ReadsCode() {
@@ -330,8 +394,8 @@ void ReadsCode() {
                   record.code, record.codeStatus);
     Quit(r);
 
-    // The camera-4 build reads the same way from its own file.
-    DeleteFileA(SettingsFile);
+    // The camera-4 build reads the same way, with its own file's defaults.
+    DeleteFileA(FrontSettingsFile);
     Recognizer front = Start(qenta::CAMERA_FRONT);
     if (!front.window) return;
     WriteHandover("c:\\4.qnt", inside);
@@ -522,6 +586,10 @@ void OpenSingle() {
     Quit(r);
 }
 
+void OutputOnQuit() {
+    harness::CheckOutputKeptOnQuit(qenta::CAMERA_REAR, "c:\\1.qnt", 10, Height + 1, "ImgHeight Over!");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -530,6 +598,8 @@ int main(int argc, char** argv) {
                                 {"tasks", Tasks},
                                 {"settings", Settings},
                                 {"camera4", Camera4},
+                                {"quit-together", QuitTogether},
+                                {"output-on-quit", OutputOnQuit},
                                 {"recog-lib", RecogLib},
                                 {"reads-code", ReadsCode},
                                 {"open-single", OpenSingle},
