@@ -7,6 +7,7 @@
 #include "engine/locate/Bands.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 
@@ -153,26 +154,115 @@ int SplitAtValley(std::int16_t* profile, int n) {
 
 //--- Bands of the edge map
 
+namespace {
+
+// The stroke counts of the last band search, before a valley split zeroed any, and
+// what that search measured: rows or columns of the region.
+std::int16_t MeasuredCounts[ImageMaxSide];
+enum class Measured { Nothing, Rows, Columns };
+Measured MeasuredLines = Measured::Nothing;
+Region MeasuredRegion;
+
+bool SameRegion(const Region& a, const Region& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
+// after an edge run ended.
+void MeasureRowStrokes(int r, const Region& g) {
+    StrokeCounts[r] = 0;
+    const std::uint8_t* row = BWBuf[r];
+    int c = g.left;
+    while (c < g.right) {
+        if (row[c] == 0 || row[c + 1] != 0) {
+            ++c;
+            continue;
+        }
+        int next = c + 1;
+        while (next < g.right && !(row[next] != 0 && row[next + 1] != 0)) ++next;
+        if (next - c - 1 < MaxStrokeGap) AppendStroke(r, next);
+        c = next + 2;
+    }
+}
+
+// A column needs two blank pixels below the end of an edge run where a row needs one.
+void MeasureColumnStrokes(int c, const Region& g) {
+    StrokeCounts[c] = 0;
+    int r = g.top;
+    while (r < g.bottom) {
+        if (!Ink(r, c) || Ink(r + 1, c) || Ink(r + 2, c)) {
+            ++r;
+            continue;
+        }
+        int next = r + 1;
+        while (next < g.bottom && !(Ink(next, c) && Ink(next + 1, c))) ++next;
+        if (next - r - 1 < MaxStrokeGap) AppendStroke(c, next);
+        r = next + 2;
+    }
+}
+
+// Rows (columns) whose pixels did not change since the last search of the same
+// region keep their strokes, which are still in StrokePositions.
+void MeasureRows(const Region& g, bool again) {
+    const bool reuse = again && MeasuredLines == Measured::Rows && SameRegion(MeasuredRegion, g);
+    for (int r = g.top; r <= g.bottom; ++r) {
+        if (reuse && !ErasedByLastExtraction(r, g.left, r, g.right + 1)) {
+            StrokeCounts[r] = MeasuredCounts[r];
+            continue;
+        }
+        MeasureRowStrokes(r, g);
+        MeasuredCounts[r] = StrokeCounts[r];
+    }
+    MeasuredLines = Measured::Rows;
+    MeasuredRegion = g;
+}
+
+void MeasureColumns(const Region& g, bool again) {
+    const bool reuse = again && MeasuredLines == Measured::Columns && SameRegion(MeasuredRegion, g);
+    for (int c = g.left; c <= g.right; ++c) {
+        if (reuse && !ErasedByLastExtraction(g.top, c, g.bottom + 2, c)) {
+            StrokeCounts[c] = MeasuredCounts[c];
+            continue;
+        }
+        MeasureColumnStrokes(c, g);
+        MeasuredCounts[c] = StrokeCounts[c];
+    }
+    MeasuredLines = Measured::Columns;
+    MeasuredRegion = g;
+}
+
+int CutRowBands(const Region& g);
+int CutColumnBands(const Region& g);
+
+} // namespace
+
 int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
+    MeasureRows(g, false);
+    return CutRowBands(g);
+}
 
-    // A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
-    // after an edge run ended.
-    for (int r = g.top; r <= g.bottom; ++r) {
-        StrokeCounts[r] = 0;
-        const std::uint8_t* row = BWBuf[r];
-        int c = g.left;
-        while (c < g.right) {
-            if (row[c] == 0 || row[c + 1] != 0) {
-                ++c;
-                continue;
-            }
-            int next = c + 1;
-            while (next < g.right && !(row[next] != 0 && row[next + 1] != 0)) ++next;
-            if (next - c - 1 < MaxStrokeGap) AppendStroke(r, next);
-            c = next + 2;
-        }
-    }
+int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    MeasureRows(g, true);
+    return CutRowBands(g);
+}
+
+int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    MeasureColumns(g, false);
+    return CutColumnBands(g);
+}
+
+int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    MeasureColumns(g, true);
+    return CutColumnBands(g);
+}
+
+namespace {
+
+int CutRowBands(const Region& g) {
 
     auto countAt = [&](int r) -> int { return r <= g.bottom ? StrokeCounts[r] : 0; };
     const int density = CodeFound ? RowBandDensityAfterCode : RowBandDensity;
@@ -205,25 +295,7 @@ int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
     return BandCount == 0 ? 1 : 0;
 }
 
-// A column needs two blank pixels below the end of an edge run where a row needs one.
-int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-
-    for (int c = g.left; c <= g.right; ++c) {
-        StrokeCounts[c] = 0;
-        int r = g.top;
-        while (r < g.bottom) {
-            if (!Ink(r, c) || Ink(r + 1, c) || Ink(r + 2, c)) {
-                ++r;
-                continue;
-            }
-            int next = r + 1;
-            while (next < g.bottom && !(Ink(next, c) && Ink(next + 1, c))) ++next;
-            if (next - r - 1 < MaxStrokeGap) AppendStroke(c, next);
-            r = next + 2;
-        }
-    }
-
+int CutColumnBands(const Region& g) {
     BandCount = 0;
     int c = g.left;
     while (c < g.right - MinColumnBandLength) {
@@ -239,6 +311,8 @@ int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
     }
     return BandCount == 0 ? 1 : 0;
 }
+
+} // namespace
 
 //--- Column histogram
 

@@ -65,6 +65,15 @@ int TraceContour(int row, int col, int dir);
 // Appends the blobs of the region to BlobTable: 0 done, 1 aborted (table full, or
 // in a horizontal scan a contour too long).
 int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter);
+// The extraction of a candidate pass: the blobs of every LineTable record in order,
+// each record's firstBlob and lastBlob set and a record without blobs rejected.
+// 0 done, 1 aborted as ExtractBlobs. resume tells that the previous call was aborted
+// and that since then BWBuf was only loaded from BWWorkBuf: what that call did
+// before it could meet a pixel erased since is then not done again.
+int ExtractLineBlobs(int orientation, bool resume);
+// True when the last ExtractLineBlobs erased a pixel of BWWorkBuf in the rectangle
+// (or near it: erasures are noted by 16-column blocks of a row).
+bool ErasedByLastExtraction(int top, int left, int bottom, int right);
 // Clears BWWorkBuf over the rectangle (ERASE_RECTANGLE) or inside the traced blob
 // (ERASE_TRACED_BLOB, by the trace marks of BWBuf).
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode);

@@ -143,22 +143,21 @@ bool EraseLeadingGroups() {
     return false;
 }
 
-int RunCandidatePass(MeasureLine measure) {
+// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
+int RunCandidatePass(MeasureLine measure, bool resume, bool& extractionFull) {
     for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
     RethresholdCount = 0;
+    extractionFull = false;
+    bool first = true;
 
 extract:
-    BlobCount = 0;
-    for (int j = 0; j < LineCount; ++j) {
-        CandidateLine& rec = LineTable[j];
-        rec.firstBlob = BlobCount;
-        const Box region = rec.region;
-        if (ExtractBlobs(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), LineOrientation,
-                         1) == 1)
-            return 2;
-        rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
-        if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+    if (ExtractLineBlobs(LineOrientation, resume) == 1) {
+        // Only a first extraction leaves the map as the bands were measured on.
+        extractionFull = first;
+        return 2;
     }
+    resume = false;
+    first = false;
     for (int j = 0; j < LineCount; ++j) {
         CandidateLine& rec = LineTable[j];
         if (rec.status == LINE_REJECTED) continue;
@@ -183,13 +182,17 @@ struct FinderKind {
 };
 
 int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
-    const auto findBands = [&]() {
-        return kind.vertical ? FindColumnBands(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
+    const auto findBands = [&](bool again) {
+        if (kind.vertical)
+            return again ? FindColumnBandsAgain(topLeft, bottomRight) : FindColumnBands(topLeft, bottomRight);
+        return again ? FindRowBandsAgain(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
     };
     const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
     const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
 
-    if (findBands() == 1) return 1;
+    if (findBands(false) == 1) return 1;
+    // A pass after one that stopped at a full table, with no other change since.
+    bool resume = false;
     for (int pass = 0; pass < maxPasses; ++pass) {
         LineCount = 0;
         if (kind.vertical) {
@@ -201,12 +204,14 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
         if (LineCount == 0) return 1;
 
         const bool erased = !kind.vertical && !kind.sizeType && CodeFound == 0 && EraseLeadingGroups();
-        if (!erased && RunCandidatePass(measure) == 0) {
+        bool extractionFull = false;
+        if (!erased && RunCandidatePass(measure, resume, extractionFull) == 0) {
             CompactLineTable();
             return LineCount > 0 ? 0 : 1;
         }
+        resume = extractionFull;
         CopyWorkIntoEdges();
-        if (findBands() == 1) return 1;
+        if (findBands(resume) == 1) return 1;
     }
     return 1;
 }
@@ -214,7 +219,8 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
 } // namespace
 
 int ProcessCodeCandidates() {
-    return RunCandidatePass(MeasureCodeLine);
+    bool extractionFull = false;
+    return RunCandidatePass(MeasureCodeLine, false, extractionFull);
 }
 
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {
