@@ -1,5 +1,6 @@
-// Time per photograph of a whole recognizer over a synthetic photograph set: median
-// and worst in milliseconds of CPU time, and how many codes came back exactly.
+// Time per photograph of a whole recognizer over a synthetic photograph set: median,
+// 90th percentile and worst in milliseconds of CPU time, and how many codes came back
+// exactly.
 #pragma once
 
 #include "engine/locate/CodeSearch.h"
@@ -53,6 +54,7 @@ void TimePerPhotograph(benchmark::State& state, const std::vector<testing::Photo
     state.counters["photos"] = static_cast<double>(photos.size());
     state.counters["codes_read"] = read;
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
     state.counters["worst_ms"] = ms.empty() ? 0 : ms.back();
 }
 

@@ -191,6 +191,79 @@ void PaintWall(const PhotoPlan& plan, Random& random, const InkCanvas& ink, std:
     }
 }
 
+// Box blur of the given radius, rows then columns, over the pixels inside the image.
+std::vector<double> BoxBlur(const std::vector<double>& gray, int width, int height, int radius) {
+    std::vector<double> rows(gray.size()), out(gray.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            int n = 0;
+            for (int xx = std::max(0, x - radius); xx <= std::min(width - 1, x + radius); ++xx, ++n)
+                sum += gray[y * width + xx];
+            rows[y * width + x] = sum / n;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            int n = 0;
+            for (int yy = std::max(0, y - radius); yy <= std::min(height - 1, y + radius); ++yy, ++n)
+                sum += rows[yy * width + x];
+            out[y * width + x] = sum / n;
+        }
+    return out;
+}
+
+// A ribbed wall in dim light with a diagonal shadow edge, blurred, then sensor noise.
+void PaintClutteredWall(const PhotoPlan& plan, Random& random, const InkCanvas& ink,
+                        std::vector<std::uint8_t>& pixels) {
+    const Clutter& k = plan.clutter;
+    const int wall = plan.lightInk ? random.Range(60, 90) : random.Range(150, 190);
+    const int inkLevel = plan.lightInk ? random.Range(205, 235) : random.Range(25, 55);
+    const double phase = random.Range(0, 100) / 10.0;
+    const int width = ink.Width();
+    const int height = ink.Height();
+    // The shadow's edge runs through a point of the wall at 20 to 70 degrees from the
+    // horizontal, rising or falling; the shadow lies on its lower side.
+    const double angle = random.Range(20, 70) * M_PI / 180.0 * (random.Next() % 2 ? 1 : -1);
+    const double cx = random.Range(width / 4, 3 * width / 4);
+    const double cy = random.Range(height / 4, 3 * height / 4);
+    const double nx = -std::sin(angle), ny = std::cos(angle);
+    std::vector<double> gray(width * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Ribs: a steep trapezoid wave, so each rib has two sharp vertical edges.
+            const double s = std::sin(2 * M_PI * x / k.ribPeriod + phase);
+            const double base = wall + 0.5 * k.ribContrast * std::clamp(4.0 * s, -1.0, 1.0);
+            const double a = ink.At(x, y);
+            const double side = std::clamp(((x - cx) * nx + (y - cy) * ny) / 2.0, -1.0, 1.0);
+            const double light = k.light / 100.0 * (1.0 - (1.0 - k.shadow / 100.0) * (side + 1) / 2);
+            gray[y * width + x] = (base * (1 - a) + inkLevel * a) * light;
+        }
+    }
+    const std::vector<double> blurred = BoxBlur(gray, width, height, k.blur);
+    pixels.assign(width * height, 0);
+    for (int i = 0; i < width * height; ++i) {
+        const double v = blurred[i] + k.noise * random.Normal();
+        pixels[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
+    }
+}
+
+const char* const Markings[] = {"MAX GROSS 30480 KG", "TARE 3750 KG",  "NET 26730 KG",
+                                "CU.CAP. 67.7 CU.M",  "MADE IN CHINA", "CSC SAFETY APPROVAL"};
+
+// A few lines of small markings anywhere on the photograph.
+void DrawMarkings(const PhotoPlan& plan, Random& random, InkCanvas& canvas) {
+    const int cap = random.Range(11, 17);
+    Face face(plan.font, cap);
+    if (!face.Ok()) return;
+    Layout small{face, canvas, cap, std::max(1, cap / 7)};
+    const int lines = random.Range(2, 5);
+    for (int i = 0; i < lines; ++i) {
+        const char* text = Markings[random.Next() % (sizeof Markings / sizeof Markings[0])];
+        small.Run(text, random.Range(10, canvas.Width() / 2), random.Range(10, canvas.Height() - 3 * cap));
+    }
+}
+
 } // namespace
 
 std::string MakeContainerCode(std::uint32_t seed) {
@@ -278,7 +351,12 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
         break;
     }
     }
-    PaintWall(plan, random, ink, photo.pixels);
+    if (plan.clutter.smallText) DrawMarkings(plan, random, ink);
+    if (plan.clutter.ribPeriod > 0) {
+        PaintClutteredWall(plan, random, ink, photo.pixels);
+    } else {
+        PaintWall(plan, random, ink, photo.pixels);
+    }
     return true;
 }
 
@@ -312,6 +390,56 @@ std::vector<PhotoPlan> StandardRearPhotoSet() {
             }
     for (int i = 0; i < 4; ++i, ++seed)
         set.push_back({seed, CodeLayout::None, i % 2 == 1, fonts[i % 2], 26, Camera::Rear});
+    return set;
+}
+
+std::vector<PhotoPlan> HardPhotoSet() {
+    std::vector<PhotoPlan> set;
+    const char* const fonts[] = {DejaVuSansBold, LiberationSansBold};
+    const CodeLayout layouts[] = {CodeLayout::OneLine, CodeLayout::OwnerOverSerial, CodeLayout::Vertical,
+                                  CodeLayout::None, CodeLayout::None};
+    const int periods[] = {10, 14, 18, 24, 32, 44};
+    const int contrasts[] = {40, 60, 80};
+    // Mostly moderate noise; the heaviest makes the lowest thresholds' edge maps clutter.
+    const int noises[] = {3, 4, 5, 3, 6, 4, 8};
+    std::uint32_t seed = 1001;
+    for (int i = 0; i < 70; ++i, ++seed) {
+        const CodeLayout layout = layouts[i % 5];
+        Clutter clutter;
+        clutter.ribPeriod = periods[i % 6];
+        clutter.ribContrast = contrasts[i % 3];
+        clutter.light = 34 + (i * 7) % 12;
+        clutter.shadow = 55 + (i * 11) % 30;
+        clutter.blur = 1 + i % 3;
+        clutter.noise = noises[i % 7];
+        clutter.smallText = layout == CodeLayout::None ? (i / 5) % 2 == 1 : i % 4 == 0;
+        const int cap = layout == CodeLayout::Vertical ? 34 + (i % 3) * 4 : 30 + (i % 4) * 4;
+        set.push_back({seed, layout, (i / 2) % 2 == 1, fonts[(i / 4) % 2], cap, Camera::Side, clutter});
+    }
+    return set;
+}
+
+std::vector<PhotoPlan> HardRearPhotoSet() {
+    std::vector<PhotoPlan> set;
+    const char* const fonts[] = {DejaVuSansBold, LiberationSansBold};
+    const int periods[] = {10, 14, 18, 24, 32, 44};
+    // The rear sweep starts at threshold 72 and keeps 40 below the strong-edge level:
+    // the light is just bright enough for the ribs and ink to lift that level past 112.
+    const int contrasts[] = {60, 90, 130};
+    const int noises[] = {4, 8, 12, 6, 10};
+    std::uint32_t seed = 2001;
+    for (int i = 0; i < 36; ++i, ++seed) {
+        const CodeLayout layout = i % 3 == 2 ? CodeLayout::None : CodeLayout::RearFace;
+        Clutter clutter;
+        clutter.ribPeriod = periods[i % 6];
+        clutter.ribContrast = contrasts[i % 3];
+        clutter.light = 85 + (i * 7) % 16;
+        clutter.shadow = 55 + (i * 11) % 30;
+        clutter.blur = i % 4 == 3 ? 2 : 1;
+        clutter.noise = noises[i % 5];
+        clutter.smallText = layout == CodeLayout::None ? (i / 3) % 2 == 1 : i % 4 == 0;
+        set.push_back({seed, layout, (i / 2) % 2 == 1, fonts[(i / 4) % 2], 20 + 2 * (i % 5), Camera::Rear, clutter});
+    }
     return set;
 }
 

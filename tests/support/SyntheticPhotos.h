@@ -38,6 +38,18 @@ enum class CodeLayout {
 
 enum class Camera { Side, Rear };
 
+// The hard walls: strong ribs, dim light, a diagonal shadow, heavy blur and noise.
+// A rib period of 0 draws the standard wall and ignores the rest.
+struct Clutter {
+    int ribPeriod = 0;      // pixels from rib to rib
+    int ribContrast = 0;    // gray levels between a rib's faces, before dimming
+    int light = 100;        // percent of full light
+    int shadow = 100;       // percent of the light left in the shadow; 100 for none
+    int blur = 1;           // radius of the box blur
+    int noise = 0;          // deviation of the sensor noise in gray levels
+    bool smallText = false; // markings in small characters that are no container code
+};
+
 struct PhotoPlan {
     std::uint32_t seed;
     CodeLayout layout;
@@ -45,6 +57,7 @@ struct PhotoPlan {
     const char* font; // path of a TrueType face
     int capHeight;    // character height in pixels
     Camera camera = Camera::Side;
+    Clutter clutter = {};
 };
 
 struct SyntheticPhoto {
@@ -68,6 +81,14 @@ std::vector<PhotoPlan> StandardPhotoSet();
 // The standard rear set: rear faces in both polarities and both faces at several
 // character heights, and a few photographs without a code.
 std::vector<PhotoPlan> StandardRearPhotoSet();
+
+// The hard sets: every photograph on a cluttered wall with ribs of several pitches and
+// contrasts, a diagonal shadow, heavy blur and noise, in light so dim that the
+// strong-edge level lies just above the lowest at which the sweep runs; a third or
+// more without a code (wall only, or small markings). Side photographs at the lowest
+// thresholds make the finders restart hundreds of times.
+std::vector<PhotoPlan> HardPhotoSet();
+std::vector<PhotoPlan> HardRearPhotoSet();
 
 // A valid code of a real owner, with its check digit, and a listed size type.
 std::string MakeContainerCode(std::uint32_t seed);

@@ -1,0 +1,68 @@
+// The recognizer against its recorded trace (tests/fixtures/trace): every finder's
+// lines and every read at every threshold step, and the result, photograph by
+// photograph for the standard and the hard sets. One test per photograph, so that
+// the slow hard photographs run in parallel.
+#include "engine/locate/CodeSearch.h"
+#include "engine/locate/FaceSearch.h"
+#include "tests/support/SearchTrace.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+using trace::PhotoSet;
+
+struct TracedPhoto {
+    PhotoSet set;
+    int index;
+};
+
+std::vector<TracedPhoto> PhotosOf(PhotoSet set) {
+    std::vector<TracedPhoto> photos;
+    const int n = static_cast<int>(trace::PlansOf(set).size());
+    for (int i = 0; i < n; ++i) photos.push_back({set, i});
+    return photos;
+}
+
+std::string NameOf(const ::testing::TestParamInfo<TracedPhoto>& info) {
+    return std::to_string(info.param.index);
+}
+
+class RecordedTrace : public ::testing::TestWithParam<TracedPhoto> {
+protected:
+    void SetUp() override {
+        SearchSteps = EngineSearchSteps();
+        FaceSteps = EngineFaceSteps();
+        FaceLineAssemblerOverride = nullptr;
+    }
+};
+
+TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
+    const auto [set, index] = GetParam();
+    const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
+    const std::vector<std::vector<std::string>> golden = trace::ReadGolden(path);
+    const std::vector<testing::PhotoPlan> plans = trace::PlansOf(set);
+    ASSERT_EQ(golden.size(), plans.size()) << path << " holds another set: record it again";
+
+    testing::SyntheticPhoto photo;
+    ASSERT_TRUE(testing::RenderPhoto(plans[index], photo)) << plans[index].font;
+    const std::vector<std::string> actual = trace::TracePhoto(index, plans[index], photo);
+    const std::vector<std::string>& expected = golden[index];
+    // The first line that differs names the photograph and the threshold step; the
+    // whole trace is printed by: search_trace_<geometry> print <set> <index>.
+    for (std::size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+        const std::string want = i < expected.size() ? expected[i] : "(nothing)";
+        const std::string got = i < actual.size() ? actual[i] : "(nothing)";
+        ASSERT_EQ(got, want) << trace::SetName(set) << " photograph " << index << ", line " << i
+                             << " of its record; result now: " << actual[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);
+INSTANTIATE_TEST_SUITE_P(Hard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Hard)), NameOf);
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY

@@ -1,0 +1,39 @@
+// A trace of what the recognizer of this build does on one synthetic photograph:
+// at every threshold step, the lines every finder handed over (their regions and
+// boxes) and what every reader read. Faster finders must leave it unchanged.
+//
+// The trace goes through the driver's step table (SearchSteps or FaceSteps), so the
+// engine itself carries no hook. A photograph's record is its result line and one
+// line per threshold step with counts and a 64-bit hash of the step's events; the
+// records of the standard and hard sets are kept in tests/fixtures/trace and
+// rewritten by the search_trace tool, which also prints a whole trace readably.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+#include "tests/support/SyntheticPhotos.h"
+
+#include <string>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY::trace {
+
+enum class PhotoSet { Standard, Hard };
+
+// "standard" or "hard".
+const char* SetName(PhotoSet set);
+// The photographs of the set in this build's geometry.
+std::vector<testing::PhotoPlan> PlansOf(PhotoSet set);
+// tests/fixtures/trace/<geometry>-<set>.txt under the source directory.
+std::string GoldenPath(const std::string& sourceDir, PhotoSet set);
+
+// Runs the recognizer on the photograph with the trace in place and returns the
+// photograph's record: a "photo" line, then one indented line per threshold step.
+// detail, when given, receives every finder's lines and every read in full.
+std::vector<std::string> TracePhoto(int index, const testing::PhotoPlan& plan, const testing::SyntheticPhoto& photo,
+                                    std::string* detail = nullptr);
+
+// The records of a golden file, one per photograph in file order; empty when the
+// file cannot be read.
+std::vector<std::vector<std::string>> ReadGolden(const std::string& path);
+
+} // namespace qenta::QENTA_GEOMETRY::trace
