@@ -22,12 +22,6 @@ std::int16_t SegmentCount;
 
 namespace {
 
-// Pixels outside the image read as blank.
-bool Ink(int row, int col) {
-    if (row < 0 || row >= ImageHeight || col < 0 || col >= ImageWidth) return false;
-    return BWBuf[row][col] != 0;
-}
-
 void AppendBand(int start, int end) {
     BandList[BandCount] = {static_cast<std::int16_t>(start), static_cast<std::int16_t>(end)};
     if (BandCount < MaxBands) ++BandCount;
@@ -168,11 +162,9 @@ bool SameRegion(const Region& a, const Region& b) {
 }
 
 // A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
-// after an edge run ended.
-void MeasureRowStrokes(int r, const Region& g) {
-    StrokeCounts[r] = 0;
+// after an edge run ended. The scan of a row starts at column c.
+void MeasureRowStrokes(int r, int c, const Region& g) {
     const std::uint8_t* row = BWBuf[r];
-    int c = g.left;
     while (c < g.right) {
         if (row[c] == 0 || row[c + 1] != 0) {
             ++c;
@@ -186,31 +178,46 @@ void MeasureRowStrokes(int r, const Region& g) {
 }
 
 // A column needs two blank pixels below the end of an edge run where a row needs one.
-void MeasureColumnStrokes(int c, const Region& g) {
-    StrokeCounts[c] = 0;
-    int r = g.top;
+void MeasureColumnStrokes(int c, int r, const Region& g) {
+    auto ink = [c](int row) { return row < ImageHeight && BWBuf[row][c] != 0; };
     while (r < g.bottom) {
-        if (!Ink(r, c) || Ink(r + 1, c) || Ink(r + 2, c)) {
+        if (!ink(r) || ink(r + 1) || ink(r + 2)) {
             ++r;
             continue;
         }
         int next = r + 1;
-        while (next < g.bottom && !(Ink(next, c) && Ink(next + 1, c))) ++next;
+        while (next < g.bottom && !(ink(next) && ink(next + 1))) ++next;
         if (next - r - 1 < MaxStrokeGap) AppendStroke(c, next);
         r = next + 2;
     }
 }
 
-// Rows (columns) whose pixels did not change since the last search of the same
-// region keep their strokes, which are still in StrokePositions.
+// A scan that appended a stroke at p had read nothing beyond p + 1 and goes on at
+// p + 2. After an erasure from position `erased` on, the strokes before it stay and
+// the scan goes on after the last of them; the answer is where.
+int KeepStrokesBefore(int index, int erased, int start) {
+    int kept = 0;
+    while (kept < MeasuredCounts[index] && StrokePositions[index][kept] + 1 < erased) ++kept;
+    StrokeCounts[index] = static_cast<std::int16_t>(kept);
+    return kept > 0 ? StrokePositions[index][kept - 1] + 2 : start;
+}
+
+// Rows (columns) of the last search of the same region in which the extraction
+// since erased nothing keep their strokes, which are still in StrokePositions.
 void MeasureRows(const Region& g, bool again) {
     const bool reuse = again && MeasuredLines == Measured::Rows && SameRegion(MeasuredRegion, g);
     for (int r = g.top; r <= g.bottom; ++r) {
-        if (reuse && !ErasedByLastExtraction(r, g.left, r, g.right + 1)) {
+        int from = g.left;
+        int first = 0, last = 0;
+        if (!reuse) {
+            StrokeCounts[r] = 0;
+        } else if (!ErasedInRow(r, first, last) || first > g.right) {
             StrokeCounts[r] = MeasuredCounts[r];
             continue;
+        } else {
+            from = KeepStrokesBefore(r, first, g.left);
         }
-        MeasureRowStrokes(r, g);
+        MeasureRowStrokes(r, from, g);
         MeasuredCounts[r] = StrokeCounts[r];
     }
     MeasuredLines = Measured::Rows;
@@ -220,11 +227,17 @@ void MeasureRows(const Region& g, bool again) {
 void MeasureColumns(const Region& g, bool again) {
     const bool reuse = again && MeasuredLines == Measured::Columns && SameRegion(MeasuredRegion, g);
     for (int c = g.left; c <= g.right; ++c) {
-        if (reuse && !ErasedByLastExtraction(g.top, c, g.bottom + 2, c)) {
+        int from = g.top;
+        int first = 0, last = 0;
+        if (!reuse) {
+            StrokeCounts[c] = 0;
+        } else if (!ErasedInColumn(c, first, last) || first > g.bottom + 1) {
             StrokeCounts[c] = MeasuredCounts[c];
             continue;
+        } else {
+            from = KeepStrokesBefore(c, first, g.top);
         }
-        MeasureColumnStrokes(c, g);
+        MeasureColumnStrokes(c, from, g);
         MeasuredCounts[c] = StrokeCounts[c];
     }
     MeasuredLines = Measured::Columns;

@@ -234,6 +234,8 @@ int JournalOrientation;
 // The journal's run started on BWBuf equal to BWWorkBuf and stopped at a full table.
 bool JournalUsable;
 
+constexpr int ErasedBlockShift = 4;
+
 // 16-column blocks per row of BWWorkBuf erased by the steps of the current run that
 // were run for real; at the next run they are the pixels its map lacks.
 struct BlockMask {
@@ -251,14 +253,38 @@ void ClearMask(BlockMask& m) {
 }
 
 std::uint64_t BlockBits(int left, int right) {
-    const int first = left >> CellShift, last = right >> CellShift;
+    const int first = left >> ErasedBlockShift, last = right >> ErasedBlockShift;
     const std::uint64_t upTo = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
     return upTo & ~((std::uint64_t{1} << first) - 1);
 }
 
+// The same erasures by row and by column: the first and last column (row) erased.
+std::int16_t ErasedRowFirst[ImageHeight], ErasedRowLast[ImageHeight];
+std::int16_t ErasedColFirst[ImageWidth], ErasedColLast[ImageWidth];
+
+void ForgetErasures() {
+    ClearMask(Erased);
+    for (int r = 0; r < ImageHeight; ++r) {
+        ErasedRowFirst[r] = ImageWidth;
+        ErasedRowLast[r] = -1;
+    }
+    for (int c = 0; c < ImageWidth; ++c) {
+        ErasedColFirst[c] = ImageHeight;
+        ErasedColLast[c] = -1;
+    }
+}
+
 void NoteErased(int top, int left, int bottom, int right) {
     const std::uint64_t bits = BlockBits(left, right);
-    for (int r = top; r <= bottom; ++r) Erased.rows[r] |= bits;
+    for (int r = top; r <= bottom; ++r) {
+        Erased.rows[r] |= bits;
+        ErasedRowFirst[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
+        ErasedRowLast[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
+    }
+    for (int c = left; c <= right; ++c) {
+        ErasedColFirst[c] = static_cast<std::int16_t>(Min(ErasedColFirst[c], top));
+        ErasedColLast[c] = static_cast<std::int16_t>(Max(ErasedColLast[c], bottom));
+    }
     Erased.top = Min(Erased.top, top);
     Erased.bottom = Max(Erased.bottom, bottom);
 }
@@ -601,8 +627,18 @@ int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
     return RunScan(scan, 0);
 }
 
-bool ErasedByLastExtraction(int top, int left, int bottom, int right) {
-    return Touches(Erased, MakeBox(left, top, right, bottom));
+bool ErasedInRow(int row, int& first, int& last) {
+    if (row < 0 || row >= ImageHeight || ErasedRowFirst[row] > ErasedRowLast[row]) return false;
+    first = ErasedRowFirst[row];
+    last = ErasedRowLast[row];
+    return true;
+}
+
+bool ErasedInColumn(int col, int& first, int& last) {
+    if (col < 0 || col >= ImageWidth || ErasedColFirst[col] > ErasedColLast[col]) return false;
+    first = ErasedColFirst[col];
+    last = ErasedColLast[col];
+    return true;
 }
 
 int ExtractLineBlobs(int orientation, bool resume) {
@@ -614,7 +650,7 @@ int ExtractLineBlobs(int orientation, bool resume) {
         Changed.top = Erased.top;
         Changed.bottom = Erased.bottom;
     }
-    ClearMask(Erased);
+    ForgetErasures();
 
     int first = 0;
     Scan scan{};

@@ -71,9 +71,10 @@ int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
 // and that since then BWBuf was only loaded from BWWorkBuf: what that call did
 // before it could meet a pixel erased since is then not done again.
 int ExtractLineBlobs(int orientation, bool resume);
-// True when the last ExtractLineBlobs erased a pixel of BWWorkBuf in the rectangle
-// (or near it: erasures are noted by 16-column blocks of a row).
-bool ErasedByLastExtraction(int top, int left, int bottom, int right);
+// Where the last ExtractLineBlobs erased pixels of BWWorkBuf: false when it erased
+// none in the row (column), else the first and last column (row) of its erasures there.
+bool ErasedInRow(int row, int& first, int& last);
+bool ErasedInColumn(int col, int& first, int& last);
 // Clears BWWorkBuf over the rectangle (ERASE_RECTANGLE) or inside the traced blob
 // (ERASE_TRACED_BLOB, by the trace marks of BWBuf).
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode);

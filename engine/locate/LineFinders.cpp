@@ -55,16 +55,39 @@ void AddHorizontalCandidates(int left, int right, int profileGap) {
     }
 }
 
-void AddVerticalCandidates(int top, int bottom) {
+// The row sums of the last vertical candidates, band by band: a pass after a full
+// blob table sums again only the rows in which that extraction erased.
+std::int16_t BandRowSums[BandListCapacity][ImageHeight];
+Band SummedBands[BandListCapacity];
+int SummedBandCount = -1;
+int SummedTop, SummedBottom;
+
+bool SameBandsSummed(int top, int bottom) {
+    if (SummedBandCount != BandCount || SummedTop != top || SummedBottom != bottom) return false;
+    for (int b = 0; b < BandCount; ++b)
+        if (SummedBands[b].start != BandList[b].start || SummedBands[b].end != BandList[b].end) return false;
+    return true;
+}
+
+void AddVerticalCandidates(int top, int bottom, bool again) {
+    const bool reuse = again && SameBandsSummed(top, bottom);
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
+        SummedBands[b] = band;
+        const int left = band.start < 0 ? 0 : band.start;
+        const int right = band.end < ImageWidth ? band.end : ImageWidth - 1;
         for (int r = 0; r < ImageHeight; ++r) ProfileA[r] = 0;
         for (int r = top; r <= bottom; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
+            int first = 0, last = 0;
+            if (reuse && !(ErasedInRow(r, first, last) && first <= right && last >= left)) {
+                ProfileA[r] = BandRowSums[b][r];
+                continue;
+            }
             int sum = 0;
-            for (int c = band.start; c <= band.end; ++c)
-                if (c >= 0 && c < ImageWidth) sum += BWBuf[r][c];
+            for (int c = left; c <= right; ++c) sum += BWBuf[r][c];
             ProfileA[r] = static_cast<std::int16_t>(sum);
+            BandRowSums[b][r] = ProfileA[r];
         }
         SplitProfileSegments(ProfileA, top, bottom);
         if (SegmentCount == 0) continue;
@@ -83,6 +106,9 @@ void AddVerticalCandidates(int top, int bottom) {
         if (regionBottom > bottom) regionBottom = bottom;
         AddCandidate(band.start, regionTop, band.end, regionBottom);
     }
+    SummedBandCount = BandCount;
+    SummedTop = top;
+    SummedBottom = bottom;
 }
 
 // A wide line made of a regular group of text and, after a wide gap, the code:
@@ -196,7 +222,7 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
     for (int pass = 0; pass < maxPasses; ++pass) {
         LineCount = 0;
         if (kind.vertical) {
-            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight));
+            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), resume);
         } else {
             AddHorizontalCandidates(PointCol(topLeft), PointCol(bottomRight),
                                     kind.sizeType ? SizeTypeProfileGap : CodeLineProfileGap);
