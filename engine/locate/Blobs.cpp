@@ -374,7 +374,11 @@ struct Scan {
     Box box;      // of the blob in hand
 };
 
+// Blobs handled since the count was last set to 0.
+int HandledBlobs;
+
 BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
+    ++HandledBlobs;
     const int traced = TraceContour(row, col, direction);
     const Box box = PointListBounds();
     scan.box = box;
@@ -561,19 +565,30 @@ bool EdgeMapsAgree() {
     return differ == 0;
 }
 
-bool SameCandidates(int orientation) {
-    if (orientation != JournalOrientation || LineCount != JournalCandidates) return false;
-    for (int j = 0; j < LineCount; ++j)
-        if (!SameBox(LineTable[j].region, JournalRegions[j])) return false;
-    return true;
+// How many candidates from the first on have the regions of the journal's.
+int SameCandidates(int orientation) {
+    if (orientation != JournalOrientation) return 0;
+    int same = 0;
+    while (same < LineCount && same < JournalCandidates && SameBox(LineTable[same].region, JournalRegions[same]))
+        ++same;
+    return same;
 }
 
-// The first step of the journal that reads a pixel the map has lost since; the last
-// step is always run again.
-int FirstChangedStep() {
-    for (int i = 0; i + 1 < JournalCount; ++i)
-        if (Touches(Changed, Journal[i].scanRect) || Touches(Changed, Journal[i].blobRect)) return i;
-    return JournalCount - 1;
+bool HasBlob(const JournalStep& step) {
+    return step.blobRect.left <= step.blobRect.right;
+}
+
+// The step of the first `candidates` candidates from which the run goes on for real:
+// the first that reads a pixel the map has lost since, else their last step with a
+// blob; -1 when there is none.
+int FirstChangedStep(int candidates) {
+    int lastBlob = -1;
+    for (int i = 0; i < JournalCount && Journal[i].candidate < candidates; ++i) {
+        const JournalStep& step = Journal[i];
+        if (Touches(Changed, step.scanRect) || Touches(Changed, step.blobRect)) return i;
+        if (HasBlob(step)) lastBlob = i;
+    }
+    return lastBlob;
 }
 
 void CloseRecord(CandidateLine& rec, int firstBlob) {
@@ -642,10 +657,10 @@ bool ErasedInColumn(int col, int& first, int& last) {
 }
 
 int ExtractLineBlobs(int orientation, bool resume) {
-    const bool reuse = resume && JournalUsable && JournalCount > 0 && SameCandidates(orientation);
+    const int same = resume && JournalUsable ? SameCandidates(orientation) : 0;
     JournalUsable = false;
     ClearMask(Changed);
-    if (reuse) {
+    if (same > 0) {
         for (int r = Erased.top; r <= Erased.bottom; ++r) Changed.rows[r] = Erased.rows[r];
         Changed.top = Erased.top;
         Changed.bottom = Erased.bottom;
@@ -656,8 +671,12 @@ int ExtractLineBlobs(int orientation, bool resume) {
     Scan scan{};
     bool resumed = false;
     int resumeOuter = 0, resumeInner = 0;
-    if (reuse) {
-        const int e = FirstChangedStep();
+    // The size of the last blob taken from the journal, which the extraction leaves
+    // in GlyphRows and GlyphCols when it handles no other.
+    int lastHeight = -1, lastWidth = -1;
+    HandledBlobs = 0;
+    const int e = same > 0 ? FirstChangedStep(same) : -1;
+    if (e >= 0) {
         const JournalStep step = Journal[e];
         first = step.candidate;
         for (int j = 0; j < first; ++j) {
@@ -679,6 +698,11 @@ int ExtractLineBlobs(int orientation, bool resume) {
         resumed = true;
         resumeOuter = step.outer;
         resumeInner = step.inner;
+        for (int i = e - 1; i >= 0 && lastHeight < 0; --i) {
+            if (!HasBlob(Journal[i])) continue;
+            lastHeight = Journal[i].blobRect.bottom - Journal[i].blobRect.top - 1;
+            lastWidth = Journal[i].blobRect.right - Journal[i].blobRect.left - 1;
+        }
     } else {
         TraceMarksOnly = EdgeMapsAgree();
         Recording = TraceMarksOnly;
@@ -715,6 +739,10 @@ int ExtractLineBlobs(int orientation, bool resume) {
         }
         CloseRecord(rec, JournalFirstBlob[j]);
         JournalEndBlob[j] = BlobCount;
+    }
+    if (HandledBlobs == 0 && lastHeight >= 0) {
+        GlyphRows = static_cast<std::int16_t>(lastHeight);
+        GlyphCols = static_cast<std::int16_t>(lastWidth);
     }
     TraceMarksOnly = false;
     Recording = false;
