@@ -211,8 +211,12 @@ struct JournalStep {
     std::int16_t firstCol;
     std::int16_t blobCount;
     std::int32_t clearedBegin; // ClearedPixels written before the step
+    std::int32_t erasedBegin;  // ErasedSpans written before the step
     Box scanRect;              // pixels the scan read, with their neighbours
     Box blobRect;              // the blob's box grown by one; empty for the end of a region
+    // The blob was cleared from its own marks: it read no pixel farther than one from
+    // those it cleared, which the journal holds.
+    bool nearCleared;
 };
 
 constexpr int JournalCapacity = 65536;
@@ -233,6 +237,13 @@ int JournalCandidates;
 int JournalOrientation;
 // The journal's run started on BWBuf equal to BWWorkBuf and stopped at a full table.
 bool JournalUsable;
+// The map the journal's run started on, kept after a long run whose every cleared
+// pixel is in the journal: any later run over the same candidates compares its map
+// with it, whatever changed the map in between (a retry, a restart after an
+// assembly stopped the pass).
+std::uint8_t RunStartMap[ImageHeight][ImageWidth];
+bool RunStartMapKept;
+constexpr int MinStepsToKeepMap = 64;
 
 constexpr int ErasedBlockShift = 4;
 
@@ -240,6 +251,8 @@ constexpr int ErasedBlockShift = 4;
 // were run for real; at the next run they are the pixels its map lacks.
 struct BlockMask {
     std::uint64_t rows[ImageHeight];
+    std::int16_t first[ImageHeight]; // the first and last column marked in a row with a block set
+    std::int16_t last[ImageHeight];
     int top = ImageHeight;
     int bottom = -1;
 };
@@ -250,6 +263,11 @@ void ClearMask(BlockMask& m) {
     for (int r = m.top; r <= m.bottom; ++r) m.rows[r] = 0;
     m.top = ImageHeight;
     m.bottom = -1;
+}
+
+Box MakeBox(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(bottom)};
 }
 
 std::uint64_t BlockBits(int left, int right) {
@@ -278,6 +296,8 @@ void NoteErased(int top, int left, int bottom, int right) {
     const std::uint64_t bits = BlockBits(left, right);
     for (int r = top; r <= bottom; ++r) {
         Erased.rows[r] |= bits;
+        Erased.first[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
+        Erased.last[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
         ErasedRowFirst[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
         ErasedRowLast[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
     }
@@ -295,8 +315,42 @@ bool Touches(const BlockMask& m, const Box& b) {
     if (top > bottom || left > right) return false;
     const std::uint64_t bits = BlockBits(left, right);
     for (int r = top; r <= bottom; ++r)
-        if ((m.rows[r] & bits) != 0) return true;
+        if ((m.rows[r] & bits) != 0 && m.first[r] <= right && m.last[r] >= left) return true;
     return false;
+}
+
+// Whether a pixel next to one of the pixels touches the mask.
+bool TouchesAround(const BlockMask& m, const std::int32_t* pixels, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
+        if (r + 1 < m.top || r - 1 > m.bottom) continue;
+        if (Touches(m, MakeBox(c - 1, r - 1, c + 1, r + 1))) return true;
+    }
+    return false;
+}
+
+// The rectangles the steps erased from BWWorkBuf, in order.
+constexpr int ErasedSpanCapacity = 262144;
+Box ErasedSpans[ErasedSpanCapacity];
+int ErasedSpanCount;
+
+void NoteErasedSpan(int top, int left, int bottom, int right) {
+    NoteErased(top, left, bottom, right);
+    if (!Recording) return;
+    if (ErasedSpanCount == ErasedSpanCapacity) {
+        Recording = false;
+        return;
+    }
+    ErasedSpans[ErasedSpanCount++] = MakeBox(left, top, right, bottom);
+}
+
+void RepeatErasures(int count) {
+    for (int i = 0; i < count; ++i) {
+        const Box& b = ErasedSpans[i];
+        NoteErased(b.top, b.left, b.bottom, b.right);
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int c = b.left; c <= b.right; ++c) BWWorkBuf[r][c] = 0;
+    }
 }
 
 void NoteCleared(int row, int col) {
@@ -336,9 +390,13 @@ bool GrowFromTrace(const Box& box) {
     return !full;
 }
 
+// The blob in hand was cleared from its own marks.
+bool ClearedFromMarks;
+
 // ClearTracedComponent over the blob's box.
 void ClearTracedBlob(const Box& box) {
     if (TraceMarksOnly && GrowFromTrace(box)) {
+        ClearedFromMarks = true;
         for (int k = 0; k < PointList.count; ++k) {
             const int r = PointList.rows[k], c = PointList.cols[k];
             if (BWBuf[r][c] <= 1) continue;
@@ -379,6 +437,7 @@ int HandledBlobs;
 
 BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     ++HandledBlobs;
+    ClearedFromMarks = false;
     const int traced = TraceContour(row, col, direction);
     const Box box = PointListBounds();
     scan.box = box;
@@ -447,11 +506,6 @@ Box GrownBox(const Box& b) {
             static_cast<std::int16_t>(b.right + 1), static_cast<std::int16_t>(b.bottom + 1)};
 }
 
-Box MakeBox(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-            static_cast<std::int16_t>(bottom)};
-}
-
 void BeginStep(const Scan& scan, int candidate, int outer, int inner) {
     if (!Recording) return;
     if (JournalCount == JournalCapacity) {
@@ -466,6 +520,7 @@ void BeginStep(const Scan& scan, int candidate, int outer, int inner) {
     s.firstCol = static_cast<std::int16_t>(scan.firstCol);
     s.blobCount = BlobCount;
     s.clearedBegin = ClearedCount;
+    s.erasedBegin = ErasedSpanCount;
 }
 
 // The step begun last ends with the scan at (outer, inner), with a blob or at the
@@ -482,6 +537,7 @@ void EndStep(const Scan& scan, int outer, int inner, bool blob) {
                                       : MakeBox(s.outer - 1, g.top - 1, outer + 1, g.bottom + 1);
     }
     s.blobRect = blob ? GrownBox(scan.box) : MakeBox(1, 1, 0, 0);
+    s.nearCleared = blob && ClearedFromMarks;
     ++JournalCount;
 }
 
@@ -565,6 +621,39 @@ bool EdgeMapsAgree() {
     return differ == 0;
 }
 
+void KeepRunStartMap() {
+    std::memcpy(RunStartMap, BWBuf, sizeof RunStartMap);
+    std::uint8_t* map = &RunStartMap[0][0];
+    for (int i = 0; i < ClearedCount; ++i) map[ClearedPixels[i]] = 1;
+    // The marks a stopped run leaves are those of its last trace.
+    for (int k = 0; k < PointList.count; ++k) {
+        std::uint8_t& p = RunStartMap[PointList.rows[k]][PointList.cols[k]];
+        if (p > 1) p = 1;
+    }
+    RunStartMapKept = true;
+}
+
+// Changed: the 16-column blocks in which BWBuf differs from the kept map.
+void CompareWithRunStartMap() {
+    for (int r = 0; r < ImageHeight; ++r) {
+        if (std::memcmp(RunStartMap[r], BWBuf[r], ImageWidth) == 0) continue;
+        std::uint64_t bits = 0;
+        for (int b = 0; b << ErasedBlockShift < ImageWidth; ++b) {
+            const int c = b << ErasedBlockShift;
+            const int n = Min(1 << ErasedBlockShift, ImageWidth - c);
+            if (std::memcmp(RunStartMap[r] + c, BWBuf[r] + c, n) != 0) bits |= std::uint64_t{1} << b;
+        }
+        int first = 0, last = ImageWidth - 1;
+        while (RunStartMap[r][first] == BWBuf[r][first]) ++first;
+        while (RunStartMap[r][last] == BWBuf[r][last]) --last;
+        Changed.rows[r] = bits;
+        Changed.first[r] = static_cast<std::int16_t>(first);
+        Changed.last[r] = static_cast<std::int16_t>(last);
+        Changed.top = Min(Changed.top, r);
+        Changed.bottom = Max(Changed.bottom, r);
+    }
+}
+
 // How many candidates from the first on have the regions of the journal's.
 int SameCandidates(int orientation) {
     if (orientation != JournalOrientation) return 0;
@@ -585,7 +674,12 @@ int FirstChangedStep(int candidates) {
     int lastBlob = -1;
     for (int i = 0; i < JournalCount && Journal[i].candidate < candidates; ++i) {
         const JournalStep& step = Journal[i];
-        if (Touches(Changed, step.scanRect) || Touches(Changed, step.blobRect)) return i;
+        if (Touches(Changed, step.scanRect)) return i;
+        if (Touches(Changed, step.blobRect)) {
+            if (!step.nearCleared) return i;
+            const int end = i + 1 < JournalCount ? Journal[i + 1].clearedBegin : ClearedCount;
+            if (TouchesAround(Changed, ClearedPixels + step.clearedBegin, end - step.clearedBegin)) return i;
+        }
         if (HasBlob(step)) lastBlob = i;
     }
     return lastBlob;
@@ -657,14 +751,25 @@ bool ErasedInColumn(int col, int& first, int& last) {
 }
 
 int ExtractLineBlobs(int orientation, bool resume) {
-    const int same = resume && JournalUsable ? SameCandidates(orientation) : 0;
+    // What the map lost since the journal's run: its own erasures after a full table,
+    // else whatever differs from the map that run started on.
+    const bool fromErasures = resume && JournalUsable;
+    const bool clean = fromErasures || EdgeMapsAgree();
+    const bool fromMap = !fromErasures && clean && RunStartMapKept;
+    const int same = fromErasures || fromMap ? SameCandidates(orientation) : 0;
     JournalUsable = false;
     ClearMask(Changed);
-    if (same > 0) {
-        for (int r = Erased.top; r <= Erased.bottom; ++r) Changed.rows[r] = Erased.rows[r];
+    if (same > 0 && fromErasures) {
+        for (int r = Erased.top; r <= Erased.bottom; ++r) {
+            Changed.rows[r] = Erased.rows[r];
+            Changed.first[r] = Erased.first[r];
+            Changed.last[r] = Erased.last[r];
+        }
         Changed.top = Erased.top;
         Changed.bottom = Erased.bottom;
     }
+    if (same > 0 && fromMap) CompareWithRunStartMap();
+    RunStartMapKept = false;
     ForgetErasures();
 
     int first = 0;
@@ -688,6 +793,10 @@ int ExtractLineBlobs(int orientation, bool resume) {
         BlobCount = step.blobCount;
         JournalCount = e;
         ClearedCount = step.clearedBegin;
+        // An assembly may have set erased pixels of BWWorkBuf again since; the steps
+        // taken from the journal erase them as they did.
+        if (fromMap) RepeatErasures(step.erasedBegin);
+        ErasedSpanCount = step.erasedBegin;
         const Box region = LineTable[first].region;
         scan = StartScan(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), orientation, 1);
         scan.rowLimit = step.rowLimit;
@@ -704,10 +813,11 @@ int ExtractLineBlobs(int orientation, bool resume) {
             lastWidth = Journal[i].blobRect.right - Journal[i].blobRect.left - 1;
         }
     } else {
-        TraceMarksOnly = EdgeMapsAgree();
+        TraceMarksOnly = clean;
         Recording = TraceMarksOnly;
         JournalCount = 0;
         ClearedCount = 0;
+        ErasedSpanCount = 0;
         BlobCount = 0;
         SyncBlobIndex();
     }
@@ -740,6 +850,7 @@ int ExtractLineBlobs(int orientation, bool resume) {
         CloseRecord(rec, JournalFirstBlob[j]);
         JournalEndBlob[j] = BlobCount;
     }
+    if (TraceMarksOnly && Recording && JournalCount >= MinStepsToKeepMap) KeepRunStartMap();
     if (HandledBlobs == 0 && lastHeight >= 0) {
         GlyphRows = static_cast<std::int16_t>(lastHeight);
         GlyphCols = static_cast<std::int16_t>(lastWidth);
@@ -756,7 +867,8 @@ int ExtractLineBlobs(int orientation, bool resume) {
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (mode == ERASE_RECTANGLE) {
-        if (TrackingErasures && g.top <= g.bottom && g.left <= g.right) NoteErased(g.top, g.left, g.bottom, g.right);
+        if (TrackingErasures && g.top <= g.bottom && g.left <= g.right)
+            NoteErasedSpan(g.top, g.left, g.bottom, g.right);
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
@@ -770,7 +882,7 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
                 last = r;
             }
             if (first < 0) continue;
-            if (TrackingErasures) NoteErased(first, c, last, c);
+            if (TrackingErasures) NoteErasedSpan(first, c, last, c);
             for (int r = first; r <= last; ++r) BWWorkBuf[r][c] = 0;
         }
     } else {
@@ -782,7 +894,7 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
                 last = c;
             }
             if (first < 0) continue;
-            if (TrackingErasures) NoteErased(r, first, r, last);
+            if (TrackingErasures) NoteErasedSpan(r, first, r, last);
             for (int c = first; c <= last; ++c) BWWorkBuf[r][c] = 0;
         }
     }
