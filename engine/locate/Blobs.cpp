@@ -237,8 +237,8 @@ int JournalCandidates;
 int JournalOrientation;
 // The journal's run started on BWBuf equal to BWWorkBuf and stopped at a full table.
 bool JournalUsable;
-// The map the journal's run started on, kept after a long run whose every cleared
-// pixel is in the journal: any later run over the same candidates compares its map
+// The map the journal's run started on, kept after a long run that ended and whose
+// every cleared pixel is in the journal: any later run over the same candidates compares its map
 // with it, whatever changed the map in between (a retry, a restart after an
 // assembly stopped the pass).
 std::uint8_t RunStartMap[ImageHeight][ImageWidth];
@@ -850,7 +850,8 @@ int ExtractLineBlobs(int orientation, bool resume) {
         CloseRecord(rec, JournalFirstBlob[j]);
         JournalEndBlob[j] = BlobCount;
     }
-    if (TraceMarksOnly && Recording && JournalCount >= MinStepsToKeepMap) KeepRunStartMap();
+    // A run stopped at a full table is followed by its own erasures alone.
+    if (result == 0 && TraceMarksOnly && Recording && JournalCount >= MinStepsToKeepMap) KeepRunStartMap();
     if (HandledBlobs == 0 && lastHeight >= 0) {
         GlyphRows = static_cast<std::int16_t>(lastHeight);
         GlyphCols = static_cast<std::int16_t>(lastWidth);

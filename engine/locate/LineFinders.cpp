@@ -120,12 +120,11 @@ bool EraseLeadingGroups() {
         const int c0 = region.left + CandidateLeadIn;
         const int c1 = region.right;
         for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
-        for (int c = c0; c <= c1; ++c) {
-            if (c < 0 || c >= ImageWidth) continue;
-            int sum = 0;
-            for (int r = region.top; r <= region.bottom; ++r)
-                if (r >= 0 && r < ImageHeight) sum += BWBuf[r][c];
-            ProfileA[c] = static_cast<std::int16_t>(sum);
+        // Summed row by row, which reads the map in order.
+        const int first = c0 < 0 ? 0 : c0, last = c1 < ImageWidth ? c1 : ImageWidth - 1;
+        for (int r = region.top; r <= region.bottom; ++r) {
+            if (r < 0 || r >= ImageHeight) continue;
+            for (int c = first; c <= last; ++c) ProfileA[c] = static_cast<std::int16_t>(ProfileA[c] + BWBuf[r][c]);
         }
         SplitProfileSegments(ProfileA, c0, c1);
         if (!(SegmentCount > WideLineMinRuns && c1 - c0 > WideLineSpan)) continue;
