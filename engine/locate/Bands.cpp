@@ -204,73 +204,58 @@ int KeepStrokesBefore(int index, int erased, int start) {
 
 // Rows (columns) of the last search of the same region in which the extraction
 // since erased nothing keep their strokes, which are still in StrokePositions.
-void MeasureRows(const Region& g, bool again) {
-    const bool reuse = again && MeasuredLines == Measured::Rows && SameRegion(MeasuredRegion, g);
-    for (int r = g.top; r <= g.bottom; ++r) {
-        int from = g.left;
+void MeasureLines(const Region& g, bool again, Measured kind) {
+    const bool rows = kind == Measured::Rows;
+    const bool reuse = again && MeasuredLines == kind && SameRegion(MeasuredRegion, g);
+    // The last position a scan reads: a column scan looks two rows ahead.
+    const int lastRead = rows ? g.right : g.bottom + 1;
+    for (int i = rows ? g.top : g.left; i <= (rows ? g.bottom : g.right); ++i) {
+        int from = rows ? g.left : g.top;
         int first = 0, last = 0;
+        const bool erased = reuse && (rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last));
         if (!reuse) {
-            StrokeCounts[r] = 0;
-        } else if (!ErasedInRow(r, first, last) || first > g.right) {
-            StrokeCounts[r] = MeasuredCounts[r];
+            StrokeCounts[i] = 0;
+        } else if (!erased || first > lastRead) {
+            StrokeCounts[i] = MeasuredCounts[i];
             continue;
         } else {
-            from = KeepStrokesBefore(r, first, g.left);
+            from = KeepStrokesBefore(i, first, from);
         }
-        MeasureRowStrokes(r, from, g);
-        MeasuredCounts[r] = StrokeCounts[r];
+        if (rows)
+            MeasureRowStrokes(i, from, g);
+        else
+            MeasureColumnStrokes(i, from, g);
+        MeasuredCounts[i] = StrokeCounts[i];
     }
-    MeasuredLines = Measured::Rows;
-    MeasuredRegion = g;
-}
-
-void MeasureColumns(const Region& g, bool again) {
-    const bool reuse = again && MeasuredLines == Measured::Columns && SameRegion(MeasuredRegion, g);
-    for (int c = g.left; c <= g.right; ++c) {
-        int from = g.top;
-        int first = 0, last = 0;
-        if (!reuse) {
-            StrokeCounts[c] = 0;
-        } else if (!ErasedInColumn(c, first, last) || first > g.bottom + 1) {
-            StrokeCounts[c] = MeasuredCounts[c];
-            continue;
-        } else {
-            from = KeepStrokesBefore(c, first, g.top);
-        }
-        MeasureColumnStrokes(c, from, g);
-        MeasuredCounts[c] = StrokeCounts[c];
-    }
-    MeasuredLines = Measured::Columns;
+    MeasuredLines = kind;
     MeasuredRegion = g;
 }
 
 int CutRowBands(const Region& g);
 int CutColumnBands(const Region& g);
 
+int FindBands(PackedPoint topLeft, PackedPoint bottomRight, bool again, Measured kind) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    MeasureLines(g, again, kind);
+    return kind == Measured::Rows ? CutRowBands(g) : CutColumnBands(g);
+}
+
 } // namespace
 
 int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    MeasureRows(g, false);
-    return CutRowBands(g);
+    return FindBands(topLeft, bottomRight, false, Measured::Rows);
 }
 
 int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    MeasureRows(g, true);
-    return CutRowBands(g);
+    return FindBands(topLeft, bottomRight, true, Measured::Rows);
 }
 
 int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    MeasureColumns(g, false);
-    return CutColumnBands(g);
+    return FindBands(topLeft, bottomRight, false, Measured::Columns);
 }
 
 int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    MeasureColumns(g, true);
-    return CutColumnBands(g);
+    return FindBands(topLeft, bottomRight, true, Measured::Columns);
 }
 
 namespace {

@@ -541,61 +541,41 @@ void EndStep(const Scan& scan, int outer, int inner, bool blob) {
     ++JournalCount;
 }
 
-// The scans of ExtractBlobs, from any point of the region on: 0 done, 1 aborted.
-int ScanRows(Scan& scan, int candidate, int row, int col) {
+// The scans of ExtractBlobs, from any point of the region on: 0 done, 1 aborted. A
+// row scan (vertical line) goes row by row (outer) and along each row from the first
+// column (inner); a column scan column by column and down each column to the row limit.
+template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int inner) {
     const Region& g = scan.region;
-    BeginStep(scan, candidate, row, col);
-    int r = row, c = col;
-    while (r <= g.bottom) {
-        while (c <= g.right) {
+    const int lastOuter = ByRows ? g.bottom : g.right;
+    BeginStep(scan, candidate, outer, inner);
+    while (outer <= lastOuter) {
+        while (inner <= (ByRows ? g.right : scan.rowLimit)) {
+            const int r = ByRows ? outer : inner, c = ByRows ? inner : outer;
             if (BWBuf[r][c] != 1) {
-                ++c;
+                ++inner;
                 continue;
             }
             const int d = StartDirection(r, c, scan.orientation);
             if (d < 0) {
-                ++c;
+                ++inner;
                 continue;
             }
             const BlobOutcome outcome = HandleBlob(scan, r, c, d);
-            EndStep(scan, r, c, true);
+            EndStep(scan, outer, inner, true);
             if (outcome == BlobOutcome::Abort) return 1;
-            c = outcome == BlobOutcome::Cleared ? scan.firstCol : c + 1;
-            BeginStep(scan, candidate, r, c);
+            inner = outcome == BlobOutcome::Cleared ? (ByRows ? scan.firstCol : g.top) : inner + 1;
+            BeginStep(scan, candidate, outer, inner);
         }
-        ++r;
-        c = scan.firstCol;
+        ++outer;
+        inner = ByRows ? scan.firstCol : g.top;
     }
-    EndStep(scan, g.bottom, g.right, false);
+    EndStep(scan, lastOuter, ByRows ? g.right : g.bottom, false);
     return 0;
 }
 
-int ScanColumns(Scan& scan, int candidate, int col, int row) {
-    const Region& g = scan.region;
-    BeginStep(scan, candidate, col, row);
-    int c = col, r = row;
-    while (c <= g.right) {
-        while (r <= scan.rowLimit) {
-            if (BWBuf[r][c] != 1) {
-                ++r;
-                continue;
-            }
-            const int d = StartDirection(r, c, scan.orientation);
-            if (d < 0) {
-                ++r;
-                continue;
-            }
-            const BlobOutcome outcome = HandleBlob(scan, r, c, d);
-            EndStep(scan, c, r, true);
-            if (outcome == BlobOutcome::Abort) return 1;
-            r = outcome == BlobOutcome::Cleared ? g.top : r + 1;
-            BeginStep(scan, candidate, c, r);
-        }
-        ++c;
-        r = g.top;
-    }
-    EndStep(scan, g.right, g.bottom, false);
-    return 0;
+int ScanFrom(Scan& scan, int candidate, int outer, int inner) {
+    return scan.orientation == SCAN_HORIZONTAL ? ScanRegion<false>(scan, candidate, outer, inner)
+                                               : ScanRegion<true>(scan, candidate, outer, inner);
 }
 
 Scan StartScan(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter) {
@@ -607,8 +587,8 @@ Scan StartScan(PackedPoint topLeft, PackedPoint bottomRight, int orientation, in
 
 int RunScan(Scan& scan, int candidate) {
     const Region& g = scan.region;
-    return scan.orientation == SCAN_HORIZONTAL ? ScanColumns(scan, candidate, g.left, g.top)
-                                               : ScanRows(scan, candidate, g.top, scan.firstCol);
+    return scan.orientation == SCAN_HORIZONTAL ? ScanFrom(scan, candidate, g.left, g.top)
+                                               : ScanFrom(scan, candidate, g.top, scan.firstCol);
 }
 
 // BWBuf equal to BWWorkBuf, which holds no marks.
@@ -832,8 +812,7 @@ int ExtractLineBlobs(int orientation, bool resume) {
         int scanResult = 0;
         if (resumed && j == first) {
             rec.firstBlob = JournalFirstBlob[j];
-            scanResult = orientation == SCAN_HORIZONTAL ? ScanColumns(scan, j, resumeOuter, resumeInner)
-                                                        : ScanRows(scan, j, resumeOuter, resumeInner);
+            scanResult = ScanFrom(scan, j, resumeOuter, resumeInner);
         } else {
             JournalFirstBlob[j] = BlobCount;
             rec.firstBlob = BlobCount;
