@@ -162,33 +162,34 @@ bool SameRegion(const Region& a, const Region& b) {
 }
 
 // A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
-// after an edge run ended. The scan of a row starts at column c.
-void MeasureRowStrokes(int r, int c, const Region& g) {
-    const std::uint8_t* row = BWBuf[r];
-    while (c < g.right) {
-        if (row[c] == 0 || row[c + 1] != 0) {
-            ++c;
+// after an edge run ended; a column needs two blank pixels below the end of an edge
+// run where a row needs one. The scan of line `index` starts at position `at`.
+template <typename Ink> void ScanStrokes(int index, int at, int end, bool twoBlank, Ink ink) {
+    while (at < end) {
+        if (!ink(at) || ink(at + 1) || (twoBlank && ink(at + 2))) {
+            ++at;
             continue;
         }
-        int next = c + 1;
-        while (next < g.right && !(row[next] != 0 && row[next + 1] != 0)) ++next;
-        if (next - c - 1 < MaxStrokeGap) AppendStroke(r, next);
-        c = next + 2;
+        int next = at + 1;
+        while (next < end && !(ink(next) && ink(next + 1))) ++next;
+        if (next - at - 1 < MaxStrokeGap) AppendStroke(index, next);
+        at = next + 2;
     }
 }
 
-// A column needs two blank pixels below the end of an edge run where a row needs one.
+void MeasureRowStrokes(int r, int c, const Region& g) {
+    const std::uint8_t* row = BWBuf[r];
+    ScanStrokes(r, c, g.right, false, [row](int col) { return row[col] != 0; });
+}
+
 void MeasureColumnStrokes(int c, int r, const Region& g) {
-    auto ink = [c](int row) { return row < ImageHeight && BWBuf[row][c] != 0; };
-    while (r < g.bottom) {
-        if (!ink(r) || ink(r + 1) || ink(r + 2)) {
-            ++r;
-            continue;
-        }
-        int next = r + 1;
-        while (next < g.bottom && !(ink(next) && ink(next + 1))) ++next;
-        if (next - r - 1 < MaxStrokeGap) AppendStroke(c, next);
-        r = next + 2;
+    const std::uint8_t* column = &BWBuf[0][c];
+    // The scan reads one row past the region's last.
+    if (g.bottom + 1 < ImageHeight) {
+        ScanStrokes(c, r, g.bottom, true, [column](int row) { return column[row * ImageWidth] != 0; });
+    } else {
+        ScanStrokes(c, r, g.bottom, true,
+                    [column](int row) { return row < ImageHeight && column[row * ImageWidth] != 0; });
     }
 }
 
