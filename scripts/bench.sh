@@ -1,15 +1,75 @@
 #!/bin/bash
-# Builds the engine benchmarks in release mode without sanitizers and runs them.
+# Builds the engine benchmarks in release mode without sanitizers and runs them on one
+# core. The whole recognizers are timed twice in the same run, over the standard and
+# the hard synthetic sets: "before" is the engine of commit 344425e, "after" the engine
+# of this tree, both under this tree's benchmark programs and photographs.
+#
+#   scripts/bench.sh [benchmark options]
+#   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQENTA_SANITIZE=OFF -DQENTA_BENCHMARKS=ON >/dev/null
-ninja -C build/bench engine_bench_side engine_bench_rear recognize_bench recognize_face_bench
+base=344425e
+cpu=${QENTA_BENCH_CPU:-0}
+run=(taskset -c "$cpu")
+recognizers=(recognize_bench recognize_face_bench)
+
+configure() { # source dir, build dir
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQENTA_SANITIZE=OFF -DQENTA_BENCHMARKS=ON >/dev/null
+}
+
+configure . build/bench
+ninja ${NINJA_JOBS:+-j$NINJA_JOBS} -C build/bench engine_bench_side engine_bench_rear "${recognizers[@]}"
+
+# The same tree with the engine of the base commit. Copies keep their times and the
+# archive carries the commit's, so a second run rebuilds nothing.
+before=build/bench-before
+if git cat-file -e "$base^{commit}" 2>/dev/null; then
+    mkdir -p "$before/src"
+    for part in CMakeLists.txt cmake contract programs framework tests bench tools; do
+        rm -rf "${before:?}/src/$part"
+        cp -a "$part" "$before/src/"
+    done
+    rm -rf "$before/src/engine"
+    git archive "$base" engine | tar -x -C "$before/src"
+    configure "$before/src" "$before/build"
+    ninja ${NINJA_JOBS:+-j$NINJA_JOBS} -C "$before/build" "${recognizers[@]}"
+else
+    echo "bench: commit $base is not in this clone (shallow?): timing this engine only" >&2
+    before=
+fi
+
 for geometry in side rear; do
-    echo "== $geometry"
-    build/bench/bench/engine_bench_$geometry --benchmark_min_time=0.5 "$@"
+    echo "== $geometry, stages"
+    "${run[@]}" build/bench/bench/engine_bench_$geometry --benchmark_min_time=0.5 "$@"
 done
-echo "== side, whole photographs"
-build/bench/bench/recognize_bench "$@"
-echo "== rear, whole photographs"
-build/bench/bench/recognize_face_bench "$@"
+
+# One CSV row per benchmark: name, then the counters by their header names.
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+for program in "${recognizers[@]}"; do
+    for engine in before after; do
+        case $engine in
+        before) [[ -n $before ]] || continue; dir=$before/build ;;
+        after) dir=build/bench ;;
+        esac
+        echo "== $program, $engine" >&2
+        "${run[@]}" "$dir/bench/$program" --benchmark_format=csv "$@" 2>/dev/null |
+            awk -F, -v engine="$engine" '
+                /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+                column["name"] {
+                    gsub(/"/, "", $1)
+                    print $1, engine, $column["photos"], $column["median_ms"], $column["p90_ms"],
+                          $column["worst_ms"], $column["codes_read"]
+                }' >>"$results"
+    done
+done
+
+echo
+echo "CPU time per photograph on core $cpu, milliseconds (before: engine of $base)"
+printf '%-9s %-5s %-7s %7s %9s %9s %9s %6s\n' set camera engine photos median p90 worst read
+awk '{
+    set = ($1 ~ /Hard/) ? "hard" : "standard"
+    camera = ($1 ~ /Face/) ? "rear" : "side"
+    printf "%-9s %-5s %-7s %7d %9.1f %9.1f %9.1f %6d\n", set, camera, $2, $3, $4, $5, $6, $7
+}' "$results" | sort -s -k1,1r -k2,2r

@@ -7,6 +7,7 @@
 #include "tests/support/SearchTrace.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct TracedPhoto {
     int index;
 };
 
+void PrintTo(const TracedPhoto& photo, std::ostream* out) {
+    *out << trace::SetName(photo.set) << " photograph " << photo.index;
+}
+
 std::vector<TracedPhoto> PhotosOf(PhotoSet set) {
     std::vector<TracedPhoto> photos;
     const int n = static_cast<int>(trace::PlansOf(set).size());
@@ -28,7 +33,7 @@ std::vector<TracedPhoto> PhotosOf(PhotoSet set) {
 }
 
 std::string NameOf(const ::testing::TestParamInfo<TracedPhoto>& info) {
-    return std::to_string(info.param.index);
+    return "photo" + std::to_string(info.param.index);
 }
 
 class RecordedTrace : public ::testing::TestWithParam<TracedPhoto> {

@@ -191,23 +191,18 @@ void PaintWall(const PhotoPlan& plan, Random& random, const InkCanvas& ink, std:
     }
 }
 
-// Box blur of the given radius, rows then columns, over the pixels inside the image.
-std::vector<double> BoxBlur(const std::vector<double>& gray, int width, int height, int radius) {
-    std::vector<double> rows(gray.size()), out(gray.size());
+// One pass of a box blur of the given radius along the rows, or along the columns,
+// over the pixels inside the image.
+std::vector<double> BoxBlurPass(const std::vector<double>& gray, int width, int height, int radius, bool columns) {
+    std::vector<double> out(gray.size());
+    const int length = columns ? height : width;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
+            const int at = columns ? y : x;
             double sum = 0;
             int n = 0;
-            for (int xx = std::max(0, x - radius); xx <= std::min(width - 1, x + radius); ++xx, ++n)
-                sum += gray[y * width + xx];
-            rows[y * width + x] = sum / n;
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            int n = 0;
-            for (int yy = std::max(0, y - radius); yy <= std::min(height - 1, y + radius); ++yy, ++n)
-                sum += rows[yy * width + x];
+            for (int t = std::max(0, at - radius); t <= std::min(length - 1, at + radius); ++t, ++n)
+                sum += gray[columns ? t * width + x : y * width + t];
             out[y * width + x] = sum / n;
         }
     return out;
@@ -240,7 +235,8 @@ void PaintClutteredWall(const PhotoPlan& plan, Random& random, const InkCanvas& 
             gray[y * width + x] = (base * (1 - a) + inkLevel * a) * light;
         }
     }
-    const std::vector<double> blurred = BoxBlur(gray, width, height, k.blur);
+    const std::vector<double> blurred =
+        BoxBlurPass(BoxBlurPass(gray, width, height, k.blur, false), width, height, k.blur, true);
     pixels.assign(width * height, 0);
     for (int i = 0; i < width * height; ++i) {
         const double v = blurred[i] + k.noise * random.Normal();

@@ -39,7 +39,7 @@ enum class CodeLayout {
 enum class Camera { Side, Rear };
 
 // The hard walls: strong ribs, dim light, a diagonal shadow, heavy blur and noise.
-// A rib period of 0 draws the standard wall and ignores the rest.
+// A rib period of 0 draws the standard wall and ignores the other wall settings.
 struct Clutter {
     int ribPeriod = 0;      // pixels from rib to rib
     int ribContrast = 0;    // gray levels between a rib's faces, before dimming
