@@ -7,6 +7,7 @@
 #include "engine/locate/Bands.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 
@@ -20,12 +21,6 @@ SegmentListData SegmentList;
 std::int16_t SegmentCount;
 
 namespace {
-
-// Pixels outside the image read as blank.
-bool Ink(int row, int col) {
-    if (row < 0 || row >= ImageHeight || col < 0 || col >= ImageWidth) return false;
-    return BWBuf[row][col] != 0;
-}
 
 void AppendBand(int start, int end) {
     BandList[BandCount] = {static_cast<std::int16_t>(start), static_cast<std::int16_t>(end)};
@@ -153,26 +148,120 @@ int SplitAtValley(std::int16_t* profile, int n) {
 
 //--- Bands of the edge map
 
-int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
+namespace {
 
-    // A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
-    // after an edge run ended.
-    for (int r = g.top; r <= g.bottom; ++r) {
-        StrokeCounts[r] = 0;
-        const std::uint8_t* row = BWBuf[r];
-        int c = g.left;
-        while (c < g.right) {
-            if (row[c] == 0 || row[c + 1] != 0) {
-                ++c;
-                continue;
-            }
-            int next = c + 1;
-            while (next < g.right && !(row[next] != 0 && row[next + 1] != 0)) ++next;
-            if (next - c - 1 < MaxStrokeGap) AppendStroke(r, next);
-            c = next + 2;
+// The stroke counts of the last band search, before a valley split zeroed any, and
+// what that search measured: rows or columns of the region.
+std::int16_t MeasuredCounts[ImageMaxSide];
+enum class Measured { Nothing, Rows, Columns };
+Measured MeasuredLines = Measured::Nothing;
+Region MeasuredRegion;
+
+bool SameRegion(const Region& a, const Region& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
+// after an edge run ended; a column needs two blank pixels below the end of an edge
+// run where a row needs one. The scan of line `index` starts at position `at`.
+template <typename Ink> void ScanStrokes(int index, int at, int end, bool twoBlank, Ink ink) {
+    while (at < end) {
+        if (!ink(at) || ink(at + 1) || (twoBlank && ink(at + 2))) {
+            ++at;
+            continue;
         }
+        int next = at + 1;
+        while (next < end && !(ink(next) && ink(next + 1))) ++next;
+        if (next - at - 1 < MaxStrokeGap) AppendStroke(index, next);
+        at = next + 2;
     }
+}
+
+void MeasureRowStrokes(int r, int c, const Region& g) {
+    const std::uint8_t* row = BWBuf[r];
+    ScanStrokes(r, c, g.right, false, [row](int col) { return row[col] != 0; });
+}
+
+void MeasureColumnStrokes(int c, int r, const Region& g) {
+    const std::uint8_t* column = &BWBuf[0][c];
+    // The scan reads one row past the region's last.
+    if (g.bottom + 1 < ImageHeight) {
+        ScanStrokes(c, r, g.bottom, true, [column](int row) { return column[row * ImageWidth] != 0; });
+    } else {
+        ScanStrokes(c, r, g.bottom, true,
+                    [column](int row) { return row < ImageHeight && column[row * ImageWidth] != 0; });
+    }
+}
+
+// A scan that appended a stroke at p had read nothing beyond p + 1 and goes on at
+// p + 2. After an erasure from position `erased` on, the strokes before it stay and
+// the scan goes on after the last of them; the answer is where.
+int KeepStrokesBefore(int index, int erased, int start) {
+    int kept = 0;
+    while (kept < MeasuredCounts[index] && StrokePositions[index][kept] + 1 < erased) ++kept;
+    StrokeCounts[index] = static_cast<std::int16_t>(kept);
+    return kept > 0 ? StrokePositions[index][kept - 1] + 2 : start;
+}
+
+// Rows (columns) of the last search of the same region in which the extraction
+// since erased nothing keep their strokes, which are still in StrokePositions.
+void MeasureLines(const Region& g, bool again, Measured kind) {
+    const bool rows = kind == Measured::Rows;
+    const bool reuse = again && MeasuredLines == kind && SameRegion(MeasuredRegion, g);
+    // The last position a scan reads: a column scan looks two rows ahead.
+    const int lastRead = rows ? g.right : g.bottom + 1;
+    for (int i = rows ? g.top : g.left; i <= (rows ? g.bottom : g.right); ++i) {
+        int from = rows ? g.left : g.top;
+        int first = 0, last = 0;
+        const bool erased = reuse && (rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last));
+        if (!reuse) {
+            StrokeCounts[i] = 0;
+        } else if (!erased || first > lastRead) {
+            StrokeCounts[i] = MeasuredCounts[i];
+            continue;
+        } else {
+            from = KeepStrokesBefore(i, first, from);
+        }
+        if (rows)
+            MeasureRowStrokes(i, from, g);
+        else
+            MeasureColumnStrokes(i, from, g);
+        MeasuredCounts[i] = StrokeCounts[i];
+    }
+    MeasuredLines = kind;
+    MeasuredRegion = g;
+}
+
+int CutRowBands(const Region& g);
+int CutColumnBands(const Region& g);
+
+int FindBands(PackedPoint topLeft, PackedPoint bottomRight, bool again, Measured kind) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    MeasureLines(g, again, kind);
+    return kind == Measured::Rows ? CutRowBands(g) : CutColumnBands(g);
+}
+
+} // namespace
+
+int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
+    return FindBands(topLeft, bottomRight, false, Measured::Rows);
+}
+
+int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
+    return FindBands(topLeft, bottomRight, true, Measured::Rows);
+}
+
+int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
+    return FindBands(topLeft, bottomRight, false, Measured::Columns);
+}
+
+int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
+    return FindBands(topLeft, bottomRight, true, Measured::Columns);
+}
+
+namespace {
+
+int CutRowBands(const Region& g) {
 
     auto countAt = [&](int r) -> int { return r <= g.bottom ? StrokeCounts[r] : 0; };
     const int density = CodeFound ? RowBandDensityAfterCode : RowBandDensity;
@@ -205,25 +294,7 @@ int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
     return BandCount == 0 ? 1 : 0;
 }
 
-// A column needs two blank pixels below the end of an edge run where a row needs one.
-int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-
-    for (int c = g.left; c <= g.right; ++c) {
-        StrokeCounts[c] = 0;
-        int r = g.top;
-        while (r < g.bottom) {
-            if (!Ink(r, c) || Ink(r + 1, c) || Ink(r + 2, c)) {
-                ++r;
-                continue;
-            }
-            int next = r + 1;
-            while (next < g.bottom && !(Ink(next, c) && Ink(next + 1, c))) ++next;
-            if (next - r - 1 < MaxStrokeGap) AppendStroke(c, next);
-            r = next + 2;
-        }
-    }
-
+int CutColumnBands(const Region& g) {
     BandCount = 0;
     int c = g.left;
     while (c < g.right - MinColumnBandLength) {
@@ -239,6 +310,8 @@ int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
     }
     return BandCount == 0 ? 1 : 0;
 }
+
+} // namespace
 
 //--- Column histogram
 

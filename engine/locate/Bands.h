@@ -91,6 +91,12 @@ int SplitAtValley(std::int16_t* profile, int n);
 int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight);
 // Column bands of BWBuf in the region: 0 found, 1 none.
 int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight);
+// The same, when the last band search of that kind was over the same region and was
+// followed by a line extraction that stopped at a full table, after which BWBuf was
+// only loaded from BWWorkBuf: the rows (columns) in which that extraction erased
+// nothing keep their strokes.
+int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight);
+int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight);
 // Fills short gaps of the column histogram in ProfileA.
 void FillProfileGaps(int maxGap);
 

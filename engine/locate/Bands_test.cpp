@@ -1,7 +1,9 @@
 // Stroke positions, row and column bands, profile runs and gap filling, on edge
 // maps drawn as strokes.
 #include "engine/locate/Bands.h"
+#include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineTable.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -350,6 +352,64 @@ TEST(FillProfileGaps, GapIsFilledOnlyWhenShorterThanMaxGap) {
         ProfileA[110] = 3;
         FillProfileGaps(tc.maxGap);
         for (int i = 101; i < 110; ++i) EXPECT_EQ(ProfileA[i], tc.filled ? 3 : 0) << i;
+    }
+}
+
+//--- Bands again after a full blob table
+
+struct BandSearch {
+    std::vector<Band> bands;
+    std::vector<std::int16_t> strokes; // per index of the region: count, then positions
+};
+
+BandSearch SearchedBands(int first, int last) {
+    BandSearch s{{BandList, BandList + BandCount}, {}};
+    for (int i = first; i <= last; ++i) {
+        s.strokes.push_back(StrokeCounts[i]);
+        s.strokes.insert(s.strokes.end(), StrokePositions[i], StrokePositions[i] + StrokeCounts[i]);
+    }
+    return s;
+}
+
+struct AgainCase {
+    bool columns;
+    int (*find)(PackedPoint, PackedPoint);
+    int (*findAgain)(PackedPoint, PackedPoint);
+};
+
+// Bars denser than the blob table holds, with noise between: the extraction stops
+// at a full table after erasing the noise and its last blob, and the search that
+// measures again only what it erased finds what a whole search finds.
+TEST(BandsAgain, AfterAFullTableTheyAreTheWholeSearchs) {
+    const AgainCase cases[] = {{true, FindColumnBands, FindColumnBandsAgain}, {false, FindRowBands, FindRowBandsAgain}};
+    for (const AgainCase& k : cases) {
+        ClearMaps();
+        std::uint32_t x = 12345;
+        for (int r = 12; r + 8 < ImageHeight - 10; r += 10)
+            for (int c = 18 + r % 3; c + 2 < ImageWidth - 16; c += 5)
+                for (int d = 0; d < 7; ++d) BWBuf[r + d][c] = BWBuf[r + d][c + 1] = 1;
+        for (int r = 0; r < ImageHeight; ++r)
+            for (int c = 0; c < ImageWidth; ++c) {
+                x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                if ((x & 0xFF) < 12) BWBuf[r][c] = 1;
+            }
+        std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+        const PackedPoint tl = PackPoint(8, 4), br = PackPoint(ImageHeight - 8, ImageWidth - 32);
+        k.find(tl, br);
+        LineCount = 1;
+        std::memset(&LineTable[0], 0, sizeof LineTable[0]);
+        LineTable[0].region = {16, 10, static_cast<std::int16_t>(ImageWidth - 40),
+                               static_cast<std::int16_t>(ImageHeight - 12)};
+        ASSERT_EQ(ExtractLineBlobs(k.columns ? SCAN_VERTICAL : SCAN_HORIZONTAL, false), 1);
+        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+
+        const int first = k.columns ? 4 : 8, last = k.columns ? ImageWidth - 32 : ImageHeight - 8;
+        const int again = k.findAgain(tl, br);
+        const BandSearch measuredAgain = SearchedBands(first, last);
+        EXPECT_EQ(k.find(tl, br), again);
+        const BandSearch whole = SearchedBands(first, last);
+        EXPECT_EQ(measuredAgain.bands, whole.bands) << (k.columns ? "columns" : "rows");
+        EXPECT_TRUE(measuredAgain.strokes == whole.strokes) << (k.columns ? "columns" : "rows");
     }
 }
 

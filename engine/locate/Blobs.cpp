@@ -17,6 +17,9 @@
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
+#include "engine/locate/LineTable.h"
+
+#include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -104,9 +107,74 @@ Box PointListBounds() {
             static_cast<std::int16_t>(PointCol(b.bottomRight)), static_cast<std::int16_t>(PointRow(b.bottomRight))};
 }
 
+bool SameBox(const Box& a, const Box& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+//--- Counted blobs by cell of the image
+
+// Bit j of a cell is set when the box of counted blob j covers the cell. A box that
+// contains another contains its top-left pixel, so that pixel's cell holds every
+// blob that may contain it. Bits of entries written over since stay set; the boxes
+// themselves decide.
+constexpr int CellShift = 4;
+constexpr int CellRows = (ImageHeight + (1 << CellShift) - 1) >> CellShift;
+constexpr int CellCols = (ImageWidth + (1 << CellShift) - 1) >> CellShift;
+constexpr int CellWords = (BlobTableCapacity + 63) / 64;
+std::uint64_t CellBlobs[CellRows][CellCols][CellWords];
+// The boxes the cells were filled with: entries 0 .. IndexedCount - 1.
+Box IndexedBoxes[BlobTableCapacity];
+int IndexedCount;
+int IndexedCellTop = CellRows, IndexedCellBottom = -1;
+
+void ForgetIndexedBlobs() {
+    for (int r = IndexedCellTop; r <= IndexedCellBottom; ++r) std::memset(CellBlobs[r], 0, sizeof CellBlobs[r]);
+    IndexedCellTop = CellRows;
+    IndexedCellBottom = -1;
+    IndexedCount = 0;
+}
+
+void IndexBlob(int j) {
+    const Box& b = BlobTable[j].box;
+    IndexedBoxes[j] = b;
+    if (j >= IndexedCount) IndexedCount = j + 1;
+    const Region g = ClipToImage(b.top, b.left, b.bottom, b.right);
+    if (g.top > g.bottom || g.left > g.right) return;
+    const int top = g.top >> CellShift, bottom = g.bottom >> CellShift;
+    IndexedCellTop = Min(IndexedCellTop, top);
+    IndexedCellBottom = Max(IndexedCellBottom, bottom);
+    const std::uint64_t bit = std::uint64_t{1} << (j & 63);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = g.left >> CellShift; c <= g.right >> CellShift; ++c) CellBlobs[r][c][j >> 6] |= bit;
+}
+
+// Brings the cells up to the counted entries of BlobTable, whoever wrote them.
+void SyncBlobIndex() {
+    if (BlobCount <= 0) {
+        ForgetIndexedBlobs();
+        return;
+    }
+    for (int j = 0; j < BlobCount && j < BlobTableCapacity; ++j)
+        if (j >= IndexedCount || !SameBox(IndexedBoxes[j], BlobTable[j].box)) IndexBlob(j);
+}
+
 bool InsideAcceptedBlob(const Box& box) {
-    for (int j = 0; j < BlobCount; ++j)
-        if (Contains(BlobTable[j].box, box)) return true;
+    const int n = Min(BlobCount, BlobTableCapacity);
+    if (box.top < 0 || box.left < 0 || box.top >= ImageHeight || box.left >= ImageWidth) {
+        for (int j = 0; j < n; ++j)
+            if (Contains(BlobTable[j].box, box)) return true;
+        return false;
+    }
+    const std::uint64_t* bits = CellBlobs[box.top >> CellShift][box.left >> CellShift];
+    for (int w = 0; w * 64 < n; ++w) {
+        std::uint64_t m = bits[w];
+        if (n - w * 64 < 64) m &= (std::uint64_t{1} << (n - w * 64)) - 1;
+        while (m != 0) {
+            const int j = w * 64 + __builtin_ctzll(m);
+            if (Contains(BlobTable[j].box, box)) return true;
+            m &= m - 1;
+        }
+    }
     return false;
 }
 
@@ -119,6 +187,239 @@ void StoreBlob(int index, const Box& box) {
     blob.contour[k] = {-1, -1};
 }
 
+//--- Clearing a traced blob
+
+// Ink the trace marks spread over, in the order reached.
+constexpr int GrownCapacity = 65536;
+std::int32_t GrownPixels[GrownCapacity];
+int GrownCount;
+
+// True while BWBuf holds no trace mark but those of the blob in hand, so that the
+// blob can be cleared from its own contour points rather than by scanning its box.
+bool TraceMarksOnly;
+
+//--- Journal of a line extraction
+
+// A line extraction that stopped at a full table is run again after that blob was
+// erased. Whatever it did before its first step that reads an erased pixel comes
+// out as before, so that part is taken from the journal of the previous run. A step
+// is the scan from where it went on up to the next blob, and that blob.
+struct JournalStep {
+    std::int16_t candidate;
+    std::int16_t outer, inner; // where the scan went on: row and column, or column and row for a horizontal scan
+    std::int16_t rowLimit;
+    std::int16_t firstCol;
+    std::int16_t blobCount;
+    std::int32_t clearedBegin; // ClearedPixels written before the step
+    std::int32_t erasedBegin;  // ErasedSpans written before the step
+    Box scanRect;              // pixels the scan read, with their neighbours
+    Box blobRect;              // the blob's box grown by one; empty for the end of a region
+    // The blob was cleared from its own marks: it read no pixel farther than one from
+    // those it cleared, which the journal holds.
+    bool nearCleared;
+};
+
+constexpr int JournalCapacity = 65536;
+JournalStep Journal[JournalCapacity];
+int JournalCount;
+// Pixels of BWBuf cleared by the steps, in order, as row * ImageWidth + col.
+constexpr int ClearedCapacity = ImageWidth * ImageHeight;
+std::int32_t ClearedPixels[ClearedCapacity];
+int ClearedCount;
+bool Recording;
+bool TrackingErasures;
+
+// The candidates of the journal: regions, and the table count at each one's start and end.
+Box JournalRegions[LineTableCapacity];
+std::int16_t JournalFirstBlob[LineTableCapacity];
+std::int16_t JournalEndBlob[LineTableCapacity];
+int JournalCandidates;
+int JournalOrientation;
+// The journal's run started on BWBuf equal to BWWorkBuf and stopped at a full table.
+bool JournalUsable;
+// The map the journal's run started on, kept after a long run that ended and whose
+// every cleared pixel is in the journal: any later run over the same candidates compares its map
+// with it, whatever changed the map in between (a retry, a restart after an
+// assembly stopped the pass).
+std::uint8_t RunStartMap[ImageHeight][ImageWidth];
+bool RunStartMapKept;
+constexpr int MinStepsToKeepMap = 64;
+
+constexpr int ErasedBlockShift = 4;
+
+// 16-column blocks per row of BWWorkBuf erased by the steps of the current run that
+// were run for real; at the next run they are the pixels its map lacks.
+struct BlockMask {
+    std::uint64_t rows[ImageHeight];
+    std::int16_t first[ImageHeight]; // the first and last column marked in a row with a block set
+    std::int16_t last[ImageHeight];
+    int top = ImageHeight;
+    int bottom = -1;
+};
+BlockMask Erased;
+BlockMask Changed;
+
+void ClearMask(BlockMask& m) {
+    for (int r = m.top; r <= m.bottom; ++r) m.rows[r] = 0;
+    m.top = ImageHeight;
+    m.bottom = -1;
+}
+
+Box MakeBox(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(bottom)};
+}
+
+std::uint64_t BlockBits(int left, int right) {
+    const int first = left >> ErasedBlockShift, last = right >> ErasedBlockShift;
+    const std::uint64_t upTo = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
+    return upTo & ~((std::uint64_t{1} << first) - 1);
+}
+
+// The same erasures by row and by column: the first and last column (row) erased.
+std::int16_t ErasedRowFirst[ImageHeight], ErasedRowLast[ImageHeight];
+std::int16_t ErasedColFirst[ImageWidth], ErasedColLast[ImageWidth];
+
+void ForgetErasures() {
+    ClearMask(Erased);
+    for (int r = 0; r < ImageHeight; ++r) {
+        ErasedRowFirst[r] = ImageWidth;
+        ErasedRowLast[r] = -1;
+    }
+    for (int c = 0; c < ImageWidth; ++c) {
+        ErasedColFirst[c] = ImageHeight;
+        ErasedColLast[c] = -1;
+    }
+}
+
+void NoteErased(int top, int left, int bottom, int right) {
+    const std::uint64_t bits = BlockBits(left, right);
+    for (int r = top; r <= bottom; ++r) {
+        Erased.rows[r] |= bits;
+        Erased.first[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
+        Erased.last[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
+        ErasedRowFirst[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
+        ErasedRowLast[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
+    }
+    for (int c = left; c <= right; ++c) {
+        ErasedColFirst[c] = static_cast<std::int16_t>(Min(ErasedColFirst[c], top));
+        ErasedColLast[c] = static_cast<std::int16_t>(Max(ErasedColLast[c], bottom));
+    }
+    Erased.top = Min(Erased.top, top);
+    Erased.bottom = Max(Erased.bottom, bottom);
+}
+
+bool Touches(const BlockMask& m, const Box& b) {
+    const int top = Max(b.top, m.top), bottom = Min(b.bottom, m.bottom);
+    const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
+    if (top > bottom || left > right) return false;
+    const std::uint64_t bits = BlockBits(left, right);
+    for (int r = top; r <= bottom; ++r)
+        if ((m.rows[r] & bits) != 0 && m.first[r] <= right && m.last[r] >= left) return true;
+    return false;
+}
+
+// Whether a pixel next to one of the pixels touches the mask.
+bool TouchesAround(const BlockMask& m, const std::int32_t* pixels, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
+        if (r + 1 < m.top || r - 1 > m.bottom) continue;
+        if (Touches(m, MakeBox(c - 1, r - 1, c + 1, r + 1))) return true;
+    }
+    return false;
+}
+
+// The rectangles the steps erased from BWWorkBuf, in order.
+constexpr int ErasedSpanCapacity = 262144;
+Box ErasedSpans[ErasedSpanCapacity];
+int ErasedSpanCount;
+
+void NoteErasedSpan(int top, int left, int bottom, int right) {
+    NoteErased(top, left, bottom, right);
+    if (!Recording) return;
+    if (ErasedSpanCount == ErasedSpanCapacity) {
+        Recording = false;
+        return;
+    }
+    ErasedSpans[ErasedSpanCount++] = MakeBox(left, top, right, bottom);
+}
+
+void RepeatErasures(int count) {
+    for (int i = 0; i < count; ++i) {
+        const Box& b = ErasedSpans[i];
+        NoteErased(b.top, b.left, b.bottom, b.right);
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int c = b.left; c <= b.right; ++c) BWWorkBuf[r][c] = 0;
+    }
+}
+
+void NoteCleared(int row, int col) {
+    if (!Recording) return;
+    if (ClearedCount == ClearedCapacity) {
+        Recording = false;
+        return;
+    }
+    ClearedPixels[ClearedCount++] = row * ImageWidth + col;
+}
+
+// Spreads the marks of the traced contour over the ink they touch inside the box,
+// as GrowTracedMarks does from every mark of the box; false when the list of grown
+// pixels filled up before the end.
+bool GrowFromTrace(const Box& box) {
+    GrownCount = 0;
+    bool full = false;
+    auto grow = [&](int r, int c) {
+        if (r < box.top || r > box.bottom || c < box.left || c > box.right) return;
+        if (BWBuf[r][c] != 1) return;
+        if (GrownCount == GrownCapacity) {
+            full = true;
+            return;
+        }
+        BWBuf[r][c] = TRACE_GROWN;
+        GrownPixels[GrownCount++] = r * ImageWidth + c;
+    };
+    for (int k = 0; k < PointList.count; ++k) {
+        const int r = PointList.rows[k], c = PointList.cols[k];
+        if (BWBuf[r][c] < TRACE_START) continue;
+        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+    }
+    for (int i = 0; i < GrownCount; ++i) {
+        const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
+        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+    }
+    return !full;
+}
+
+// The blob in hand was cleared from its own marks.
+bool ClearedFromMarks;
+
+// ClearTracedComponent over the blob's box.
+void ClearTracedBlob(const Box& box) {
+    if (TraceMarksOnly && GrowFromTrace(box)) {
+        ClearedFromMarks = true;
+        for (int k = 0; k < PointList.count; ++k) {
+            const int r = PointList.rows[k], c = PointList.cols[k];
+            if (BWBuf[r][c] <= 1) continue;
+            BWBuf[r][c] = 0;
+            NoteCleared(r, c);
+        }
+        for (int i = 0; i < GrownCount; ++i) {
+            const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
+            BWBuf[r][c] = 0;
+            NoteCleared(r, c);
+        }
+        return;
+    }
+    GrowTracedMarks(TopLeft(box), BottomRight(box));
+    const Region g = ClipToImage(TopLeft(box), BottomRight(box));
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c)
+            if (BWBuf[r][c] > 1) {
+                BWBuf[r][c] = 0;
+                NoteCleared(r, c);
+            }
+}
+
 // What the extraction does with a traced blob.
 enum class BlobOutcome { Kept, Cleared, Abort };
 
@@ -128,11 +429,18 @@ struct Scan {
     Region region;
     int rowLimit; // horizontal scans stop each column here
     int firstCol; // vertical scans start each row here
+    Box box;      // of the blob in hand
 };
 
+// Blobs handled since the count was last set to 0.
+int HandledBlobs;
+
 BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
+    ++HandledBlobs;
+    ClearedFromMarks = false;
     const int traced = TraceContour(row, col, direction);
     const Box box = PointListBounds();
+    scan.box = box;
     const int height = box.bottom - box.top + 1;
     const int width = box.right - box.left + 1;
     GlyphRows = static_cast<std::int16_t>(height);
@@ -143,7 +451,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     if (traced == 1) {
         EraseRegion(TopLeft(box), BottomRight(box), scan.orientation, ERASE_TRACED_BLOB);
         if (horizontal) return BlobOutcome::Abort;
-        ClearTracedComponent(TopLeft(box), BottomRight(box));
+        ClearTracedBlob(box);
         return BlobOutcome::Cleared;
     }
 
@@ -160,7 +468,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
         }
         const int middle = box.top + height / 2;
         if (tall && (middle < scan.region.top || middle > scan.region.bottom)) {
-            ClearTracedComponent(TopLeft(box), BottomRight(box));
+            ClearTracedBlob(box);
             return BlobOutcome::Cleared;
         }
     }
@@ -177,7 +485,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     if (!accepted) {
         // Small parts inside an accepted character (the dot in an O) stay in the working map.
         if (!InsideAcceptedBlob(box)) EraseRegion(TopLeft(box), BottomRight(box), scan.orientation, ERASE_TRACED_BLOB);
-        ClearTracedComponent(TopLeft(box), BottomRight(box));
+        ClearTracedBlob(box);
         return BlobOutcome::Cleared;
     }
 
@@ -187,9 +495,180 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
         EraseRegion(TopLeft(box), BottomRight(box), scan.orientation, ERASE_TRACED_BLOB);
         return BlobOutcome::Abort;
     }
+    IndexBlob(BlobCount);
     ++BlobCount;
-    ClearTracedComponent(TopLeft(box), BottomRight(box));
+    ClearTracedBlob(box);
     return BlobOutcome::Cleared;
+}
+
+Box GrownBox(const Box& b) {
+    return {static_cast<std::int16_t>(b.left - 1), static_cast<std::int16_t>(b.top - 1),
+            static_cast<std::int16_t>(b.right + 1), static_cast<std::int16_t>(b.bottom + 1)};
+}
+
+void BeginStep(const Scan& scan, int candidate, int outer, int inner) {
+    if (!Recording) return;
+    if (JournalCount == JournalCapacity) {
+        Recording = false;
+        return;
+    }
+    JournalStep& s = Journal[JournalCount];
+    s.candidate = static_cast<std::int16_t>(candidate);
+    s.outer = static_cast<std::int16_t>(outer);
+    s.inner = static_cast<std::int16_t>(inner);
+    s.rowLimit = static_cast<std::int16_t>(scan.rowLimit);
+    s.firstCol = static_cast<std::int16_t>(scan.firstCol);
+    s.blobCount = BlobCount;
+    s.clearedBegin = ClearedCount;
+    s.erasedBegin = ErasedSpanCount;
+}
+
+// The step begun last ends with the scan at (outer, inner), with a blob or at the
+// end of the region.
+void EndStep(const Scan& scan, int outer, int inner, bool blob) {
+    if (!Recording) return;
+    JournalStep& s = Journal[JournalCount];
+    const Region& g = scan.region;
+    if (scan.orientation == SCAN_VERTICAL) {
+        s.scanRect = s.outer == outer ? MakeBox(s.inner - 1, outer - 1, inner + 1, outer + 1)
+                                      : MakeBox(Min(s.inner, s.firstCol) - 1, s.outer - 1, g.right + 1, outer + 1);
+    } else {
+        s.scanRect = s.outer == outer ? MakeBox(outer - 1, s.inner - 1, outer + 1, inner + 1)
+                                      : MakeBox(s.outer - 1, g.top - 1, outer + 1, g.bottom + 1);
+    }
+    s.blobRect = blob ? GrownBox(scan.box) : MakeBox(1, 1, 0, 0);
+    s.nearCleared = blob && ClearedFromMarks;
+    ++JournalCount;
+}
+
+// The scans of ExtractBlobs, from any point of the region on: 0 done, 1 aborted. A
+// row scan (vertical line) goes row by row (outer) and along each row from the first
+// column (inner); a column scan column by column and down each column to the row limit.
+template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int inner) {
+    const Region& g = scan.region;
+    const int lastOuter = ByRows ? g.bottom : g.right;
+    BeginStep(scan, candidate, outer, inner);
+    while (outer <= lastOuter) {
+        while (inner <= (ByRows ? g.right : scan.rowLimit)) {
+            const int r = ByRows ? outer : inner, c = ByRows ? inner : outer;
+            if (BWBuf[r][c] != 1) {
+                ++inner;
+                continue;
+            }
+            const int d = StartDirection(r, c, scan.orientation);
+            if (d < 0) {
+                ++inner;
+                continue;
+            }
+            const BlobOutcome outcome = HandleBlob(scan, r, c, d);
+            EndStep(scan, outer, inner, true);
+            if (outcome == BlobOutcome::Abort) return 1;
+            inner = outcome == BlobOutcome::Cleared ? (ByRows ? scan.firstCol : g.top) : inner + 1;
+            BeginStep(scan, candidate, outer, inner);
+        }
+        ++outer;
+        inner = ByRows ? scan.firstCol : g.top;
+    }
+    EndStep(scan, lastOuter, ByRows ? g.right : g.bottom, false);
+    return 0;
+}
+
+int ScanFrom(Scan& scan, int candidate, int outer, int inner) {
+    return scan.orientation == SCAN_HORIZONTAL ? ScanRegion<false>(scan, candidate, outer, inner)
+                                               : ScanRegion<true>(scan, candidate, outer, inner);
+}
+
+Scan StartScan(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter) {
+    Scan scan{orientation, sizeFilter, ClipToImage(topLeft, bottomRight), 0, 0, {}};
+    scan.rowLimit = scan.region.bottom;
+    scan.firstCol = scan.region.left;
+    return scan;
+}
+
+int RunScan(Scan& scan, int candidate) {
+    const Region& g = scan.region;
+    return scan.orientation == SCAN_HORIZONTAL ? ScanFrom(scan, candidate, g.left, g.top)
+                                               : ScanFrom(scan, candidate, g.top, scan.firstCol);
+}
+
+// BWBuf equal to BWWorkBuf, which holds no marks.
+bool EdgeMapsAgree() {
+    const std::uint8_t* a = &BWBuf[0][0];
+    const std::uint8_t* b = &BWWorkBuf[0][0];
+    std::uint8_t differ = 0;
+    for (int i = 0; i < ImageWidth * ImageHeight; ++i)
+        differ |= static_cast<std::uint8_t>((a[i] ^ b[i]) | (a[i] & 0xFE));
+    return differ == 0;
+}
+
+void KeepRunStartMap() {
+    std::memcpy(RunStartMap, BWBuf, sizeof RunStartMap);
+    std::uint8_t* map = &RunStartMap[0][0];
+    for (int i = 0; i < ClearedCount; ++i) map[ClearedPixels[i]] = 1;
+    // The marks a stopped run leaves are those of its last trace.
+    for (int k = 0; k < PointList.count; ++k) {
+        std::uint8_t& p = RunStartMap[PointList.rows[k]][PointList.cols[k]];
+        if (p > 1) p = 1;
+    }
+    RunStartMapKept = true;
+}
+
+// Changed: the 16-column blocks in which BWBuf differs from the kept map.
+void CompareWithRunStartMap() {
+    for (int r = 0; r < ImageHeight; ++r) {
+        if (std::memcmp(RunStartMap[r], BWBuf[r], ImageWidth) == 0) continue;
+        std::uint64_t bits = 0;
+        for (int b = 0; b << ErasedBlockShift < ImageWidth; ++b) {
+            const int c = b << ErasedBlockShift;
+            const int n = Min(1 << ErasedBlockShift, ImageWidth - c);
+            if (std::memcmp(RunStartMap[r] + c, BWBuf[r] + c, n) != 0) bits |= std::uint64_t{1} << b;
+        }
+        int first = 0, last = ImageWidth - 1;
+        while (RunStartMap[r][first] == BWBuf[r][first]) ++first;
+        while (RunStartMap[r][last] == BWBuf[r][last]) --last;
+        Changed.rows[r] = bits;
+        Changed.first[r] = static_cast<std::int16_t>(first);
+        Changed.last[r] = static_cast<std::int16_t>(last);
+        Changed.top = Min(Changed.top, r);
+        Changed.bottom = Max(Changed.bottom, r);
+    }
+}
+
+// How many candidates from the first on have the regions of the journal's.
+int SameCandidates(int orientation) {
+    if (orientation != JournalOrientation) return 0;
+    int same = 0;
+    while (same < LineCount && same < JournalCandidates && SameBox(LineTable[same].region, JournalRegions[same]))
+        ++same;
+    return same;
+}
+
+bool HasBlob(const JournalStep& step) {
+    return step.blobRect.left <= step.blobRect.right;
+}
+
+// The step of the first `candidates` candidates from which the run goes on for real:
+// the first that reads a pixel the map has lost since, else their last step with a
+// blob; -1 when there is none.
+int FirstChangedStep(int candidates) {
+    int lastBlob = -1;
+    for (int i = 0; i < JournalCount && Journal[i].candidate < candidates; ++i) {
+        const JournalStep& step = Journal[i];
+        if (Touches(Changed, step.scanRect)) return i;
+        if (Touches(Changed, step.blobRect)) {
+            if (!step.nearCleared) return i;
+            const int end = i + 1 < JournalCount ? Journal[i + 1].clearedBegin : ClearedCount;
+            if (TouchesAround(Changed, ClearedPixels + step.clearedBegin, end - step.clearedBegin)) return i;
+        }
+        if (HasBlob(step)) lastBlob = i;
+    }
+    return lastBlob;
+}
+
+void CloseRecord(CandidateLine& rec, int firstBlob) {
+    rec.firstBlob = static_cast<std::int16_t>(firstBlob);
+    rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
+    if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
 }
 
 } // namespace
@@ -232,37 +711,135 @@ int TraceContour(int row, int col, int dir) {
 // column by column for a horizontal line, row by row for a vertical one. Every
 // traced blob leaves BWBuf; after each, the column (row) is scanned again.
 int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter) {
-    Scan scan{orientation, sizeFilter, ClipToImage(topLeft, bottomRight), 0, 0};
-    const Region& g = scan.region;
-    scan.rowLimit = g.bottom;
-    scan.firstCol = g.left;
-
-    if (orientation == SCAN_HORIZONTAL) {
-        for (int c = g.left; c <= g.right; ++c) {
-            for (int r = g.top; r <= scan.rowLimit; ++r) {
-                if (BWBuf[r][c] != 1) continue;
-                const int d = StartDirection(r, c, orientation);
-                if (d < 0) continue;
-                const BlobOutcome outcome = HandleBlob(scan, r, c, d);
-                if (outcome == BlobOutcome::Abort) return 1;
-                if (outcome == BlobOutcome::Cleared) r = g.top - 1;
-            }
-        }
-    } else {
-        for (int r = g.top; r <= g.bottom; ++r) {
-            for (int c = scan.firstCol; c <= g.right; ++c) {
-                if (BWBuf[r][c] != 1) continue;
-                const int d = StartDirection(r, c, orientation);
-                if (d < 0) continue;
-                const BlobOutcome outcome = HandleBlob(scan, r, c, d);
-                if (outcome == BlobOutcome::Abort) return 1;
-                if (outcome == BlobOutcome::Cleared) c = scan.firstCol - 1;
-            }
-        }
-    }
-    return 0;
+    SyncBlobIndex();
+    Scan scan = StartScan(topLeft, bottomRight, orientation, sizeFilter);
+    return RunScan(scan, 0);
 }
 
+bool ErasedInRow(int row, int& first, int& last) {
+    if (row < 0 || row >= ImageHeight || ErasedRowFirst[row] > ErasedRowLast[row]) return false;
+    first = ErasedRowFirst[row];
+    last = ErasedRowLast[row];
+    return true;
+}
+
+bool ErasedInColumn(int col, int& first, int& last) {
+    if (col < 0 || col >= ImageWidth || ErasedColFirst[col] > ErasedColLast[col]) return false;
+    first = ErasedColFirst[col];
+    last = ErasedColLast[col];
+    return true;
+}
+
+int ExtractLineBlobs(int orientation, bool resume) {
+    // What the map lost since the journal's run: its own erasures after a full table,
+    // else whatever differs from the map that run started on.
+    const bool fromErasures = resume && JournalUsable;
+    const bool clean = fromErasures || EdgeMapsAgree();
+    const bool fromMap = !fromErasures && clean && RunStartMapKept;
+    const int same = fromErasures || fromMap ? SameCandidates(orientation) : 0;
+    JournalUsable = false;
+    ClearMask(Changed);
+    if (same > 0 && fromErasures) {
+        for (int r = Erased.top; r <= Erased.bottom; ++r) {
+            Changed.rows[r] = Erased.rows[r];
+            Changed.first[r] = Erased.first[r];
+            Changed.last[r] = Erased.last[r];
+        }
+        Changed.top = Erased.top;
+        Changed.bottom = Erased.bottom;
+    }
+    if (same > 0 && fromMap) CompareWithRunStartMap();
+    RunStartMapKept = false;
+    ForgetErasures();
+
+    int first = 0;
+    Scan scan{};
+    bool resumed = false;
+    int resumeOuter = 0, resumeInner = 0;
+    // The size of the last blob taken from the journal, which the extraction leaves
+    // in GlyphRows and GlyphCols when it handles no other.
+    int lastHeight = -1, lastWidth = -1;
+    HandledBlobs = 0;
+    const int e = same > 0 ? FirstChangedStep(same) : -1;
+    if (e >= 0) {
+        const JournalStep step = Journal[e];
+        first = step.candidate;
+        for (int j = 0; j < first; ++j) {
+            BlobCount = JournalEndBlob[j];
+            CloseRecord(LineTable[j], JournalFirstBlob[j]);
+        }
+        std::uint8_t* map = &BWBuf[0][0];
+        for (int i = 0; i < step.clearedBegin; ++i) map[ClearedPixels[i]] = 0;
+        BlobCount = step.blobCount;
+        JournalCount = e;
+        ClearedCount = step.clearedBegin;
+        // An assembly may have set erased pixels of BWWorkBuf again since; the steps
+        // taken from the journal erase them as they did.
+        if (fromMap) RepeatErasures(step.erasedBegin);
+        ErasedSpanCount = step.erasedBegin;
+        const Box region = LineTable[first].region;
+        scan = StartScan(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), orientation, 1);
+        scan.rowLimit = step.rowLimit;
+        scan.firstCol = step.firstCol;
+        TraceMarksOnly = true;
+        Recording = true;
+        SyncBlobIndex();
+        resumed = true;
+        resumeOuter = step.outer;
+        resumeInner = step.inner;
+        for (int i = e - 1; i >= 0 && lastHeight < 0; --i) {
+            if (!HasBlob(Journal[i])) continue;
+            lastHeight = Journal[i].blobRect.bottom - Journal[i].blobRect.top - 1;
+            lastWidth = Journal[i].blobRect.right - Journal[i].blobRect.left - 1;
+        }
+    } else {
+        TraceMarksOnly = clean;
+        Recording = TraceMarksOnly;
+        JournalCount = 0;
+        ClearedCount = 0;
+        ErasedSpanCount = 0;
+        BlobCount = 0;
+        SyncBlobIndex();
+    }
+    TrackingErasures = true;
+    JournalOrientation = orientation;
+    JournalCandidates = LineCount;
+    for (int j = 0; j < LineCount; ++j) JournalRegions[j] = LineTable[j].region;
+
+    int result = 0;
+    for (int j = first; j < LineCount; ++j) {
+        CandidateLine& rec = LineTable[j];
+        int scanResult = 0;
+        if (resumed && j == first) {
+            rec.firstBlob = JournalFirstBlob[j];
+            scanResult = ScanFrom(scan, j, resumeOuter, resumeInner);
+        } else {
+            JournalFirstBlob[j] = BlobCount;
+            rec.firstBlob = BlobCount;
+            const Box region = rec.region;
+            scan =
+                StartScan(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), orientation, 1);
+            scanResult = RunScan(scan, j);
+        }
+        if (scanResult == 1) {
+            JournalUsable = TraceMarksOnly;
+            result = 1;
+            break;
+        }
+        CloseRecord(rec, JournalFirstBlob[j]);
+        JournalEndBlob[j] = BlobCount;
+    }
+    // A run stopped at a full table is followed by its own erasures alone.
+    if (result == 0 && TraceMarksOnly && Recording && JournalCount >= MinStepsToKeepMap) KeepRunStartMap();
+    if (HandledBlobs == 0 && lastHeight >= 0) {
+        GlyphRows = static_cast<std::int16_t>(lastHeight);
+        GlyphCols = static_cast<std::int16_t>(lastWidth);
+    }
+    TraceMarksOnly = false;
+    Recording = false;
+    TrackingErasures = false;
+    return result;
+}
 //--- Edits of the maps
 
 // Mode ERASE_TRACED_BLOB clears, per column (per row for a vertical scan), the span
@@ -270,6 +847,8 @@ int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (mode == ERASE_RECTANGLE) {
+        if (TrackingErasures && g.top <= g.bottom && g.left <= g.right)
+            NoteErasedSpan(g.top, g.left, g.bottom, g.right);
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
@@ -283,6 +862,7 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
                 last = r;
             }
             if (first < 0) continue;
+            if (TrackingErasures) NoteErasedSpan(first, c, last, c);
             for (int r = first; r <= last; ++r) BWWorkBuf[r][c] = 0;
         }
     } else {
@@ -294,6 +874,7 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
                 last = c;
             }
             if (first < 0) continue;
+            if (TrackingErasures) NoteErasedSpan(r, first, r, last);
             for (int c = first; c <= last; ++c) BWWorkBuf[r][c] = 0;
         }
     }

@@ -65,6 +65,18 @@ int TraceContour(int row, int col, int dir);
 // Appends the blobs of the region to BlobTable: 0 done, 1 aborted (table full, or
 // in a horizontal scan a contour too long).
 int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter);
+// The extraction of a candidate pass: the blobs of every LineTable record in order,
+// each record's firstBlob and lastBlob set and a record without blobs rejected.
+// 0 done, 1 aborted as ExtractBlobs. resume tells that the previous call was aborted
+// and that since then BWBuf was only loaded from BWWorkBuf: what that call did
+// before it could meet a pixel erased since is then not done again. Without it, a
+// call after a long one that ended compares BWBuf with the map that one started on
+// and takes over its steps before the first that reads a changed pixel.
+int ExtractLineBlobs(int orientation, bool resume);
+// Where the last ExtractLineBlobs erased pixels of BWWorkBuf: false when it erased
+// none in the row (column), else the first and last column (row) of its erasures there.
+bool ErasedInRow(int row, int& first, int& last);
+bool ErasedInColumn(int col, int& first, int& last);
 // Clears BWWorkBuf over the rectangle (ERASE_RECTANGLE) or inside the traced blob
 // (ERASE_TRACED_BLOB, by the trace marks of BWBuf).
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode);

@@ -4,6 +4,7 @@
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/LineTable.h"
 #include "tests/support/LineFixtures.h"
 
 #include <cstring>
@@ -517,6 +518,159 @@ TEST(CharListEdits, DeleteMovesTheLaterEntriesDown) {
     ASSERT_EQ(CharCount, 2);
     EXPECT_EQ(CharList[1].box.left, 40);
     EXPECT_EQ(CharList[1].firstBlob, 4);
+}
+
+//--- Line extraction over the candidates, and its journal
+
+// Edge noise: a pixel of the rectangle is ink with the given chance in 256.
+void DrawNoise(std::uint32_t seed, int top, int left, int bottom, int right, std::uint32_t chance) {
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            if ((x & 0xFF) < chance) BWBuf[r][c] = BWWorkBuf[r][c] = 1;
+        }
+}
+
+void SetCandidates(const std::vector<Box>& regions) {
+    LineCount = 0;
+    for (const Box& region : regions) {
+        CandidateLine& rec = LineTable[LineCount++];
+        std::memset(&rec, 0, sizeof rec);
+        rec.region = region;
+        rec.lastBlob = -1;
+    }
+}
+
+struct ExtractionState {
+    std::vector<std::uint8_t> edges, work;
+    std::vector<Box> boxes;
+    std::vector<std::int16_t> contours; // every counted blob's points, (-1, -1) after each
+    std::vector<std::int16_t> records;  // firstBlob, lastBlob, status of every candidate
+    bool operator==(const ExtractionState& o) const {
+        return edges == o.edges && work == o.work && boxes.size() == o.boxes.size() && contours == o.contours &&
+               records == o.records && std::memcmp(boxes.data(), o.boxes.data(), boxes.size() * sizeof(Box)) == 0;
+    }
+};
+
+ExtractionState CurrentState() {
+    ExtractionState s;
+    s.edges.assign(&BWBuf[0][0], &BWBuf[0][0] + sizeof BWBuf);
+    s.work.assign(&BWWorkBuf[0][0], &BWWorkBuf[0][0] + sizeof BWWorkBuf);
+    for (int b = 0; b < BlobCount; ++b) {
+        s.boxes.push_back(BlobTable[b].box);
+        for (int k = 0; BlobTable[b].contour[k].col >= 0; ++k) {
+            s.contours.push_back(BlobTable[b].contour[k].col);
+            s.contours.push_back(BlobTable[b].contour[k].row);
+        }
+        s.contours.push_back(-1);
+    }
+    for (int j = 0; j < LineCount; ++j) {
+        s.records.push_back(LineTable[j].firstBlob);
+        s.records.push_back(LineTable[j].lastBlob);
+        s.records.push_back(LineTable[j].status);
+    }
+    return s;
+}
+
+// The candidate pass's extraction as a plain loop over ExtractBlobs.
+int ExtractEveryCandidate(int orientation) {
+    BlobCount = 0;
+    for (int j = 0; j < LineCount; ++j) {
+        CandidateLine& rec = LineTable[j];
+        rec.firstBlob = BlobCount;
+        const Box g = rec.region;
+        if (ExtractBlobs(PackPoint(g.top, g.left), PackPoint(g.bottom, g.right), orientation, 1) == 1) return 1;
+        rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
+        if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+    }
+    return 0;
+}
+
+// Runs ExtractLineBlobs and, from the same maps and candidates, the plain loop, and
+// checks that both end alike; answers the result.
+int ExtractLikeThePlainLoop(int orientation, bool resume, const std::vector<Box>& regions) {
+    const std::vector<std::uint8_t> edges(&BWBuf[0][0], &BWBuf[0][0] + sizeof BWBuf);
+    const std::vector<std::uint8_t> work(&BWWorkBuf[0][0], &BWWorkBuf[0][0] + sizeof BWWorkBuf);
+    SetCandidates(regions);
+    const int result = ExtractLineBlobs(orientation, resume);
+    const ExtractionState journalled = CurrentState();
+
+    std::memcpy(BWBuf, edges.data(), sizeof BWBuf);
+    std::memcpy(BWWorkBuf, work.data(), sizeof BWWorkBuf);
+    SetCandidates(regions);
+    EXPECT_EQ(ExtractEveryCandidate(orientation), result);
+    EXPECT_TRUE(CurrentState() == journalled) << "orientation " << orientation << ", resume " << resume;
+    return result;
+}
+
+struct PassCase {
+    int orientation;
+    std::vector<Box> regions;
+};
+
+// A noisy map fills the table pass after pass; every pass after the first takes
+// what it can from the journal and must end exactly as a full pass would.
+TEST(ExtractLineBlobs, PassesAfterAFullTableEndAsFullPasses) {
+    const PassCase cases[] = {
+        {SCAN_VERTICAL, {MakeBox(20, 10, 180, ImageHeight - 10), MakeBox(200, 10, 360, ImageHeight - 10)}},
+        {SCAN_HORIZONTAL, {MakeBox(16, 40, ImageWidth - 16, 90), MakeBox(16, 100, ImageWidth - 16, 160)}},
+    };
+    for (const PassCase& pass : cases) {
+        ResetMaps();
+        // Far more short bars than the table holds, some joined by the noise.
+        for (int r = 12; r + 8 < ImageHeight - 10; r += 10)
+            for (int c = 18 + r % 3; c + 2 < ImageWidth - 16; c += 5) DrawRect(r, c, r + 6, c + 1);
+        DrawNoise(7, 0, 0, ImageHeight - 1, ImageWidth - 1, 20);
+        ASSERT_EQ(ExtractLikeThePlainLoop(pass.orientation, false, pass.regions), 1);
+        for (int k = 0; k < 6; ++k) {
+            std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+            ExtractLikeThePlainLoop(pass.orientation, true, pass.regions);
+        }
+    }
+}
+
+// After a pass that ended, an assembly may change the working map anywhere: set
+// again pixels that the pass erased, draw where the pass found nothing, erase. The
+// next pass must see all of it. Lone pixels (rejected and erased) come first in
+// either scan, then an empty stretch, then a field of bars.
+TEST(ExtractLineBlobs, PassAfterTheWorkingMapChangedEndsAsAFullPass) {
+    for (int orientation : {SCAN_VERTICAL, SCAN_HORIZONTAL}) {
+        const std::vector<Box> regions{MakeBox(40, 100, 300, 220)};
+        ResetMaps();
+        for (int r = 150; r <= 200; r += 12)
+            for (int c = 120; c <= 290; c += 6) DrawRect(r, c, r + 6, c + 1);
+        const int lone[][2] = {{105, 45}, {105, 49}, {108, 53}, {111, 45}, {111, 57}};
+        for (const auto& p : lone) DrawRect(p[0], p[1], p[0], p[1]);
+        ASSERT_EQ(ExtractLikeThePlainLoop(orientation, false, regions), 0);
+        for (const auto& p : lone) ASSERT_EQ(BWWorkBuf[p[0]][p[1]], 0);
+
+        for (const auto& p : lone) BWWorkBuf[p[0]][p[1]] = 1;
+        for (int r = 125; r <= 131; ++r) BWWorkBuf[r][70] = BWWorkBuf[r][71] = 1;
+        for (int r = 198; r <= 210; ++r)
+            for (int c = 250; c <= 290; ++c) BWWorkBuf[r][c] = 0;
+        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+        ExtractLikeThePlainLoop(orientation, false, regions);
+    }
+}
+
+// A rejected blob is erased from the working map between its marks, row by row in
+// a row scan; a cup around the foot of an earlier bar takes that foot along. The
+// next pass must take the bar again, shorter, though its start did not change.
+TEST(ExtractLineBlobs, ErasureAcrossAnEarlierBlobIsSeen) {
+    const std::vector<Box> regions{MakeBox(20, 90, ImageWidth - 20, ImageHeight - 10)};
+    ResetMaps();
+    DrawRect(100, 100, 124, 101); // the bar
+    DrawRect(118, 90, 127, 90);   // the cup: wider than high, so rejected
+    DrawRect(118, 112, 127, 112);
+    DrawRect(127, 90, 127, 112);
+    for (int r = 200; r + 8 < ImageHeight - 10; r += 10)
+        for (int c = 30; c + 2 < ImageWidth - 20; c += 5) DrawRect(r, c, r + 6, c + 1);
+    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions), 1);
+    ASSERT_EQ(InkIn(BWWorkBuf, 118, 100, 124, 101), 0);
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+    ExtractLikeThePlainLoop(SCAN_VERTICAL, true, regions);
+    EXPECT_EQ(BlobTable[0].box.bottom, 117);
 }
 
 } // namespace

@@ -159,6 +159,8 @@ void ForgetEarlierImage() {
     LineCount = 0;
 }
 
+int RunFaceCandidatePass(bool resume, bool& extractionFull);
+
 // The candidates of every row band: runs of the band's column histogram of stroke
 // starts.
 void AddFaceCandidates(int left, int right) {
@@ -255,33 +257,45 @@ int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     // Every restart follows an erasure in BWWorkBuf; a noisy map could still take
     // very many, so the search gives up like the side finders do.
+    // A pass after one that stopped at a full table, with no other change since.
+    bool resume = false;
     for (int pass = 0; pass < MaxHorizontalFinderPasses; ++pass) {
         AddFaceCandidates(g.left, g.right);
         if (LineCount == 0) return 1;
-        if (ProcessFaceCandidates() == 0) {
+        bool extractionFull = false;
+        if (RunFaceCandidatePass(resume, extractionFull) == 0) {
             CompactLineTable();
             return LineCount == 0 ? 1 : 0;
         }
+        resume = extractionFull;
         CopyWorkIntoEdges();
     }
     return 1;
 }
 
 int ProcessFaceCandidates() {
+    bool extractionFull = false;
+    return RunFaceCandidatePass(false, extractionFull);
+}
+
+namespace {
+
+// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
+int RunFaceCandidatePass(bool resume, bool& extractionFull) {
     for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
     DumpEdges();
     RethresholdCount = 0;
+    extractionFull = false;
+    bool first = true;
 
     for (;;) {
-        BlobCount = 0;
-        for (int j = 0; j < LineCount; ++j) {
-            CandidateLine& rec = LineTable[j];
-            rec.firstBlob = BlobCount;
-            const Box r = rec.region;
-            if (ExtractBlobs(PackPoint(r.top, r.left), PackPoint(r.bottom, r.right), SCAN_HORIZONTAL, 1) != 0) return 2;
-            rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
-            if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+        if (ExtractLineBlobs(SCAN_HORIZONTAL, resume) != 0) {
+            // Only a first extraction leaves the map as the bands were measured on.
+            extractionFull = first;
+            return 2;
         }
+        resume = false;
+        first = false;
         bool again = false;
         for (int k = 0; k < LineCount && !again; ++k) {
             CandidateLine& rec = LineTable[k];
@@ -305,6 +319,8 @@ int ProcessFaceCandidates() {
         if (!again) return 0;
     }
 }
+
+} // namespace
 
 int MeasureFaceLine(int k) {
     if (k < 0 || k >= LineTableCapacity) return MEASURE_REJECTED;

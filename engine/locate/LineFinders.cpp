@@ -55,16 +55,39 @@ void AddHorizontalCandidates(int left, int right, int profileGap) {
     }
 }
 
-void AddVerticalCandidates(int top, int bottom) {
+// The row sums of the last vertical candidates, band by band: a pass after a full
+// blob table sums again only the rows in which that extraction erased.
+std::int16_t BandRowSums[BandListCapacity][ImageHeight];
+Band SummedBands[BandListCapacity];
+int SummedBandCount = -1;
+int SummedTop, SummedBottom;
+
+bool SameBandsSummed(int top, int bottom) {
+    if (SummedBandCount != BandCount || SummedTop != top || SummedBottom != bottom) return false;
+    for (int b = 0; b < BandCount; ++b)
+        if (SummedBands[b].start != BandList[b].start || SummedBands[b].end != BandList[b].end) return false;
+    return true;
+}
+
+void AddVerticalCandidates(int top, int bottom, bool again) {
+    const bool reuse = again && SameBandsSummed(top, bottom);
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
+        SummedBands[b] = band;
+        const int left = band.start < 0 ? 0 : band.start;
+        const int right = band.end < ImageWidth ? band.end : ImageWidth - 1;
         for (int r = 0; r < ImageHeight; ++r) ProfileA[r] = 0;
         for (int r = top; r <= bottom; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
+            int first = 0, last = 0;
+            if (reuse && !(ErasedInRow(r, first, last) && first <= right && last >= left)) {
+                ProfileA[r] = BandRowSums[b][r];
+                continue;
+            }
             int sum = 0;
-            for (int c = band.start; c <= band.end; ++c)
-                if (c >= 0 && c < ImageWidth) sum += BWBuf[r][c];
+            for (int c = left; c <= right; ++c) sum += BWBuf[r][c];
             ProfileA[r] = static_cast<std::int16_t>(sum);
+            BandRowSums[b][r] = ProfileA[r];
         }
         SplitProfileSegments(ProfileA, top, bottom);
         if (SegmentCount == 0) continue;
@@ -83,6 +106,9 @@ void AddVerticalCandidates(int top, int bottom) {
         if (regionBottom > bottom) regionBottom = bottom;
         AddCandidate(band.start, regionTop, band.end, regionBottom);
     }
+    SummedBandCount = BandCount;
+    SummedTop = top;
+    SummedBottom = bottom;
 }
 
 // A wide line made of a regular group of text and, after a wide gap, the code:
@@ -94,12 +120,11 @@ bool EraseLeadingGroups() {
         const int c0 = region.left + CandidateLeadIn;
         const int c1 = region.right;
         for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
-        for (int c = c0; c <= c1; ++c) {
-            if (c < 0 || c >= ImageWidth) continue;
-            int sum = 0;
-            for (int r = region.top; r <= region.bottom; ++r)
-                if (r >= 0 && r < ImageHeight) sum += BWBuf[r][c];
-            ProfileA[c] = static_cast<std::int16_t>(sum);
+        // Summed row by row, which reads the map in order.
+        const int first = c0 < 0 ? 0 : c0, last = c1 < ImageWidth ? c1 : ImageWidth - 1;
+        for (int r = region.top; r <= region.bottom; ++r) {
+            if (r < 0 || r >= ImageHeight) continue;
+            for (int c = first; c <= last; ++c) ProfileA[c] = static_cast<std::int16_t>(ProfileA[c] + BWBuf[r][c]);
         }
         SplitProfileSegments(ProfileA, c0, c1);
         if (!(SegmentCount > WideLineMinRuns && c1 - c0 > WideLineSpan)) continue;
@@ -143,22 +168,21 @@ bool EraseLeadingGroups() {
     return false;
 }
 
-int RunCandidatePass(MeasureLine measure) {
+// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
+int RunCandidatePass(MeasureLine measure, bool resume, bool& extractionFull) {
     for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
     RethresholdCount = 0;
+    extractionFull = false;
+    bool first = true;
 
 extract:
-    BlobCount = 0;
-    for (int j = 0; j < LineCount; ++j) {
-        CandidateLine& rec = LineTable[j];
-        rec.firstBlob = BlobCount;
-        const Box region = rec.region;
-        if (ExtractBlobs(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), LineOrientation,
-                         1) == 1)
-            return 2;
-        rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
-        if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+    if (ExtractLineBlobs(LineOrientation, resume) == 1) {
+        // Only a first extraction leaves the map as the bands were measured on.
+        extractionFull = first;
+        return 2;
     }
+    resume = false;
+    first = false;
     for (int j = 0; j < LineCount; ++j) {
         CandidateLine& rec = LineTable[j];
         if (rec.status == LINE_REJECTED) continue;
@@ -183,17 +207,21 @@ struct FinderKind {
 };
 
 int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
-    const auto findBands = [&]() {
-        return kind.vertical ? FindColumnBands(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
+    const auto findBands = [&](bool again) {
+        if (kind.vertical)
+            return again ? FindColumnBandsAgain(topLeft, bottomRight) : FindColumnBands(topLeft, bottomRight);
+        return again ? FindRowBandsAgain(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
     };
     const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
     const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
 
-    if (findBands() == 1) return 1;
+    if (findBands(false) == 1) return 1;
+    // A pass after one that stopped at a full table, with no other change since.
+    bool resume = false;
     for (int pass = 0; pass < maxPasses; ++pass) {
         LineCount = 0;
         if (kind.vertical) {
-            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight));
+            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), resume);
         } else {
             AddHorizontalCandidates(PointCol(topLeft), PointCol(bottomRight),
                                     kind.sizeType ? SizeTypeProfileGap : CodeLineProfileGap);
@@ -201,12 +229,14 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
         if (LineCount == 0) return 1;
 
         const bool erased = !kind.vertical && !kind.sizeType && CodeFound == 0 && EraseLeadingGroups();
-        if (!erased && RunCandidatePass(measure) == 0) {
+        bool extractionFull = false;
+        if (!erased && RunCandidatePass(measure, resume, extractionFull) == 0) {
             CompactLineTable();
             return LineCount > 0 ? 0 : 1;
         }
+        resume = extractionFull;
         CopyWorkIntoEdges();
-        if (findBands() == 1) return 1;
+        if (findBands(resume) == 1) return 1;
     }
     return 1;
 }
@@ -214,7 +244,8 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
 } // namespace
 
 int ProcessCodeCandidates() {
-    return RunCandidatePass(MeasureCodeLine);
+    bool extractionFull = false;
+    return RunCandidatePass(MeasureCodeLine, false, extractionFull);
 }
 
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {
