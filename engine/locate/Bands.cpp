@@ -161,35 +161,95 @@ bool SameRegion(const Region& a, const Region& b) {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
-// A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
-// after an edge run ended; a column needs two blank pixels below the end of an edge
-// run where a row needs one. The scan of line `index` starts at position `at`.
-template <typename Ink> void ScanStrokes(int index, int at, int end, bool twoBlank, Ink ink) {
-    while (at < end) {
-        if (!ink(at) || ink(at + 1) || (twoBlank && ink(at + 2))) {
-            ++at;
-            continue;
-        }
-        int next = at + 1;
-        while (next < end && !(ink(next) && ink(next + 1))) ++next;
-        if (next - at - 1 < MaxStrokeGap) AppendStroke(index, next);
+// Stroke scans work on bit sets of ink: bit p of a line is the pixel at position p.
+// A line reads one position past the image's last; the spare words read as blank.
+constexpr int LineWords = (ImageMaxSide + 2) / 64 + 2;
+using LineBits = std::uint64_t[LineWords];
+// The region's columns, word by word: ColumnBits[w][c] holds rows 64w..64w+63 of column c.
+std::uint64_t ColumnBits[LineWords][ImageWidth];
+// Where the scan of a line goes on after an erasure; -1 where its strokes stay.
+std::int16_t RescanFrom[ImageMaxSide];
+
+// The first position from x on, before end, whose bit is set; end when there is none.
+int FirstSet(const LineBits& bits, int x, int end) {
+    if (x >= end) return x;
+    int w = x >> 6;
+    std::uint64_t m = bits[w] & (~std::uint64_t{0} << (x & 63));
+    while (m == 0) {
+        if ((++w << 6) >= end) return end;
+        m = bits[w];
+    }
+    const int p = (w << 6) + __builtin_ctzll(m);
+    return p < end ? p : end;
+}
+
+// A stroke position is where ink starts again (two ink pixels) fewer than MaxStrokeGap
+// blank pixels after an edge run ended; a column needs two blank pixels below the end
+// of an edge run where a row needs one. The scan of line `index` starts at position
+// `at`; both kinds of position are found a word at a time.
+void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& ink) {
+    LineBits runEnds, inkPairs;
+    for (int w = 0; w + 1 < LineWords; ++w) {
+        const std::uint64_t here = ink[w];
+        const std::uint64_t next1 = (here >> 1) | (ink[w + 1] << 63);
+        const std::uint64_t next2 = (here >> 2) | (ink[w + 1] << 62);
+        runEnds[w] = here & ~next1 & (twoBlank ? ~next2 : ~std::uint64_t{0});
+        inkPairs[w] = here & next1;
+    }
+    runEnds[LineWords - 1] = inkPairs[LineWords - 1] = 0;
+    while (at < end && StrokeCounts[index] < MaxStrokesPerLine) {
+        const int runEnd = FirstSet(runEnds, at, end);
+        if (runEnd >= end) return;
+        const int next = FirstSet(inkPairs, runEnd + 1, end);
+        if (next - runEnd - 1 < MaxStrokeGap) AppendStroke(index, next);
         at = next + 2;
     }
 }
 
-void MeasureRowStrokes(int r, int c, const Region& g) {
+// The row's scan from column `from` on reads up to the region's last column.
+void MeasureRowStrokes(int r, int from, const Region& g) {
+    LineBits ink = {};
     const std::uint8_t* row = BWBuf[r];
-    ScanStrokes(r, c, g.right, false, [row](int col) { return row[col] != 0; });
+    for (int c = from; c <= g.right; ++c) ink[c >> 6] |= std::uint64_t{row[c] != 0} << (c & 63);
+    ScanStrokeBits(r, from, g.right, false, ink);
 }
 
-void MeasureColumnStrokes(int c, int r, const Region& g) {
-    const std::uint8_t* column = &BWBuf[0][c];
-    // The scan reads one row past the region's last.
-    if (g.bottom + 1 < ImageHeight) {
-        ScanStrokes(c, r, g.bottom, true, [column](int row) { return column[row * ImageWidth] != 0; });
-    } else {
-        ScanStrokes(c, r, g.bottom, true,
-                    [column](int row) { return row < ImageHeight && column[row * ImageWidth] != 0; });
+void MeasureAllRows(const Region& g) {
+    for (int r = g.top; r <= g.bottom; ++r) {
+        StrokeCounts[r] = 0;
+        MeasureRowStrokes(r, g.left, g);
+        MeasuredCounts[r] = StrokeCounts[r];
+    }
+}
+
+// Rows top..bottom of columns left..right into ColumnBits, row by row so the image is
+// read in its own order; rows past the image read as blank.
+void FillColumnBits(int top, int bottom, int left, int right) {
+    bottom = Min(bottom, ImageHeight - 1);
+    for (int w = top >> 6; w <= (bottom >> 6); ++w)
+        for (int c = left; c <= right; ++c) ColumnBits[w][c] = 0;
+    for (int r = top; r <= bottom; ++r) {
+        const std::uint8_t* row = BWBuf[r];
+        std::uint64_t* bits = ColumnBits[r >> 6];
+        const int shift = r & 63;
+        for (int c = left; c <= right; ++c) bits[c] |= std::uint64_t{row[c] != 0} << shift;
+    }
+}
+
+// The column's scan from row `from` on, over the rows FillColumnBits took from `from` on.
+void ScanColumnBits(int c, int from, const Region& g) {
+    LineBits ink = {};
+    const int lastWord = Min(g.bottom + 1, ImageHeight - 1) >> 6;
+    for (int w = from >> 6; w <= lastWord; ++w) ink[w] = ColumnBits[w][c];
+    ScanStrokeBits(c, from, g.bottom, true, ink);
+}
+
+void MeasureAllColumns(const Region& g) {
+    FillColumnBits(g.top, g.bottom + 1, g.left, g.right);
+    for (int c = g.left; c <= g.right; ++c) {
+        StrokeCounts[c] = 0;
+        ScanColumnBits(c, g.top, g);
+        MeasuredCounts[c] = StrokeCounts[c];
     }
 }
 
@@ -208,28 +268,44 @@ int KeepStrokesBefore(int index, int erased, int start) {
 void MeasureLines(const Region& g, bool again, Measured kind) {
     const bool rows = kind == Measured::Rows;
     const bool reuse = again && MeasuredLines == kind && SameRegion(MeasuredRegion, g);
-    // The last position a scan reads: a column scan looks two rows ahead.
-    const int lastRead = rows ? g.right : g.bottom + 1;
-    for (int i = rows ? g.top : g.left; i <= (rows ? g.bottom : g.right); ++i) {
-        int from = rows ? g.left : g.top;
-        int first = 0, last = 0;
-        const bool erased = reuse && (rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last));
-        if (!reuse) {
-            StrokeCounts[i] = 0;
-        } else if (!erased || first > lastRead) {
-            StrokeCounts[i] = MeasuredCounts[i];
-            continue;
-        } else {
-            from = KeepStrokesBefore(i, first, from);
-        }
-        if (rows)
-            MeasureRowStrokes(i, from, g);
-        else
-            MeasureColumnStrokes(i, from, g);
-        MeasuredCounts[i] = StrokeCounts[i];
-    }
     MeasuredLines = kind;
     MeasuredRegion = g;
+    if (!reuse) {
+        if (rows)
+            MeasureAllRows(g);
+        else
+            MeasureAllColumns(g);
+        return;
+    }
+    // The last position a scan reads: a column scan looks two rows ahead.
+    const int lastRead = rows ? g.right : g.bottom + 1;
+    const int firstLine = rows ? g.top : g.left, lastLine = rows ? g.bottom : g.right;
+    // The columns to scan again, and the rows their scans read, go into ColumnBits at once.
+    int fromMin = ImageMaxSide, lineMin = ImageMaxSide, lineMax = -1;
+    for (int i = firstLine; i <= lastLine; ++i) {
+        int first = 0, last = 0;
+        const bool erased = rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last);
+        StrokeCounts[i] = MeasuredCounts[i];
+        RescanFrom[i] = -1;
+        if (!erased || first > lastRead) continue;
+        const int from = KeepStrokesBefore(i, first, rows ? g.left : g.top);
+        if (rows) {
+            MeasureRowStrokes(i, from, g);
+            MeasuredCounts[i] = StrokeCounts[i];
+            continue;
+        }
+        RescanFrom[i] = static_cast<std::int16_t>(from);
+        fromMin = Min(fromMin, from);
+        lineMin = Min(lineMin, i);
+        lineMax = Max(lineMax, i);
+    }
+    if (lineMax < 0) return;
+    FillColumnBits(fromMin, g.bottom + 1, lineMin, lineMax);
+    for (int c = lineMin; c <= lineMax; ++c) {
+        if (RescanFrom[c] < 0) continue;
+        ScanColumnBits(c, RescanFrom[c], g);
+        MeasuredCounts[c] = StrokeCounts[c];
+    }
 }
 
 int CutRowBands(const Region& g);
