@@ -206,11 +206,23 @@ void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& i
     }
 }
 
+// Bit i set where pixel i of the eight is ink.
+std::uint64_t InkOfEight(const std::uint8_t* pixels) {
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < 8; ++i) bytes |= std::uint64_t{pixels[i]} << (8 * i);
+    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7f;
+    // The top bit of every byte that is not 0, then the eight top bits side by side.
+    const std::uint64_t tops = (((bytes & Low7) + Low7) | bytes) & ~Low7;
+    return ((tops >> 7) * 0x0102040810204080) >> 56;
+}
+
+static_assert(ImageWidth % 8 == 0, "a row is read eight pixels at a time");
+
 // The row's scan from column `from` on reads up to the region's last column.
 void MeasureRowStrokes(int r, int from, const Region& g) {
     LineBits ink = {};
     const std::uint8_t* row = BWBuf[r];
-    for (int c = from; c <= g.right; ++c) ink[c >> 6] |= std::uint64_t{row[c] != 0} << (c & 63);
+    for (int c = from & ~7; c <= g.right; c += 8) ink[c >> 6] |= InkOfEight(row + c) << (c & 63);
     ScanStrokeBits(r, from, g.right, false, ink);
 }
 
