@@ -11,6 +11,8 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 
+#include <cstring>
+
 namespace qenta::QENTA_GEOMETRY {
 
 std::int16_t StrokePositions[ImageMaxSide][StrokeListCapacity];
@@ -206,14 +208,33 @@ void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& i
     }
 }
 
+// 0x01 in byte i where pixel i of the eight is ink, 0 elsewhere.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel i of eight read as byte i of a word");
+std::uint64_t InkBytes(const std::uint8_t* pixels) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7f;
+    // The top bit of every byte that is not 0.
+    return ((((bytes & Low7) + Low7) | bytes) & ~Low7) >> 7;
+}
+
 // Bit i set where pixel i of the eight is ink.
 std::uint64_t InkOfEight(const std::uint8_t* pixels) {
-    std::uint64_t bytes = 0;
-    for (int i = 0; i < 8; ++i) bytes |= std::uint64_t{pixels[i]} << (8 * i);
-    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7f;
-    // The top bit of every byte that is not 0, then the eight top bits side by side.
-    const std::uint64_t tops = (((bytes & Low7) + Low7) | bytes) & ~Low7;
-    return ((tops >> 7) * 0x0102040810204080) >> 56;
+    return (InkBytes(pixels) * 0x0102040810204080) >> 56;
+}
+
+// Byte j of word b goes to byte b of word j: blocks of four, two, then one byte
+// change places between words `half` apart.
+void TransposeBytes(std::uint64_t (&m)[8]) {
+    auto swap = [&m](int i, int half, std::uint64_t low) {
+        const int shift = 8 * half;
+        const std::uint64_t a = m[i], b = m[i + half];
+        m[i] = (a & low) | ((b << shift) & ~low);
+        m[i + half] = ((a >> shift) & low) | (b & ~low);
+    };
+    for (int i = 0; i < 4; ++i) swap(i, 4, 0x00000000FFFFFFFF);
+    for (int i = 0; i < 8; i += (i & 1) ? 3 : 1) swap(i, 2, 0x0000FFFF0000FFFF);
+    for (int i = 0; i < 8; i += 2) swap(i, 1, 0x00FF00FF00FF00FF);
 }
 
 static_assert(ImageWidth % 8 == 0, "a row is read eight pixels at a time");
@@ -234,17 +255,25 @@ void MeasureAllRows(const Region& g) {
     }
 }
 
-// Rows top..bottom of columns left..right into ColumnBits, row by row so the image is
-// read in its own order; rows past the image read as blank.
+// Rows top..bottom of columns left..right into ColumnBits, eight columns and 64 rows
+// at a time, reading the image in its own order; rows outside read as blank. The
+// columns of the eights around left..right are written too.
 void FillColumnBits(int top, int bottom, int left, int right) {
     bottom = Min(bottom, ImageHeight - 1);
-    for (int w = top >> 6; w <= (bottom >> 6); ++w)
-        for (int c = left; c <= right; ++c) ColumnBits[w][c] = 0;
-    for (int r = top; r <= bottom; ++r) {
-        const std::uint8_t* row = BWBuf[r];
-        std::uint64_t* bits = ColumnBits[r >> 6];
-        const int shift = r & 63;
-        for (int c = left; c <= right; ++c) bits[c] |= std::uint64_t{row[c] != 0} << shift;
+    for (int w = top >> 6; w <= (bottom >> 6); ++w) {
+        const int first = Max(top, w << 6), last = Min(bottom, (w << 6) + 63);
+        for (int c = left & ~7; c <= right; c += 8) {
+            // Word b: byte j holds rows 8b..8b+7 of the word's rows in column c + j.
+            std::uint64_t eights[8];
+            for (int b = 0; b < 8; ++b) {
+                std::uint64_t rows = 0;
+                for (int i = 0, r = (w << 6) + 8 * b; i < 8; ++i, ++r)
+                    if (r >= first && r <= last) rows |= InkBytes(BWBuf[r] + c) << i;
+                eights[b] = rows;
+            }
+            TransposeBytes(eights);
+            for (int j = 0; j < 8; ++j) ColumnBits[w][c + j] = eights[j];
+        }
     }
 }
 
