@@ -190,15 +190,16 @@ int FirstSet(const LineBits& bits, int x, int end) {
 // of an edge run where a row needs one. The scan of line `index` starts at position
 // `at`; both kinds of position are found a word at a time.
 void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& ink) {
+    if (at >= end) return;
+    // FirstSet reads the words of positions at..end - 1 only.
     LineBits runEnds, inkPairs;
-    for (int w = 0; w + 1 < LineWords; ++w) {
+    for (int w = at >> 6; w <= (end - 1) >> 6; ++w) {
         const std::uint64_t here = ink[w];
         const std::uint64_t next1 = (here >> 1) | (ink[w + 1] << 63);
         const std::uint64_t next2 = (here >> 2) | (ink[w + 1] << 62);
         runEnds[w] = here & ~next1 & (twoBlank ? ~next2 : ~std::uint64_t{0});
         inkPairs[w] = here & next1;
     }
-    runEnds[LineWords - 1] = inkPairs[LineWords - 1] = 0;
     while (at < end && StrokeCounts[index] < MaxStrokesPerLine) {
         const int runEnd = FirstSet(runEnds, at, end);
         if (runEnd >= end) return;
