@@ -11,6 +11,8 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 
+#include <cstring>
+
 namespace qenta::QENTA_GEOMETRY {
 
 std::int16_t StrokePositions[ImageMaxSide][StrokeListCapacity];
@@ -161,35 +163,135 @@ bool SameRegion(const Region& a, const Region& b) {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
-// A stroke position is where ink starts again fewer than MaxStrokeGap blank pixels
-// after an edge run ended; a column needs two blank pixels below the end of an edge
-// run where a row needs one. The scan of line `index` starts at position `at`.
-template <typename Ink> void ScanStrokes(int index, int at, int end, bool twoBlank, Ink ink) {
-    while (at < end) {
-        if (!ink(at) || ink(at + 1) || (twoBlank && ink(at + 2))) {
-            ++at;
-            continue;
-        }
-        int next = at + 1;
-        while (next < end && !(ink(next) && ink(next + 1))) ++next;
-        if (next - at - 1 < MaxStrokeGap) AppendStroke(index, next);
+// Stroke scans work on bit sets of ink: bit p of a line is the pixel at position p.
+// A line reads one position past the image's last; the spare words read as blank.
+constexpr int LineWords = (ImageMaxSide + 2) / 64 + 2;
+using LineBits = std::uint64_t[LineWords];
+// The region's columns, word by word: ColumnBits[w][c] holds rows 64w..64w+63 of column c.
+std::uint64_t ColumnBits[LineWords][ImageWidth];
+// Where the scan of a line goes on after an erasure; -1 where its strokes stay.
+std::int16_t RescanFrom[ImageMaxSide];
+
+// The first position from x on, before end, whose bit is set; end when there is none.
+int FirstSet(const LineBits& bits, int x, int end) {
+    if (x >= end) return x;
+    int w = x >> 6;
+    std::uint64_t m = bits[w] & (~std::uint64_t{0} << (x & 63));
+    while (m == 0) {
+        if ((++w << 6) >= end) return end;
+        m = bits[w];
+    }
+    const int p = (w << 6) + __builtin_ctzll(m);
+    return p < end ? p : end;
+}
+
+// A stroke position is where ink starts again (two ink pixels) fewer than MaxStrokeGap
+// blank pixels after an edge run ended; a column needs two blank pixels below the end
+// of an edge run where a row needs one. The scan of line `index` starts at position
+// `at`; both kinds of position are found a word at a time.
+void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& ink) {
+    if (at >= end) return;
+    // FirstSet reads the words of positions at..end - 1 only.
+    LineBits runEnds, inkPairs;
+    for (int w = at >> 6; w <= (end - 1) >> 6; ++w) {
+        const std::uint64_t here = ink[w];
+        const std::uint64_t next1 = (here >> 1) | (ink[w + 1] << 63);
+        const std::uint64_t next2 = (here >> 2) | (ink[w + 1] << 62);
+        runEnds[w] = here & ~next1 & (twoBlank ? ~next2 : ~std::uint64_t{0});
+        inkPairs[w] = here & next1;
+    }
+    while (at < end && StrokeCounts[index] < MaxStrokesPerLine) {
+        const int runEnd = FirstSet(runEnds, at, end);
+        if (runEnd >= end) return;
+        const int next = FirstSet(inkPairs, runEnd + 1, end);
+        if (next - runEnd - 1 < MaxStrokeGap) AppendStroke(index, next);
         at = next + 2;
     }
 }
 
-void MeasureRowStrokes(int r, int c, const Region& g) {
-    const std::uint8_t* row = BWBuf[r];
-    ScanStrokes(r, c, g.right, false, [row](int col) { return row[col] != 0; });
+// 0x01 in byte i where pixel i of the eight is ink, 0 elsewhere.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel i of eight read as byte i of a word");
+std::uint64_t InkBytes(const std::uint8_t* pixels) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7f;
+    // The top bit of every byte that is not 0.
+    return ((((bytes & Low7) + Low7) | bytes) & ~Low7) >> 7;
 }
 
-void MeasureColumnStrokes(int c, int r, const Region& g) {
-    const std::uint8_t* column = &BWBuf[0][c];
-    // The scan reads one row past the region's last.
-    if (g.bottom + 1 < ImageHeight) {
-        ScanStrokes(c, r, g.bottom, true, [column](int row) { return column[row * ImageWidth] != 0; });
-    } else {
-        ScanStrokes(c, r, g.bottom, true,
-                    [column](int row) { return row < ImageHeight && column[row * ImageWidth] != 0; });
+// Bit i set where pixel i of the eight is ink.
+std::uint64_t InkOfEight(const std::uint8_t* pixels) {
+    return (InkBytes(pixels) * 0x0102040810204080) >> 56;
+}
+
+// Byte j of word b goes to byte b of word j: blocks of four, two, then one byte
+// change places between words `half` apart.
+void TransposeBytes(std::uint64_t (&m)[8]) {
+    auto swap = [&m](int i, int half, std::uint64_t low) {
+        const int shift = 8 * half;
+        const std::uint64_t a = m[i], b = m[i + half];
+        m[i] = (a & low) | ((b << shift) & ~low);
+        m[i + half] = ((a >> shift) & low) | (b & ~low);
+    };
+    for (int i = 0; i < 4; ++i) swap(i, 4, 0x00000000FFFFFFFF);
+    for (int i = 0; i < 8; i += (i & 1) ? 3 : 1) swap(i, 2, 0x0000FFFF0000FFFF);
+    for (int i = 0; i < 8; i += 2) swap(i, 1, 0x00FF00FF00FF00FF);
+}
+
+static_assert(ImageWidth % 8 == 0, "a row is read eight pixels at a time");
+
+// The row's scan from column `from` on reads up to the region's last column.
+void MeasureRowStrokes(int r, int from, const Region& g) {
+    LineBits ink = {};
+    const std::uint8_t* row = BWBuf[r];
+    for (int c = from & ~7; c <= g.right; c += 8) ink[c >> 6] |= InkOfEight(row + c) << (c & 63);
+    ScanStrokeBits(r, from, g.right, false, ink);
+}
+
+void MeasureAllRows(const Region& g) {
+    for (int r = g.top; r <= g.bottom; ++r) {
+        StrokeCounts[r] = 0;
+        MeasureRowStrokes(r, g.left, g);
+        MeasuredCounts[r] = StrokeCounts[r];
+    }
+}
+
+// Rows top..bottom of columns left..right into ColumnBits, eight columns and 64 rows
+// at a time, reading the image in its own order; rows outside read as blank. The
+// columns of the eights around left..right are written too.
+void FillColumnBits(int top, int bottom, int left, int right) {
+    bottom = Min(bottom, ImageHeight - 1);
+    for (int w = top >> 6; w <= (bottom >> 6); ++w) {
+        const int first = Max(top, w << 6), last = Min(bottom, (w << 6) + 63);
+        for (int c = left & ~7; c <= right; c += 8) {
+            // Word b: byte j holds rows 8b..8b+7 of the word's rows in column c + j.
+            std::uint64_t eights[8];
+            for (int b = 0; b < 8; ++b) {
+                std::uint64_t rows = 0;
+                for (int i = 0, r = (w << 6) + 8 * b; i < 8; ++i, ++r)
+                    if (r >= first && r <= last) rows |= InkBytes(BWBuf[r] + c) << i;
+                eights[b] = rows;
+            }
+            TransposeBytes(eights);
+            for (int j = 0; j < 8; ++j) ColumnBits[w][c + j] = eights[j];
+        }
+    }
+}
+
+// The column's scan from row `from` on, over the rows FillColumnBits took from `from` on.
+void ScanColumnBits(int c, int from, const Region& g) {
+    LineBits ink = {};
+    const int lastWord = Min(g.bottom + 1, ImageHeight - 1) >> 6;
+    for (int w = from >> 6; w <= lastWord; ++w) ink[w] = ColumnBits[w][c];
+    ScanStrokeBits(c, from, g.bottom, true, ink);
+}
+
+void MeasureAllColumns(const Region& g) {
+    FillColumnBits(g.top, g.bottom + 1, g.left, g.right);
+    for (int c = g.left; c <= g.right; ++c) {
+        StrokeCounts[c] = 0;
+        ScanColumnBits(c, g.top, g);
+        MeasuredCounts[c] = StrokeCounts[c];
     }
 }
 
@@ -208,28 +310,44 @@ int KeepStrokesBefore(int index, int erased, int start) {
 void MeasureLines(const Region& g, bool again, Measured kind) {
     const bool rows = kind == Measured::Rows;
     const bool reuse = again && MeasuredLines == kind && SameRegion(MeasuredRegion, g);
-    // The last position a scan reads: a column scan looks two rows ahead.
-    const int lastRead = rows ? g.right : g.bottom + 1;
-    for (int i = rows ? g.top : g.left; i <= (rows ? g.bottom : g.right); ++i) {
-        int from = rows ? g.left : g.top;
-        int first = 0, last = 0;
-        const bool erased = reuse && (rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last));
-        if (!reuse) {
-            StrokeCounts[i] = 0;
-        } else if (!erased || first > lastRead) {
-            StrokeCounts[i] = MeasuredCounts[i];
-            continue;
-        } else {
-            from = KeepStrokesBefore(i, first, from);
-        }
-        if (rows)
-            MeasureRowStrokes(i, from, g);
-        else
-            MeasureColumnStrokes(i, from, g);
-        MeasuredCounts[i] = StrokeCounts[i];
-    }
     MeasuredLines = kind;
     MeasuredRegion = g;
+    if (!reuse) {
+        if (rows)
+            MeasureAllRows(g);
+        else
+            MeasureAllColumns(g);
+        return;
+    }
+    // The last position a scan reads: a column scan looks two rows ahead.
+    const int lastRead = rows ? g.right : g.bottom + 1;
+    const int firstLine = rows ? g.top : g.left, lastLine = rows ? g.bottom : g.right;
+    // The columns to scan again, and the rows their scans read, go into ColumnBits at once.
+    int fromMin = ImageMaxSide, lineMin = ImageMaxSide, lineMax = -1;
+    for (int i = firstLine; i <= lastLine; ++i) {
+        int first = 0, last = 0;
+        const bool erased = rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last);
+        StrokeCounts[i] = MeasuredCounts[i];
+        RescanFrom[i] = -1;
+        if (!erased || first > lastRead) continue;
+        const int from = KeepStrokesBefore(i, first, rows ? g.left : g.top);
+        if (rows) {
+            MeasureRowStrokes(i, from, g);
+            MeasuredCounts[i] = StrokeCounts[i];
+            continue;
+        }
+        RescanFrom[i] = static_cast<std::int16_t>(from);
+        fromMin = Min(fromMin, from);
+        lineMin = Min(lineMin, i);
+        lineMax = Max(lineMax, i);
+    }
+    if (lineMax < 0) return;
+    FillColumnBits(fromMin, g.bottom + 1, lineMin, lineMax);
+    for (int c = lineMin; c <= lineMax; ++c) {
+        if (RescanFrom[c] < 0) continue;
+        ScanColumnBits(c, RescanFrom[c], g);
+        MeasuredCounts[c] = StrokeCounts[c];
+    }
 }
 
 int CutRowBands(const Region& g);

@@ -550,6 +550,13 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
     BeginStep(scan, candidate, outer, inner);
     while (outer <= lastOuter) {
         while (inner <= (ByRows ? g.right : scan.rowLimit)) {
+            if constexpr (ByRows) {
+                // Start pixels are few along a row: the library's search skips to the next 1.
+                const std::uint8_t* row = BWBuf[outer];
+                const void* one = std::memchr(row + inner, 1, static_cast<std::size_t>(g.right - inner + 1));
+                if (one == nullptr) break;
+                inner = static_cast<int>(static_cast<const std::uint8_t*>(one) - row);
+            }
             const int r = ByRows ? outer : inner, c = ByRows ? inner : outer;
             if (BWBuf[r][c] != 1) {
                 ++inner;
