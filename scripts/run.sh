@@ -65,7 +65,6 @@ if [[ ! -d $WINEPREFIX/drive_c ]]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
-wineserver -p5 >/dev/null 2>&1
 # Faces with the Windows metrics and the virtual desktop, as the tests have them.
 if ! cmp -s scripts/wine-prefix-settings.sh "$WINEPREFIX/.qenta-settings" ||
     [[ $(cat "$WINEPREFIX/.qenta-desktop" 2>/dev/null) != "$size" ]]; then
@@ -73,6 +72,7 @@ if ! cmp -s scripts/wine-prefix-settings.sh "$WINEPREFIX/.qenta-settings" ||
     cp scripts/wine-prefix-settings.sh "$WINEPREFIX/.qenta-settings"
     echo "$size" >"$WINEPREFIX/.qenta-desktop"
 fi
+wineserver -p5 >/dev/null 2>&1
 
 app=$WINEPREFIX/drive_c/qenta
 mkdir -p "$app" "$WINEPREFIX/drive_c/work"

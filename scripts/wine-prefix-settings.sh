@@ -13,7 +13,9 @@
 #     frames itself: a bare X display has no window manager to give them a caption
 #     and a close box.
 # Usage: WINEPREFIX=... scripts/wine-prefix-settings.sh WIDTHxHEIGHT
-# The prefix must be booted; its wineserver is left running.
+# The prefix must be booted. Its programs and server are stopped at the end: Wine's
+# explorer reads the desktop setting only when it starts, and the commands here
+# start one before the setting is in place.
 set -euo pipefail
 
 size=${1:?usage: $0 WIDTHxHEIGHT}
@@ -28,3 +30,5 @@ for face in /usr/share/wine/fonts/*.ttf; do
 done
 wine reg add "$explorer" /v Desktop /t REG_SZ /d Default /f
 wine reg add "$explorer\\Desktops" /v Default /t REG_SZ /d "$size" /f
+wineserver -k || true
+wineserver -w

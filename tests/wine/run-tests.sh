@@ -115,19 +115,20 @@ prepare_prefix() {
         wineserver -w
         touch "$WINEPREFIX/.qenta-booted"
     fi
-    # A server that outlives each program keeps the starts short; stopped in
-    # cleanup, and gone by itself 30 s after its last program should cleanup not run.
-    SERVER_STARTED=1
-    wineserver -p30 >/dev/null 2>&1
     # The operator's faces and desktop (scripts/run.sh gives its prefix the same),
     # applied again whenever they change.
     if ! cmp -s "$SETTINGS" "$WINEPREFIX/.qenta-settings"; then
+        SERVER_STARTED=1
         if ! "$SETTINGS" "$SCREEN_SIZE" >>"$LOG_DIR/wineboot.log" 2>&1; then
             echo "prefix settings failed, see $LOG_DIR/wineboot.log" >&2
             return 1
         fi
         cp "$SETTINGS" "$WINEPREFIX/.qenta-settings"
     fi
+    # A server that outlives each program keeps the starts short; stopped in
+    # cleanup, and gone by itself 30 s after its last program should cleanup not run.
+    SERVER_STARTED=1
+    wineserver -p30 >/dev/null 2>&1
     rm -rf "$QENTA_DIR"
     mkdir -p "$QENTA_DIR"
     find "$BUILD_DIR" -path "$WINEPREFIX" -prune -o -type f \( -name '*.exe' -o -name '*.dic' \) \
