@@ -69,42 +69,103 @@ constexpr StartPair RowScanPairs[8] = {
     {NE, N, 0}, {N, NW, 1}, {NW, W, 2}, {W, SW, 3}, {SW, S, 4}, {S, SE, 5}, {SE, E, 6}, {E, NE, 7},
 };
 
-int StartDirection(int row, int col, int orientation) {
-    const StartPair* pairs = orientation == SCAN_HORIZONTAL ? ColumnScanPairs : RowScanPairs;
-    for (int i = 0; i < 8; ++i) {
-        const StartPair& p = pairs[i];
-        if (EdgeAt(row + p.a.row, col + p.a.col) == 0 && EdgeAt(row + p.b.row, col + p.b.col) == 0) return p.direction;
+// Bit k is set when the neighbour in direction k holds ink. Tracing decides by
+// these eight bits through the tables below rather than pixel by pixel: noisy
+// walls give tens of thousands of specks, and the branches mispredicted.
+unsigned NeighbourMask(int row, int col) {
+    if (row > 0 && row < ImageHeight - 1 && col > 0 && col < ImageWidth - 1) {
+        const std::uint8_t* p = &BWBuf[row][col];
+        constexpr int W = ImageWidth;
+        return static_cast<unsigned>(p[1] != 0) | static_cast<unsigned>(p[1 - W] != 0) << 1 |
+               static_cast<unsigned>(p[-W] != 0) << 2 | static_cast<unsigned>(p[-1 - W] != 0) << 3 |
+               static_cast<unsigned>(p[-1] != 0) << 4 | static_cast<unsigned>(p[W - 1] != 0) << 5 |
+               static_cast<unsigned>(p[W] != 0) << 6 | static_cast<unsigned>(p[W + 1] != 0) << 7;
     }
+    unsigned mask = 0;
+    for (int k = 0; k < 8; ++k)
+        if (EdgeAt(row + DirRowSteps[k], col + DirColSteps[k]) != 0) mask |= 1u << k;
+    return mask;
+}
+
+constexpr int DirectionOf(Offset o) {
+    for (int k = 0; k < 8; ++k)
+        if (DirRowSteps[k] == o.row && DirColSteps[k] == o.col) return k;
     return -1;
 }
+
+struct StartTable {
+    std::int8_t direction[256];
+};
+
+constexpr StartTable MakeStartTable(const StartPair (&pairs)[8]) {
+    StartTable t{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        t.direction[mask] = -1;
+        for (const StartPair& p : pairs) {
+            if ((mask >> DirectionOf(p.a) & 1) == 0 && (mask >> DirectionOf(p.b) & 1) == 0) {
+                t.direction[mask] = static_cast<std::int8_t>(p.direction);
+                break;
+            }
+        }
+    }
+    return t;
+}
+constexpr StartTable ColumnScanStarts = MakeStartTable(ColumnScanPairs);
+constexpr StartTable RowScanStarts = MakeStartTable(RowScanPairs);
+
+int StartDirection(int row, int col, int orientation) {
+    const StartTable& t = orientation == SCAN_HORIZONTAL ? ColumnScanStarts : RowScanStarts;
+    return t.direction[NeighbourMask(row, col)];
+}
+
+// The first direction with ink from d on, turning clockwise; -1 for none.
+struct ClockwiseTable {
+    std::int8_t first[256][8];
+};
+
+constexpr ClockwiseTable MakeClockwiseTable() {
+    ClockwiseTable t{};
+    for (unsigned mask = 0; mask < 256; ++mask)
+        for (int d = 0; d < 8; ++d) {
+            t.first[mask][d] = -1;
+            for (int i = 0; i < 8; ++i)
+                if (mask >> ((d - i + 8) % 8) & 1) {
+                    t.first[mask][d] = static_cast<std::int8_t>((d - i + 8) % 8);
+                    break;
+                }
+        }
+    return t;
+}
+constexpr ClockwiseTable FirstClockwise = MakeClockwiseTable();
 
 // Looks for ink around (row, col), starting in direction d and turning clockwise;
 // on success the neighbour and its direction are returned in the arguments.
 bool FindNeighbour(int row, int col, int& d, int& nextRow, int& nextCol) {
-    int r = row + DirRowSteps[d];
-    int c = col + DirColSteps[d];
-    for (int test = 1; EdgeAt(r, c) == 0; ++test) {
-        if (test == 9) return false;
-        r += RingRowSteps[d];
-        c += RingColSteps[d];
-        d = (d + 7) % 8;
-    }
-    nextRow = r;
-    nextCol = c;
+    const int found = FirstClockwise.first[NeighbourMask(row, col)][d];
+    if (found < 0) return false;
+    d = found;
+    nextRow = row + DirRowSteps[found];
+    nextCol = col + DirColSteps[found];
     return true;
 }
+
+// The box of the points TraceContour put into PointList.
+int TracedTop, TracedLeft, TracedBottom, TracedRight;
 
 bool AppendPoint(int row, int col) {
     PointList.rows[PointList.count] = static_cast<std::int16_t>(row);
     PointList.cols[PointList.count] = static_cast<std::int16_t>(col);
     ++PointList.count;
+    TracedTop = Min(TracedTop, row);
+    TracedBottom = Max(TracedBottom, row);
+    TracedLeft = Min(TracedLeft, col);
+    TracedRight = Max(TracedRight, col);
     return PointList.count < PointListCapacity;
 }
 
-Box PointListBounds() {
-    const PointListBox b = GetPointListBox();
-    return {static_cast<std::int16_t>(PointCol(b.topLeft)), static_cast<std::int16_t>(PointRow(b.topLeft)),
-            static_cast<std::int16_t>(PointCol(b.bottomRight)), static_cast<std::int16_t>(PointRow(b.bottomRight))};
+Box TracedBounds() {
+    return {static_cast<std::int16_t>(TracedLeft), static_cast<std::int16_t>(TracedTop),
+            static_cast<std::int16_t>(TracedRight), static_cast<std::int16_t>(TracedBottom)};
 }
 
 bool SameBox(const Box& a, const Box& b) {
@@ -189,9 +250,10 @@ void StoreBlob(int index, const Box& box) {
 
 //--- Clearing a traced blob
 
-// Ink the trace marks spread over, in the order reached.
+// Ink the trace marks spread over, in the order reached; a point spreads to four
+// pixels at once, hence the room past the capacity.
 constexpr int GrownCapacity = 65536;
-std::int32_t GrownPixels[GrownCapacity];
+std::int32_t GrownPixels[GrownCapacity + 4];
 int GrownCount;
 
 // True while BWBuf holds no trace mark but those of the blob in hand, so that the
@@ -362,11 +424,60 @@ void NoteCleared(int row, int col) {
     ClearedPixels[ClearedCount++] = row * ImageWidth + col;
 }
 
+// Whether a pixel of the box holds unmarked ink (1), eight pixels at a time. The box
+// lies inside the image and above its last row, so a word past its right side is
+// still in BWBuf.
+bool HoldsUnmarkedInk(const Box& box) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    for (int r = box.top; r <= box.bottom; ++r) {
+        const std::uint8_t* row = BWBuf[r];
+        for (int c = box.left; c <= box.right; c += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + c, sizeof word);
+            const std::uint64_t x = word ^ Ones; // a byte of 1 becomes 0
+            const std::uint64_t zero = (x - Ones) & ~x & (Ones << 7);
+            const int n = box.right - c + 1;
+            const std::uint64_t inBox = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+            if ((zero & inBox) != 0) return true;
+        }
+    }
+    return false;
+}
+
 // Spreads the marks of the traced contour over the ink they touch inside the box,
 // as GrowTracedMarks does from every mark of the box; false when the list of grown
 // pixels filled up before the end.
 bool GrowFromTrace(const Box& box) {
     GrownCount = 0;
+    if (box.top > 0 && box.left > 0 && box.bottom < ImageHeight - 1 && box.right < ImageWidth - 1) {
+        // Most blobs of a noisy wall are specks, all contour: nothing to grow.
+        if (!HoldsUnmarkedInk(box)) return true;
+        // Every neighbour is inside the image: the test of a pixel is one expression,
+        // without the branches that specks mispredict.
+        std::uint8_t* map = &BWBuf[0][0];
+        const unsigned height = static_cast<unsigned>(box.bottom - box.top);
+        const unsigned width = static_cast<unsigned>(box.right - box.left);
+        auto grow = [&](int r, int c) {
+            const int i = r * ImageWidth + c;
+            const bool take = (static_cast<unsigned>(r - box.top) <= height) &
+                              (static_cast<unsigned>(c - box.left) <= width) & (map[i] == 1);
+            map[i] = take ? TRACE_GROWN : map[i];
+            GrownPixels[GrownCount] = i;
+            GrownCount += take;
+        };
+        for (int k = 0; k < PointList.count; ++k) {
+            const int r = PointList.rows[k], c = PointList.cols[k];
+            if (BWBuf[r][c] < TRACE_START) continue;
+            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+            if (GrownCount > GrownCapacity) return false;
+        }
+        for (int i = 0; i < GrownCount; ++i) {
+            const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
+            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+            if (GrownCount > GrownCapacity) return false;
+        }
+        return true;
+    }
     bool full = false;
     auto grow = [&](int r, int c) {
         if (r < box.top || r > box.bottom || c < box.left || c > box.right) return;
@@ -439,7 +550,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     ++HandledBlobs;
     ClearedFromMarks = false;
     const int traced = TraceContour(row, col, direction);
-    const Box box = PointListBounds();
+    const Box box = TracedBounds();
     scan.box = box;
     const int height = box.bottom - box.top + 1;
     const int width = box.right - box.left + 1;
@@ -567,10 +678,19 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
                 ++inner;
                 continue;
             }
+            const int firstCol = scan.firstCol;
             const BlobOutcome outcome = HandleBlob(scan, r, c, d);
             EndStep(scan, outer, inner, true);
             if (outcome == BlobOutcome::Abort) return 1;
-            inner = outcome == BlobOutcome::Cleared ? (ByRows ? scan.firstCol : g.top) : inner + 1;
+            if (outcome == BlobOutcome::Kept) {
+                ++inner;
+            } else if (ByRows) {
+                // The line was clear up to here, and a blob changes only pixels of its box:
+                // the scan goes back to the pixel before the box, or to a first column moved left.
+                inner = scan.firstCol == firstCol ? Max(scan.firstCol, scan.box.left - 1) : scan.firstCol;
+            } else {
+                inner = Max(g.top, scan.box.top - 1);
+            }
             BeginStep(scan, candidate, outer, inner);
         }
         ++outer;
@@ -688,6 +808,8 @@ void CloseRecord(CandidateLine& rec, int firstBlob) {
 // the second point again.
 int TraceContour(int row, int col, int dir) {
     PointList.count = 0;
+    TracedTop = TracedBottom = row;
+    TracedLeft = TracedRight = col;
     AppendPoint(row, col);
     BWBuf[row][col] = TRACE_START;
 
@@ -860,27 +982,28 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
     }
+    // The spans are found without branches: a speck's marks are too irregular to predict.
     if (orientation == SCAN_HORIZONTAL) {
         for (int c = g.left; c <= g.right; ++c) {
-            int first = -1, last = -1;
-            for (int r = g.top; r <= g.bottom; ++r) {
-                if (BWBuf[r][c] < TRACE_START) continue;
-                if (first < 0) first = r;
-                last = r;
+            int first = ImageHeight, last = -1;
+            for (int r = g.bottom; r >= g.top; --r) {
+                const bool mark = BWBuf[r][c] >= TRACE_START;
+                first = mark ? r : first;
+                last = mark && last < 0 ? r : last;
             }
-            if (first < 0) continue;
+            if (last < 0) continue;
             if (TrackingErasures) NoteErasedSpan(first, c, last, c);
             for (int r = first; r <= last; ++r) BWWorkBuf[r][c] = 0;
         }
     } else {
         for (int r = g.top; r <= g.bottom; ++r) {
-            int first = -1, last = -1;
-            for (int c = g.left; c <= g.right; ++c) {
-                if (BWBuf[r][c] < TRACE_START) continue;
-                if (first < 0) first = c;
-                last = c;
+            int first = ImageWidth, last = -1;
+            for (int c = g.right; c >= g.left; --c) {
+                const bool mark = BWBuf[r][c] >= TRACE_START;
+                first = mark ? c : first;
+                last = mark && last < 0 ? c : last;
             }
-            if (first < 0) continue;
+            if (last < 0) continue;
             if (TrackingErasures) NoteErasedSpan(r, first, r, last);
             for (int c = first; c <= last; ++c) BWWorkBuf[r][c] = 0;
         }

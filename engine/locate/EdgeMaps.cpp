@@ -79,27 +79,40 @@ std::int32_t ComputeGradientAt(int row, int col) {
 // caller clears TDBuf first, so the border and everything outside read 0; GradientMap
 // outside keeps older values.
 void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
-    // ComputeGradientAt inlined over whole rows, every pixel has its neighbours here;
-    // the selections compile to conditional moves, which noisy walls need.
+    // ComputeGradientAt inlined over whole rows, every pixel has its neighbours here.
+    // Written in 16-bit lanes and selections only, so that the compiler runs the row
+    // in vector registers: the map covers nearly the whole photograph.
     const Span s = ClipRect(topLeft, bottomRight, 2, 1);
     for (int r = s.top; r <= s.bottom; ++r) {
         const std::uint8_t* above = GrayImage[r - 1];
         const std::uint8_t* here = GrayImage[r];
         const std::uint8_t* below = GrayImage[r + 1];
+        GradientCell* cells = GradientMap[r];
+        std::uint8_t* levels = TDBuf[r];
         for (int c = s.left; c <= s.right; ++c) {
-            const int d0 = here[c + 1] - here[c - 1];
-            const int d1 = below[c + 1] - above[c - 1];
-            const int d2 = below[c] - above[c];
-            const int d3 = below[c - 1] - above[c + 1];
-            int best = d0, magnitude = Abs(d0), direction = 0;
-            const int a1 = Abs(d1), a2 = Abs(d2), a3 = Abs(d3);
-            if (a1 > magnitude) best = d1, magnitude = a1, direction = 1;
-            if (a2 > magnitude) best = d2, magnitude = a2, direction = 2;
-            if (a3 > magnitude) best = d3, magnitude = a3, direction = 3;
-            if (best < 0) direction += 4;
-            magnitude = Min(magnitude, 255);
-            GradientMap[r][c] = {static_cast<std::int16_t>(magnitude), static_cast<std::int16_t>(direction)};
-            TDBuf[r][c] = static_cast<std::uint8_t>(magnitude);
+            const auto d0 = static_cast<std::int16_t>(here[c + 1] - here[c - 1]);
+            const auto d1 = static_cast<std::int16_t>(below[c + 1] - above[c - 1]);
+            const auto d2 = static_cast<std::int16_t>(below[c] - above[c]);
+            const auto d3 = static_cast<std::int16_t>(below[c - 1] - above[c + 1]);
+            const auto a0 = static_cast<std::int16_t>(d0 < 0 ? -d0 : d0);
+            const auto a1 = static_cast<std::int16_t>(d1 < 0 ? -d1 : d1);
+            const auto a2 = static_cast<std::int16_t>(d2 < 0 ? -d2 : d2);
+            const auto a3 = static_cast<std::int16_t>(d3 < 0 ? -d3 : d3);
+            std::int16_t best = d0, magnitude = a0, direction = 0;
+            best = a1 > magnitude ? d1 : best;
+            direction = a1 > magnitude ? 1 : direction;
+            magnitude = a1 > magnitude ? a1 : magnitude;
+            best = a2 > magnitude ? d2 : best;
+            direction = a2 > magnitude ? 2 : direction;
+            magnitude = a2 > magnitude ? a2 : magnitude;
+            best = a3 > magnitude ? d3 : best;
+            direction = a3 > magnitude ? 3 : direction;
+            magnitude = a3 > magnitude ? a3 : magnitude;
+            direction = static_cast<std::int16_t>(best < 0 ? direction + 4 : direction);
+            magnitude = magnitude > 255 ? 255 : magnitude;
+            cells[c].magnitude = magnitude;
+            cells[c].direction = direction;
+            levels[c] = static_cast<std::uint8_t>(magnitude);
         }
     }
 }
