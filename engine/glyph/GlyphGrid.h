@@ -10,6 +10,7 @@
 #include "engine/geometry/Geometry.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -144,6 +145,28 @@ inline std::uint8_t GetNeighbourMask(std::int16_t row, std::int16_t col) {
                                      (below[1] != 0 ? NB_SE : 0) | (below[0] != 0 ? NB_S : 0) |
                                      (below[-1] != 0 ? NB_SW : 0) | (here[-1] != 0 ? NB_W : 0));
 }
+// The first column from col to last of the row holding anything but background, else
+// last + 1; eight pixels at a time, as most of a glyph's box is background.
+inline int NextInkColumn(int row, int col, int last) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel i of eight read as byte i of a word");
+    const std::uint8_t* line = GlyphGrid[row];
+    while (col <= last) {
+        if (col + 8 <= GlyphGridStorage) {
+            std::uint64_t word;
+            std::memcpy(&word, line + col, sizeof word);
+            if (word == 0) {
+                col += 8;
+                continue;
+            }
+            const int at = col + __builtin_ctzll(word) / 8; // the lowest byte is the leftmost pixel
+            return at <= last ? at : last + 1;
+        }
+        if (line[col] != 0) return col;
+        ++col;
+    }
+    return last + 1;
+}
+
 // Number of 8-neighbours whose value is exactly 1.
 std::int16_t CountNeighbours(std::int16_t row, std::int16_t col);
 std::uint8_t GetMaskCode(std::int16_t row, std::int16_t col);

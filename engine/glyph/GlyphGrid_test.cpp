@@ -517,6 +517,28 @@ TEST(Crop, OversizedGlyphBecomesEmpty) {
 
 //--- Small measures
 
+TEST(NextInk, FindsTheFirstPixelThatIsNotBackgroundUpToTheLastColumn) {
+    std::memset(GlyphGrid, 0, sizeof GlyphGrid);
+    for (int c : {3, 11, 12, 64, GlyphGridStorage - 5, GlyphGridStorage - 1}) GlyphGrid[5][c] = MARK_CONTOUR;
+    GlyphGrid[6][GlyphGridStorage - 1] = GRID_INK; // the next row's ink is not this row's
+    struct Case {
+        int row, col, last, want;
+    };
+    const Case cases[] = {
+        {5, 0, GlyphGridSize, 3},
+        {5, 4, GlyphGridSize, 11},
+        {5, 12, GlyphGridSize, 12},
+        {5, 13, GlyphGridSize, 64},
+        {5, 13, 62, 63}, // none up to the last column
+        {5, 65, GlyphGridStorage - 1, GlyphGridStorage - 5},
+        {5, GlyphGridStorage - 4, GlyphGridStorage - 1, GlyphGridStorage - 1},
+        {4, 0, GlyphGridStorage - 1, GlyphGridStorage},
+        {6, 0, GlyphGridStorage - 2, GlyphGridStorage - 1},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(NextInkColumn(k.row, k.col, k.last), k.want) << k.row << "," << k.col << " to " << k.last;
+}
+
 TEST(PointListBoxTest, EmptyAndFilled) {
     PointList.count = 0;
     PointListBox box = GetPointListBox();

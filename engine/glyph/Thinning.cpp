@@ -210,8 +210,7 @@ std::int16_t FillSmallGaps() {
 
 void RemoveNoisePixels() {
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c) {
-            if (GlyphGrid[r][c] == 0) continue;
+        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
             const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
             if (m == 0 || IsCornerMask(m)) GlyphGrid[r][c] = 0;
         }
@@ -219,8 +218,8 @@ void RemoveNoisePixels() {
     // Tips are collected first and cleared together, so one layer goes at a time.
     PointList.count = 0;
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] != 0 && PointList.count < PointListCapacity &&
+        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols))
+            if (PointList.count < PointListCapacity &&
                 CountNeighbours(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 1)
                 AppendPoint(r, c);
     for (int k = 0; k < PointList.count; ++k) GlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
@@ -228,8 +227,7 @@ void RemoveNoisePixels() {
 
 void SmoothStrokeEdges() {
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c) {
-            if (GlyphGrid[r][c] == 0) continue;
+        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
             const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
             bool bump = false;
             if (m == 14 || m == 56 || m == 131 || m == 224)
@@ -303,14 +301,18 @@ std::int16_t PeelContours() {
     for (;;) {
         SmoothStrokeEdges();
         ContourStore.count = 0;
+        // Following a contour only marks ink, so a pixel passed over in the search for
+        // a start stays no start: each search goes on from the last start.
+        int fromRow = 1;
+        int fromCol = 1;
 
         for (;;) {
             // Start pixel: column by column, the first ink pixel on the glyph's edge.
             int startRow = 0;
             int startCol = 0;
             int startCode = 0;
-            for (int c = 1; c <= GlyphCols && startRow == 0; ++c)
-                for (int r = 1; r <= GlyphRows; ++r) {
+            for (int c = fromCol; c <= GlyphCols && startRow == 0; ++c)
+                for (int r = c == fromCol ? fromRow : 1; r <= GlyphRows; ++r) {
                     if (GlyphGrid[r][c] != 1) continue;
                     if (GlyphGrid[r - 1][c] == 0)
                         startCode = 0;
@@ -327,6 +329,8 @@ std::int16_t PeelContours() {
                     break;
                 }
             if (startRow == 0) break;
+            fromRow = startRow;
+            fromCol = startCol;
 
             FollowCharBoundary(static_cast<std::int16_t>(startRow), static_cast<std::int16_t>(startCol),
                                static_cast<std::int16_t>(startCode));
@@ -415,9 +419,8 @@ std::int16_t PeelContours() {
 
 void TrimCornerPixels() {
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] != 0 &&
-                IsCornerMask(GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c))))
+        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols))
+            if (IsCornerMask(GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c))))
                 GlyphGrid[r][c] = 0;
 }
 

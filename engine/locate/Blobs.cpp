@@ -286,7 +286,10 @@ JournalStep Journal[JournalCapacity];
 int JournalCount;
 // Pixels of BWBuf cleared by the steps, in order, as row * ImageWidth + col.
 constexpr int ClearedCapacity = ImageWidth * ImageHeight;
-std::int32_t ClearedPixels[ClearedCapacity];
+// Room for one blob's pixels, its contour and what grew from it: the journal keeps
+// that much free for them, and past its end they are written when it is not kept.
+constexpr int ClearedRoom = PointListCapacity + GrownCapacity;
+std::int32_t ClearedPixels[ClearedCapacity + ClearedRoom];
 int ClearedCount;
 bool Recording;
 bool TrackingErasures;
@@ -508,6 +511,27 @@ bool ClearedFromMarks;
 void ClearTracedBlob(const Box& box) {
     if (TraceMarksOnly && GrowFromTrace(box)) {
         ClearedFromMarks = true;
+        if (!Recording || ClearedCount <= ClearedCapacity - ClearedRoom) {
+            // A contour walked there and back meets its pixels cleared already; the
+            // test of that is branch-free, as it is unpredictable on tangled noise.
+            std::uint8_t* map = &BWBuf[0][0];
+            // Without a journal the pixels go past its end, where nothing reads them.
+            std::int32_t* cleared = ClearedPixels + (Recording ? ClearedCount : ClearedCapacity);
+            int n = 0;
+            for (int k = 0; k < PointList.count; ++k) {
+                const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
+                const bool mark = map[i] > 1;
+                map[i] = mark ? 0 : map[i];
+                cleared[n] = i;
+                n += mark;
+            }
+            for (int k = 0; k < GrownCount; ++k) {
+                map[GrownPixels[k]] = 0;
+                cleared[n++] = GrownPixels[k];
+            }
+            if (Recording) ClearedCount += n;
+            return;
+        }
         for (int k = 0; k < PointList.count; ++k) {
             const int r = PointList.rows[k], c = PointList.cols[k];
             if (BWBuf[r][c] <= 1) continue;

@@ -167,7 +167,8 @@ TEST(TraceContour, NoiseIsFollowedAsNeighbourByNeighbour) {
         for (int density : {25, 45, 65}) {
             ResetMaps();
             for (int r = w[0]; r < w[0] + 24; ++r)
-                for (int c = w[1]; c < w[1] + 24; ++c) BWBuf[r][c] = (next() >> 8) % 100 < density ? 1 : 0;
+                for (int c = w[1]; c < w[1] + 24; ++c)
+                    BWBuf[r][c] = static_cast<int>((next() >> 8) % 100) < density ? 1 : 0;
             const std::vector<std::uint8_t> start(&BWBuf[0][0], &BWBuf[0][0] + ImageWidth * ImageHeight);
             ReferenceTrace ref{start, {}};
             // Only the window holds ink, so only the window is marked and put back.

@@ -249,9 +249,9 @@ struct Search {
 };
 
 // What an earlier photograph left in the buffers that the finders and the polarity
-// test may read outside this image's gradient and binarization regions.
+// test may read outside this image's gradient and binarization regions; the gradient
+// maps are cleared around the region with their building.
 void ForgetEarlierImage() {
-    std::memset(GradientMap, 0, sizeof GradientMap);
     std::memset(BWBuf, 0, sizeof BWBuf);
     std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
@@ -289,7 +289,7 @@ Box SizeTypeRegionBelowSerial(const LineRecord& serial) {
 int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {
     ForgetEarlierImage();
     LineOrientation = 0;
-    std::memset(TDBuf, 0, sizeof TDBuf);
+    ClearGradientMapsAround(topLeft, bottomRight);
     BuildGradientMap(topLeft, bottomRight);
     if (DebugDumpEnabled == 1) {
         std::memcpy(BmpImage, TDBuf, sizeof BmpImage);

@@ -125,11 +125,42 @@ void BinarizeEdges(PackedPoint topLeft, PackedPoint bottomRight, int threshold) 
 }
 
 // Clears all of Histogram, then counts the TDBuf levels of the rectangle into bins 0..255.
+// Four partial counts, so that neighbouring pixels of one level do not wait on each
+// other's increment; bins keep 16 bits, as ever.
 void BuildGradientHistogram(PackedPoint topLeft, PackedPoint bottomRight) {
     for (std::uint16_t& bin : Histogram) bin = 0;
+    static std::uint32_t counts[4][256];
+    std::memset(counts, 0, sizeof counts);
     const Span s = ClipRect(topLeft, bottomRight, 0, 0);
-    for (int r = s.top; r <= s.bottom; ++r)
-        for (int c = s.left; c <= s.right; ++c) ++Histogram[TDBuf[r][c]];
+    for (int r = s.top; r <= s.bottom; ++r) {
+        const std::uint8_t* levels = TDBuf[r];
+        int c = s.left;
+        for (; c + 3 <= s.right; c += 4) {
+            ++counts[0][levels[c]];
+            ++counts[1][levels[c + 1]];
+            ++counts[2][levels[c + 2]];
+            ++counts[3][levels[c + 3]];
+        }
+        for (; c <= s.right; ++c) ++counts[0][levels[c]];
+    }
+    for (int b = 0; b < 256; ++b)
+        Histogram[b] = static_cast<std::uint16_t>(counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b]);
+}
+
+void ClearGradientMapsAround(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Span s = ClipRect(topLeft, bottomRight, 2, 1);
+    for (int r = 0; r < ImageHeight; ++r) {
+        if (r < s.top || r > s.bottom || s.left > s.right) {
+            std::memset(GradientMap[r], 0, sizeof GradientMap[r]);
+            std::memset(TDBuf[r], 0, sizeof TDBuf[r]);
+            continue;
+        }
+        std::memset(GradientMap[r], 0, sizeof(GradientCell) * static_cast<std::size_t>(s.left));
+        std::memset(TDBuf[r], 0, static_cast<std::size_t>(s.left));
+        const auto after = static_cast<std::size_t>(ImageWidth - 1 - s.right);
+        std::memset(GradientMap[r] + s.right + 1, 0, sizeof(GradientCell) * after);
+        std::memset(TDBuf[r] + s.right + 1, 0, after);
+    }
 }
 
 // Returns the highest level a, from start down to 3, whose three bins a, a - 1 and a - 2

@@ -58,6 +58,9 @@ extern std::uint8_t CodeFound;
 
 std::int32_t ComputeGradientAt(int row, int col);
 void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight);
+// Zeroes GradientMap and TDBuf wherever BuildGradientMap over the rectangle does not
+// write: together they give the maps of a whole photograph at the cost of one pass.
+void ClearGradientMapsAround(PackedPoint topLeft, PackedPoint bottomRight);
 void BinarizeEdges(PackedPoint topLeft, PackedPoint bottomRight, int threshold);
 void BuildGradientHistogram(PackedPoint topLeft, PackedPoint bottomRight);
 int FindStrongEdgeLevel(int start, int minCount);

@@ -188,6 +188,45 @@ TEST_F(EdgeMapsTest, GradientHistogramCountsTheRectangleOnly) {
     for (int i = 0; i < HistogramSize; ++i) ASSERT_EQ(Histogram[i], 0) << i;
 }
 
+TEST_F(EdgeMapsTest, GradientHistogramCountsOddWidthsAndKeepsSixteenBits) {
+    // Seven columns: the counts of a row's last pixels are not lost.
+    for (int c = 10; c <= 16; ++c) TDBuf[20][c] = static_cast<std::uint8_t>(100 + c);
+    BuildGradientHistogram(PackPoint(20, 10), PackPoint(20, 16));
+    for (int c = 10; c <= 16; ++c) EXPECT_EQ(Histogram[100 + c], 1) << c;
+    EXPECT_EQ(Histogram[0], 0);
+
+    // A whole photograph of one level overflows its bin as a 16-bit count does.
+    std::memset(TDBuf, 3, sizeof TDBuf);
+    BuildGradientHistogram(PackPoint(0, 0), PackPoint(ImageHeight - 1, ImageWidth - 1));
+    EXPECT_EQ(Histogram[3], static_cast<std::uint16_t>(ImageWidth * ImageHeight));
+}
+
+TEST_F(EdgeMapsTest, GradientMapsAreClearedAroundWhatTheGradientWrites) {
+    struct Case {
+        PackedPoint topLeft, bottomRight;
+        int top, left, bottom, right; // kept: where BuildGradientMap writes
+    };
+    const Case cases[] = {
+        {PackPoint(10, 20), PackPoint(40, 50), 12, 22, 38, 48},
+        {PackPoint(-10, -10), PackPoint(ImageHeight + 10, ImageWidth + 10), 1, 1, ImageHeight - 2, ImageWidth - 2},
+        {PackPoint(40, 50), PackPoint(10, 20), 1, 1, 0, 0}, // empty: everything goes
+    };
+    for (const Case& k : cases) {
+        for (auto& row : GradientMap)
+            for (GradientCell& cell : row) cell = {9, 9};
+        std::memset(TDBuf, 9, sizeof TDBuf);
+        ClearGradientMapsAround(k.topLeft, k.bottomRight);
+        int wrong = 0;
+        for (int r = 0; r < ImageHeight; ++r)
+            for (int c = 0; c < ImageWidth; ++c) {
+                const int want = r >= k.top && r <= k.bottom && c >= k.left && c <= k.right ? 9 : 0;
+                wrong +=
+                    TDBuf[r][c] != want || GradientMap[r][c].magnitude != want || GradientMap[r][c].direction != want;
+            }
+        EXPECT_EQ(wrong, 0) << k.top << "," << k.left;
+    }
+}
+
 TEST_F(EdgeMapsTest, StrongEdgeLevel) {
     struct Bins {
         int first, last, count;
