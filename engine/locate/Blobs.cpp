@@ -152,17 +152,6 @@ bool FindNeighbour(int row, int col, int& d, int& nextRow, int& nextCol) {
 // The box of the points TraceContour put into PointList.
 int TracedTop, TracedLeft, TracedBottom, TracedRight;
 
-bool AppendPoint(int row, int col) {
-    PointList.rows[PointList.count] = static_cast<std::int16_t>(row);
-    PointList.cols[PointList.count] = static_cast<std::int16_t>(col);
-    ++PointList.count;
-    TracedTop = Min(TracedTop, row);
-    TracedBottom = Max(TracedBottom, row);
-    TracedLeft = Min(TracedLeft, col);
-    TracedRight = Max(TracedRight, col);
-    return PointList.count < PointListCapacity;
-}
-
 Box TracedBounds() {
     return {static_cast<std::int16_t>(TracedLeft), static_cast<std::int16_t>(TracedTop),
             static_cast<std::int16_t>(TracedRight), static_cast<std::int16_t>(TracedBottom)};
@@ -460,26 +449,29 @@ bool GrowFromTrace(const Box& box) {
         std::uint8_t* map = &BWBuf[0][0];
         const unsigned height = static_cast<unsigned>(box.bottom - box.top);
         const unsigned width = static_cast<unsigned>(box.right - box.left);
+        int count = 0; // GrownCount, kept in a register
         auto grow = [&](int r, int c) {
             const int i = r * ImageWidth + c;
             const bool take = (static_cast<unsigned>(r - box.top) <= height) &
                               (static_cast<unsigned>(c - box.left) <= width) & (map[i] == 1);
             map[i] = take ? TRACE_GROWN : map[i];
-            GrownPixels[GrownCount] = i;
-            GrownCount += take;
+            GrownPixels[count] = i;
+            count += take;
         };
-        for (int k = 0; k < PointList.count; ++k) {
+        bool full = false;
+        for (int k = 0; k < PointList.count && !full; ++k) {
             const int r = PointList.rows[k], c = PointList.cols[k];
             if (BWBuf[r][c] < TRACE_START) continue;
             grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            if (GrownCount > GrownCapacity) return false;
+            full = count > GrownCapacity;
         }
-        for (int i = 0; i < GrownCount; ++i) {
+        for (int i = 0; i < count && !full; ++i) {
             const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
             grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            if (GrownCount > GrownCapacity) return false;
+            full = count > GrownCapacity;
         }
-        return true;
+        GrownCount = count;
+        return !full;
     }
     bool full = false;
     auto grow = [&](int r, int c) {
@@ -831,32 +823,50 @@ void CloseRecord(CandidateLine& rec, int firstBlob) {
 // its start more than once; it is closed when the step after the start leads to
 // the second point again.
 int TraceContour(int row, int col, int dir) {
-    PointList.count = 0;
-    TracedTop = TracedBottom = row;
-    TracedLeft = TracedRight = col;
-    AppendPoint(row, col);
+    // The list and its box are kept in locals and stored at the end: stores to the
+    // list would otherwise make the compiler write the globals back at every point.
+    std::int16_t* const rows = PointList.rows;
+    std::int16_t* const cols = PointList.cols;
+    int n = 0;
+    int top = row, left = col, bottom = row, right = col;
+    auto append = [&](int r, int c) {
+        rows[n] = static_cast<std::int16_t>(r);
+        cols[n] = static_cast<std::int16_t>(c);
+        ++n;
+        top = Min(top, r);
+        bottom = Max(bottom, r);
+        left = Min(left, c);
+        right = Max(right, c);
+        return n < PointListCapacity;
+    };
+    auto finish = [&](int result) {
+        PointList.count = static_cast<std::int16_t>(n);
+        TracedTop = top;
+        TracedLeft = left;
+        TracedBottom = bottom;
+        TracedRight = right;
+        return result;
+    };
+    append(row, col);
     BWBuf[row][col] = TRACE_START;
 
     int d = dir;
-    int r = row, c = col;
     int nextRow = 0, nextCol = 0;
-    if (!FindNeighbour(r, c, d, nextRow, nextCol)) return 0; // an isolated pixel
+    if (!FindNeighbour(row, col, d, nextRow, nextCol)) return finish(0); // an isolated pixel
     for (;;) {
         if (nextRow == row && nextCol == col) {
-            if (!AppendPoint(nextRow, nextCol)) return 1;
+            if (!append(nextRow, nextCol)) return finish(1);
             d = DirRestartTable[d];
             FindNeighbour(row, col, d, nextRow, nextCol);
-            if (nextRow == PointList.rows[1] && nextCol == PointList.cols[1]) {
-                --PointList.count;
-                return 0;
+            if (nextRow == rows[1] && nextCol == cols[1]) {
+                --n;
+                return finish(0);
             }
         }
-        if (!AppendPoint(nextRow, nextCol)) return 1;
+        if (!append(nextRow, nextCol)) return finish(1);
         ++BWBuf[nextRow][nextCol];
         d = DirRestartTable[d];
-        r = nextRow;
-        c = nextCol;
-        FindNeighbour(r, c, d, nextRow, nextCol);
+        FindNeighbour(nextRow, nextCol, d, nextRow, nextCol);
     }
 }
 
