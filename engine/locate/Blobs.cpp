@@ -113,11 +113,6 @@ constexpr StartTable MakeStartTable(const StartPair (&pairs)[8]) {
 constexpr StartTable ColumnScanStarts = MakeStartTable(ColumnScanPairs);
 constexpr StartTable RowScanStarts = MakeStartTable(RowScanPairs);
 
-int StartDirection(int row, int col, int orientation) {
-    const StartTable& t = orientation == SCAN_HORIZONTAL ? ColumnScanStarts : RowScanStarts;
-    return t.direction[NeighbourMask(row, col)];
-}
-
 // The first direction with ink from d on, turning clockwise; -1 for none.
 struct ClockwiseTable {
     std::int8_t first[256][8];
@@ -628,6 +623,36 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     return BlobOutcome::Cleared;
 }
 
+// A start pixel without neighbours is a blob of one contour point, too small to count:
+// what HandleBlob does with it, without tracing. False, and nothing done, where the
+// rules for the lowest quarter of a horizontal region or a map with other marks apply.
+bool ClearSpeck(Scan& scan, int row, int col) {
+    if (scan.sizeFilter != 1 || !TraceMarksOnly) return false;
+    if (scan.orientation == SCAN_HORIZONTAL) {
+        const int rh = scan.region.bottom - scan.region.top;
+        const bool tall = 1 > 3 * rh / 5;
+        const bool lowQuarter = row > scan.region.bottom - rh / 4;
+        if ((lowQuarter && (tall || LowQuarterRuleForAllBlobs)) || tall) return false;
+    }
+    ++HandledBlobs;
+    PointList.count = 1;
+    PointList.rows[0] = static_cast<std::int16_t>(row);
+    PointList.cols[0] = static_cast<std::int16_t>(col);
+    TracedTop = TracedBottom = row;
+    TracedLeft = TracedRight = col;
+    scan.box = TracedBounds();
+    GlyphRows = GlyphCols = 1;
+    if (!InsideAcceptedBlob(scan.box)) {
+        if (TrackingErasures) NoteErasedSpan(row, col, row, col);
+        BWWorkBuf[row][col] = 0;
+    }
+    GrownCount = 0;
+    ClearedFromMarks = true;
+    BWBuf[row][col] = 0;
+    NoteCleared(row, col);
+    return true;
+}
+
 Box GrownBox(const Box& b) {
     return {static_cast<std::int16_t>(b.left - 1), static_cast<std::int16_t>(b.top - 1),
             static_cast<std::int16_t>(b.right + 1), static_cast<std::int16_t>(b.bottom + 1)};
@@ -689,13 +714,15 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
                 ++inner;
                 continue;
             }
-            const int d = StartDirection(r, c, scan.orientation);
+            const unsigned mask = NeighbourMask(r, c);
+            const int d = (scan.orientation == SCAN_HORIZONTAL ? ColumnScanStarts : RowScanStarts).direction[mask];
             if (d < 0) {
                 ++inner;
                 continue;
             }
             const int firstCol = scan.firstCol;
-            const BlobOutcome outcome = HandleBlob(scan, r, c, d);
+            const BlobOutcome outcome =
+                mask == 0 && ClearSpeck(scan, r, c) ? BlobOutcome::Cleared : HandleBlob(scan, r, c, d);
             EndStep(scan, outer, inner, true);
             if (outcome == BlobOutcome::Abort) return 1;
             if (outcome == BlobOutcome::Kept) {

@@ -702,6 +702,30 @@ struct PassCase {
 
 // A noisy map fills the table pass after pass; every pass after the first takes
 // what it can from the journal and must end exactly as a full pass would.
+// Lone pixels are blobs of one point: erased from the working map unless they lie
+// inside an accepted blob's box, and cleared from the edge map; in the lowest quarter
+// of a horizontal region the rear camera keeps them and scans its column above only.
+TEST(ExtractLineBlobs, LonePixelsAreErasedUnlessInsideAnAcceptedBlob) {
+    for (int orientation : {SCAN_VERTICAL, SCAN_HORIZONTAL}) {
+        ResetMaps();
+        SetCandidates({MakeBox(50, 100, 300, 219)});
+        DrawRing(150, 100, 179, 119, 3);
+        const int lone[][2] = {{164, 109}, {164, 150}, {101, 60}, {218, 200}, {218, 230}};
+        for (const auto& p : lone) BWBuf[p[0]][p[1]] = BWWorkBuf[p[0]][p[1]] = 1;
+        BWBuf[205][200] = BWWorkBuf[205][200] = 1; // in the lowest quarter too, above (218, 200)
+        ASSERT_EQ(ExtractLineBlobs(orientation, false), 0);
+        EXPECT_EQ(BlobCount, 1) << orientation;
+        const bool kept = orientation == SCAN_HORIZONTAL && LowQuarterRuleForAllBlobs;
+        EXPECT_EQ(BWWorkBuf[164][109], 1) << orientation; // inside the ring
+        EXPECT_EQ(BWWorkBuf[164][150], 0) << orientation;
+        EXPECT_EQ(BWWorkBuf[101][60], 0) << orientation;
+        EXPECT_EQ(BWWorkBuf[218][200], kept ? 1 : 0) << orientation;
+        EXPECT_EQ(BWBuf[218][200], kept ? 1 : 0) << orientation;
+        EXPECT_EQ(BWWorkBuf[205][200], kept ? 1 : 0) << orientation; // and (218, 200) below it is not reached
+        EXPECT_EQ(InkIn(BWBuf, 0, 0, ImageHeight - 1, ImageWidth - 1), kept ? 3 : 0) << orientation;
+    }
+}
+
 TEST(ExtractLineBlobs, PassesAfterAFullTableEndAsFullPasses) {
     const PassCase cases[] = {
         {SCAN_VERTICAL, {MakeBox(20, 10, 180, ImageHeight - 10), MakeBox(200, 10, 360, ImageHeight - 10)}},
