@@ -629,10 +629,12 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
 bool ClearSpeck(Scan& scan, int row, int col) {
     if (scan.sizeFilter != 1 || !TraceMarksOnly) return false;
     if (scan.orientation == SCAN_HORIZONTAL) {
+        // HandleBlob's tall-blob rules take a region of one or two rows; the lowest
+        // quarter's rule for every blob keeps specks there.
         const int rh = scan.region.bottom - scan.region.top;
         const bool tall = 1 > 3 * rh / 5;
         const bool lowQuarter = row > scan.region.bottom - rh / 4;
-        if ((lowQuarter && (tall || LowQuarterRuleForAllBlobs)) || tall) return false;
+        if (tall || (lowQuarter && LowQuarterRuleForAllBlobs)) return false;
     }
     ++HandledBlobs;
     PointList.count = 1;
