@@ -1034,6 +1034,34 @@ int ExtractLineBlobs(int orientation, bool resume) {
 }
 //--- Edits of the maps
 
+namespace {
+
+// Per column (per row), the span of BWWorkBuf between the first and the last trace
+// mark in BWBuf; found without branches, as a speck's marks are too irregular to predict.
+template <bool ByColumns> void EraseMarkedSpans(const Region& g) {
+    const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
+    const int low = ByColumns ? g.top : g.left, high = ByColumns ? g.bottom : g.right;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        auto at = [line](int p) { return ByColumns ? p * ImageWidth + line : line * ImageWidth + p; };
+        int first = high + 1, last = -1;
+        for (int p = high; p >= low; --p) {
+            const bool mark = (&BWBuf[0][0])[at(p)] >= TRACE_START;
+            first = mark ? p : first;
+            last = mark && last < 0 ? p : last;
+        }
+        if (last < 0) continue;
+        if (TrackingErasures) {
+            if (ByColumns)
+                NoteErasedSpan(first, line, last, line);
+            else
+                NoteErasedSpan(line, first, line, last);
+        }
+        for (int p = first; p <= last; ++p) (&BWWorkBuf[0][0])[at(p)] = 0;
+    }
+}
+
+} // namespace
+
 // Mode ERASE_TRACED_BLOB clears, per column (per row for a vertical scan), the span
 // between the first and the last trace mark; lines without a mark stay.
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
@@ -1045,32 +1073,10 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
     }
-    // The spans are found without branches: a speck's marks are too irregular to predict.
-    if (orientation == SCAN_HORIZONTAL) {
-        for (int c = g.left; c <= g.right; ++c) {
-            int first = ImageHeight, last = -1;
-            for (int r = g.bottom; r >= g.top; --r) {
-                const bool mark = BWBuf[r][c] >= TRACE_START;
-                first = mark ? r : first;
-                last = mark && last < 0 ? r : last;
-            }
-            if (last < 0) continue;
-            if (TrackingErasures) NoteErasedSpan(first, c, last, c);
-            for (int r = first; r <= last; ++r) BWWorkBuf[r][c] = 0;
-        }
-    } else {
-        for (int r = g.top; r <= g.bottom; ++r) {
-            int first = ImageWidth, last = -1;
-            for (int c = g.right; c >= g.left; --c) {
-                const bool mark = BWBuf[r][c] >= TRACE_START;
-                first = mark ? c : first;
-                last = mark && last < 0 ? c : last;
-            }
-            if (last < 0) continue;
-            if (TrackingErasures) NoteErasedSpan(r, first, r, last);
-            for (int c = first; c <= last; ++c) BWWorkBuf[r][c] = 0;
-        }
-    }
+    if (orientation == SCAN_HORIZONTAL)
+        EraseMarkedSpans<true>(g);
+    else
+        EraseMarkedSpans<false>(g);
 }
 
 void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {

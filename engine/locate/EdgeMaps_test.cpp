@@ -209,7 +209,8 @@ TEST_F(EdgeMapsTest, GradientMapsAreClearedAroundWhatTheGradientWrites) {
     const Case cases[] = {
         {PackPoint(10, 20), PackPoint(40, 50), 12, 22, 38, 48},
         {PackPoint(-10, -10), PackPoint(ImageHeight + 10, ImageWidth + 10), 1, 1, ImageHeight - 2, ImageWidth - 2},
-        {PackPoint(40, 50), PackPoint(10, 20), 1, 1, 0, 0}, // empty: everything goes
+        {PackPoint(40, 50), PackPoint(10, 20), 1, 1, 0, 0},                          // empty: everything goes
+        {PackPoint(10, ImageWidth + 5), PackPoint(40, ImageWidth + 30), 1, 1, 0, 0}, // right of the image
     };
     for (const Case& k : cases) {
         for (auto& row : GradientMap)
