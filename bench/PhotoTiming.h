@@ -3,8 +3,10 @@
 // exactly.
 #pragma once
 
+#include "bench/JpegRoundTrip.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
+#include "tests/support/AdversarialPhotos.h"
 #include "tests/support/SyntheticPhotos.h"
 
 #include <algorithm>
@@ -23,19 +25,34 @@ inline double ThreadMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Renders the photographs of plans; each iteration then loads every one into GrayImage,
+// The photographs of the plans, as drawn or after a JPEG round trip at gate-camera
+// quality; false when a face cannot be loaded.
+template <typename Plan>
+bool DrawPhotos(const std::vector<Plan>& plans, bool jpeg, std::vector<testing::SyntheticPhoto>& photos) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        testing::SyntheticPhoto photo;
+        bool drawn;
+        if constexpr (std::is_same_v<Plan, testing::AdversarialPlan>) {
+            drawn = testing::RenderAdversarial(plans[i], photo);
+        } else {
+            drawn = testing::RenderPhoto(plans[i], photo);
+        }
+        if (!drawn) return false;
+        if (jpeg) bench::JpegRoundTrip(photo, bench::GateJpegQuality(static_cast<int>(i)));
+        photos.push_back(std::move(photo));
+    }
+    return true;
+}
+
+// Draws the photographs of plans; each iteration then loads every one into GrayImage,
 // resets TaskResult for the camera and times recognize() alone.
-template <typename Recognize>
-void TimePerPhotograph(benchmark::State& state, const std::vector<testing::PhotoPlan>& plans, std::uint8_t camera,
+template <typename Plan, typename Recognize>
+void TimePerPhotograph(benchmark::State& state, const std::vector<Plan>& plans, bool jpeg, std::uint8_t camera,
                        Recognize recognize) {
     std::vector<testing::SyntheticPhoto> photos;
-    for (const testing::PhotoPlan& plan : plans) {
-        testing::SyntheticPhoto photo;
-        if (!testing::RenderPhoto(plan, photo)) {
-            state.SkipWithError("cannot load the fonts of the synthetic photographs");
-            return;
-        }
-        photos.push_back(std::move(photo));
+    if (!DrawPhotos(plans, jpeg, photos)) {
+        state.SkipWithError("cannot load the fonts of the synthetic photographs");
+        return;
     }
     std::vector<double> ms;
     int read = 0;

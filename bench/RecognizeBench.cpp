@@ -1,5 +1,6 @@
 // Time per photograph of the whole side recognizer, RecognizeImage, over the
-// standard and the hard synthetic photograph sets of the tests: median, 90th
+// standard and the hard synthetic photograph sets of the tests, both also after a
+// JPEG round trip, and over the images searched for slowness: median, 90th
 // percentile and worst in milliseconds of CPU time.
 #include "bench/PhotoTiming.h"
 #include "engine/locate/CodeSearch.h"
@@ -7,19 +8,36 @@
 namespace qenta::side {
 namespace {
 
+template <typename Plan> void TimeSideSet(benchmark::State& state, const std::vector<Plan>& plans, bool jpeg) {
+    TimePerPhotograph(state, plans, jpeg, 2, [] { return RecognizeImage(SideSearchTopLeft, SideSearchBottomRight); });
+}
+
 void BM_RecognizeImage(benchmark::State& state) {
-    TimePerPhotograph(state, testing::StandardPhotoSet(), 2,
-                      [] { return RecognizeImage(SideSearchTopLeft, SideSearchBottomRight); });
+    TimeSideSet(state, testing::StandardPhotoSet(), false);
 }
 BENCHMARK(BM_RecognizeImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RecognizeImageJpeg(benchmark::State& state) {
+    TimeSideSet(state, testing::StandardPhotoSet(), true);
+}
+BENCHMARK(BM_RecognizeImageJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Cluttered walls in dim light: a pass over the set takes tens of seconds before the
 // finders were made incremental, so one iteration.
 void BM_RecognizeImageHard(benchmark::State& state) {
-    TimePerPhotograph(state, testing::HardPhotoSet(), 2,
-                      [] { return RecognizeImage(SideSearchTopLeft, SideSearchBottomRight); });
+    TimeSideSet(state, testing::HardPhotoSet(), false);
 }
 BENCHMARK(BM_RecognizeImageHard)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RecognizeImageHardJpeg(benchmark::State& state) {
+    TimeSideSet(state, testing::HardPhotoSet(), true);
+}
+BENCHMARK(BM_RecognizeImageHardJpeg)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RecognizeImageAdversarial(benchmark::State& state) {
+    TimeSideSet(state, testing::AdversarialPhotoSet(), false);
+}
+BENCHMARK(BM_RecognizeImageAdversarial)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace qenta::side

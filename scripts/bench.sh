@@ -1,15 +1,17 @@
 #!/bin/bash
 # Builds the engine benchmarks in release mode without sanitizers and runs them on one
 # core. The whole recognizers are timed twice in the same run, over the standard and
-# the hard synthetic sets: "before" is the engine of commit 344425e, "after" the engine
-# of this tree, both under this tree's benchmark programs and photographs.
+# the hard synthetic sets (each also after a JPEG round trip at quality 75 to 90) and
+# over the images searched for slowness: "before" is the engine of commit e530048
+# (before retries were made incremental and the work per photograph bounded), "after"
+# the engine of this tree, both under this tree's benchmark programs and photographs.
 #
 #   scripts/bench.sh [benchmark options]
 #   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-base=344425e
+base=e530048
 cpu=${QENTA_BENCH_CPU:-0}
 run=(taskset -c "$cpu")
 recognizers=(recognize_bench recognize_face_bench)
@@ -67,9 +69,10 @@ done
 
 echo
 echo "CPU time per photograph on core $cpu, milliseconds (before: engine of $base)"
-printf '%-9s %-5s %-7s %7s %9s %9s %9s %6s\n' set camera engine photos median p90 worst read
+printf '%-15s %-5s %-7s %7s %9s %9s %9s %6s\n' set camera engine photos median p90 worst read
 awk '{
-    set = ($1 ~ /Hard/) ? "hard" : "standard"
+    set = ($1 ~ /Hard/) ? "hard" : ($1 ~ /Adversarial/) ? "adversarial" : "standard"
+    if ($1 ~ /Jpeg/) set = set "-jpeg"
     camera = ($1 ~ /Face/) ? "rear" : "side"
-    printf "%-9s %-5s %-7s %7d %9.1f %9.1f %9.1f %6d\n", set, camera, $2, $3, $4, $5, $6, $7
-}' "$results" | sort -s -k1,1r -k2,2r
+    printf "%-15s %-5s %-7s %7d %9.1f %9.1f %9.1f %6d\n", set, camera, $2, $3, $4, $5, $6, $7
+}' "$results" | sort -s -k1,1 -k2,2r

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libjpeg-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine64 wine xvfb xauth xdotool x11-apps x11-utils netpbm
     fonts-liberation fonts-dejavu-core fonts-wine fonts-wqy-zenhei fonts-arphic-gbsn00lp

@@ -10,6 +10,7 @@
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -242,6 +243,7 @@ static_assert(ImageWidth % 8 == 0, "a row is read eight pixels at a time");
 
 // The row's scan from column `from` on reads up to the region's last column.
 void MeasureRowStrokes(int r, int from, const Region& g) {
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(g.right - from + 8, 0)) / 8);
     LineBits ink = {};
     const std::uint8_t* row = BWBuf[r];
     for (int c = from & ~7; c <= g.right; c += 8) ink[c >> 6] |= InkOfEight(row + c) << (c & 63);
@@ -261,6 +263,7 @@ void MeasureAllRows(const Region& g) {
 // columns of the eights around left..right are written too.
 void FillColumnBits(int top, int bottom, int left, int right) {
     bottom = Min(bottom, ImageHeight - 1);
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(bottom - top + 1, 0)) * Max(right - left + 1, 0) / 8);
     for (int w = top >> 6; w <= (bottom >> 6); ++w) {
         const int first = Max(top, w << 6), last = Min(bottom, (w << 6) + 63);
         for (int c = left & ~7; c <= right; c += 8) {
@@ -280,6 +283,7 @@ void FillColumnBits(int top, int bottom, int left, int right) {
 
 // The column's scan from row `from` on, over the rows FillColumnBits took from `from` on.
 void ScanColumnBits(int c, int from, const Region& g) {
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(g.bottom - from + 8, 0)) / 8);
     LineBits ink = {};
     const int lastWord = Min(g.bottom + 1, ImageHeight - 1) >> 6;
     for (int w = from >> 6; w <= lastWord; ++w) ink[w] = ColumnBits[w][c];

@@ -18,6 +18,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -211,15 +212,22 @@ bool InsideAcceptedBlob(const Box& box) {
         return false;
     }
     const std::uint64_t* bits = CellBlobs[box.top >> CellShift][box.left >> CellShift];
+    std::uint64_t looked = 0;
     for (int w = 0; w * 64 < n; ++w) {
         std::uint64_t m = bits[w];
         if (n - w * 64 < 64) m &= (std::uint64_t{1} << (n - w * 64)) - 1;
+        ++looked;
         while (m != 0) {
             const int j = w * 64 + __builtin_ctzll(m);
-            if (Contains(BlobTable[j].box, box)) return true;
+            ++looked;
+            if (Contains(BlobTable[j].box, box)) {
+                CountWork(Work::ScanPixel, looked);
+                return true;
+            }
             m &= m - 1;
         }
     }
+    CountWork(Work::ScanPixel, looked);
     return false;
 }
 
@@ -236,7 +244,8 @@ void StoreBlob(int index, const Box& box) {
 
 // Ink the trace marks spread over, in the order reached; a point spreads to four
 // pixels at once, hence the room past the capacity.
-constexpr int GrownCapacity = 65536;
+// Room for every pixel of the image: a growth never stops short, however large the blob.
+constexpr int GrownCapacity = ImageWidth * ImageHeight;
 std::int32_t GrownPixels[GrownCapacity + 4];
 int GrownCount;
 
@@ -246,10 +255,15 @@ bool TraceMarksOnly;
 
 //--- Journal of a line extraction
 
-// A line extraction that stopped at a full table is run again after that blob was
-// erased. Whatever it did before its first step that reads an erased pixel comes
-// out as before, so that part is taken from the journal of the previous run. A step
-// is the scan from where it went on up to the next blob, and that blob.
+// A line extraction is run again after it stopped at a full table (with that blob
+// erased) and after every retry of a line (with the line's edit in the map). Each
+// candidate's scan reads only the pixels of its steps' rectangles, and the table
+// count; what it changes (cleared pixels, erasures, accepted boxes) lies inside its
+// blobs' boxes. So a candidate comes out as before unless one of its steps reads a
+// pixel that the map has lost since, or that a candidate scanned again before it
+// may have changed, or the count it starts from changes a decision: up to that step
+// it is taken from the journal of the previous run. A step is the scan from where it
+// went on up to the next blob, and that blob.
 struct JournalStep {
     std::int16_t candidate;
     std::int16_t outer, inner; // where the scan went on: row and column, or column and row for a horizontal scan
@@ -270,20 +284,44 @@ JournalStep Journal[JournalCapacity];
 int JournalCount;
 // Pixels of BWBuf cleared by the steps, in order, as row * ImageWidth + col.
 constexpr int ClearedCapacity = ImageWidth * ImageHeight;
-// Room for one blob's pixels, its contour and what grew from it: the journal keeps
-// that much free for them, and past its end they are written when it is not kept.
-constexpr int ClearedRoom = PointListCapacity + GrownCapacity;
-std::int32_t ClearedPixels[ClearedCapacity + ClearedRoom];
+std::int32_t ClearedPixels[ClearedCapacity];
 int ClearedCount;
 bool Recording;
 bool TrackingErasures;
 
-// The candidates of the journal: regions, and the table count at each one's start and end.
+// The candidates of the journal: regions, and where each one's entries lie.
 Box JournalRegions[LineTableCapacity];
-std::int16_t JournalFirstBlob[LineTableCapacity];
-std::int16_t JournalEndBlob[LineTableCapacity];
 int JournalCandidates;
+// Candidates whose scan began in the journal's run; the last may have stopped.
+int JournalRecorded;
 int JournalOrientation;
+
+struct CandidateEntries {
+    int stepBegin, stepEnd;
+    int clearedBegin, clearedEnd;
+    int erasedBegin, erasedEnd;
+    int blobBegin, blobEnd; // its accepted blobs in BlobTable, or in the parked pool
+    int startCount;         // BlobCount when its scan began
+    bool complete;          // its scan went to the end of its region
+    bool parked;            // its entries moved to the top of the arrays, its blobs to the pool
+    bool available;         // still to be taken over by the run in progress
+};
+CandidateEntries Entries[LineTableCapacity];
+
+// While a run scans a candidate for real, the entries of the later candidates of the
+// previous run still wait to be taken over: the run writes below these limits, and a
+// run that reaches one moves the waiting entries to the top of the arrays (their
+// blobs to the pool below), or gives up the lowest that waits there.
+int StepLimit, ClearedLimit, ErasedLimit, BlobLimit;
+int WalkedCandidate = -1; // the candidate in hand; those after it up to PendingEnd wait
+int PendingEnd;
+
+constexpr int ParkedPointCapacity = 1 << 18;
+ContourPoint ParkedPoints[ParkedPointCapacity];
+int ParkedPointCount;
+Box ParkedBoxes[BlobTableCapacity];
+int ParkedPointBegin[BlobTableCapacity + 1];
+int ParkedBlobCount;
 // The journal's run started on BWBuf equal to BWWorkBuf and stopped at a full table.
 bool JournalUsable;
 // The map the journal's run started on, kept after a long run that ended and whose
@@ -358,6 +396,28 @@ void NoteErased(int top, int left, int bottom, int right) {
     Erased.bottom = Max(Erased.bottom, bottom);
 }
 
+// Marks the blocks of the rectangle's part inside the image.
+void Mark(BlockMask& m, const Box& b) {
+    const int top = Max(b.top, 0), bottom = Min(b.bottom, ImageHeight - 1);
+    const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
+    if (top > bottom || left > right) return;
+    const std::uint64_t bits = BlockBits(left, right);
+    for (int r = top; r <= bottom; ++r) {
+        m.first[r] = static_cast<std::int16_t>(m.rows[r] == 0 ? left : Min(m.first[r], left));
+        m.last[r] = static_cast<std::int16_t>(m.rows[r] == 0 ? right : Max(m.last[r], right));
+        m.rows[r] |= bits;
+    }
+    m.top = Min(m.top, top);
+    m.bottom = Max(m.bottom, bottom);
+}
+
+void MarkPixels(const std::int32_t* pixels, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
+        Mark(Changed, MakeBox(c, r, c, r));
+    }
+}
+
 bool Touches(const BlockMask& m, const Box& b) {
     const int top = Max(b.top, m.top), bottom = Min(b.bottom, m.bottom);
     const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
@@ -383,28 +443,149 @@ constexpr int ErasedSpanCapacity = 262144;
 Box ErasedSpans[ErasedSpanCapacity];
 int ErasedSpanCount;
 
+//--- Entries of the previous run that wait to be taken over
+
+// A candidate given up is scanned again: what its steps changed in the previous run
+// may differ now for those after it.
+void GiveUp(CandidateEntries& c) {
+    MarkPixels(ClearedPixels + c.clearedBegin, c.clearedEnd - c.clearedBegin);
+    for (int b = c.blobBegin; b < c.blobEnd; ++b) Mark(Changed, c.parked ? ParkedBoxes[b] : BlobTable[b].box);
+    c.available = false;
+}
+
+// The lowest candidate after the one in hand whose entries still wait.
+int NextWaiting() {
+    for (int k = WalkedCandidate + 1; k < PendingEnd; ++k)
+        if (Entries[k].available) return k;
+    return -1;
+}
+
+void SetLimits() {
+    const int k = NextWaiting();
+    if (k < 0) {
+        StepLimit = JournalCapacity;
+        ClearedLimit = ClearedCapacity;
+        ErasedLimit = ErasedSpanCapacity;
+        BlobLimit = BlobTableCapacity;
+        return;
+    }
+    StepLimit = Entries[k].stepBegin;
+    ClearedLimit = Entries[k].clearedBegin;
+    ErasedLimit = Entries[k].erasedBegin;
+    BlobLimit = Entries[k].parked ? BlobTableCapacity : Entries[k].blobBegin;
+}
+
+void CopyContour(ContourPoint* to, const ContourPoint* from) {
+    int k = 0;
+    while (k < BlobContourCapacity - 1 && from[k].col >= 0) {
+        to[k] = from[k];
+        ++k;
+    }
+    to[k] = {-1, -1};
+}
+
+int ContourLength(const ContourPoint* contour) {
+    int k = 0;
+    while (k < BlobContourCapacity - 1 && contour[k].col >= 0) ++k;
+    return k + 1;
+}
+
+// Moves the entries of every waiting candidate that still lies where its run wrote it
+// to the top of the arrays, in order, and their blobs into the pool; a candidate whose
+// blobs do not fit is given up with all after it.
+void ParkWaiting() {
+    int first = -1, last = -1;
+    for (int k = WalkedCandidate + 1; k < PendingEnd; ++k) {
+        if (!Entries[k].available || Entries[k].parked) continue;
+        if (first < 0) first = k;
+        last = k;
+    }
+    if (first < 0) return;
+    const int stepShift = JournalCapacity - Entries[last].stepEnd;
+    const int clearedShift = ClearedCapacity - Entries[last].clearedEnd;
+    const int erasedShift = ErasedSpanCapacity - Entries[last].erasedEnd;
+    bool fits = true;
+    for (int k = first; k <= last; ++k) {
+        CandidateEntries& c = Entries[k];
+        if (!c.available) continue;
+        const int blobs = c.blobEnd - c.blobBegin;
+        int points = 0;
+        for (int b = c.blobBegin; b < c.blobEnd; ++b) points += ContourLength(BlobTable[b].contour);
+        fits = fits && ParkedBlobCount + blobs <= BlobTableCapacity && ParkedPointCount + points <= ParkedPointCapacity;
+        if (!fits) {
+            GiveUp(c);
+            continue;
+        }
+        for (int b = c.blobBegin; b < c.blobEnd; ++b) {
+            ParkedBoxes[ParkedBlobCount] = BlobTable[b].box;
+            ParkedPointBegin[ParkedBlobCount] = ParkedPointCount;
+            CopyContour(ParkedPoints + ParkedPointCount, BlobTable[b].contour);
+            ParkedPointCount += ContourLength(BlobTable[b].contour);
+            ++ParkedBlobCount;
+        }
+        c.blobBegin = ParkedBlobCount - blobs;
+        c.blobEnd = ParkedBlobCount;
+    }
+    // The steps, pixels and spans of the candidates from first to last are contiguous:
+    // moved as one block each, given-up candidates with them.
+    const int s0 = Entries[first].stepBegin, c0 = Entries[first].clearedBegin, e0 = Entries[first].erasedBegin;
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(Entries[last].stepEnd - s0) +
+                                    (Entries[last].clearedEnd - c0) + (Entries[last].erasedEnd - e0));
+    std::memmove(Journal + s0 + stepShift, Journal + s0, sizeof(JournalStep) * (Entries[last].stepEnd - s0));
+    std::memmove(ClearedPixels + c0 + clearedShift, ClearedPixels + c0,
+                 sizeof(std::int32_t) * (Entries[last].clearedEnd - c0));
+    std::memmove(ErasedSpans + e0 + erasedShift, ErasedSpans + e0, sizeof(Box) * (Entries[last].erasedEnd - e0));
+    for (int i = s0 + stepShift; i < Entries[last].stepEnd + stepShift; ++i) {
+        Journal[i].clearedBegin += clearedShift;
+        Journal[i].erasedBegin += erasedShift;
+    }
+    for (int k = first; k <= last; ++k) {
+        CandidateEntries& c = Entries[k];
+        c.stepBegin += stepShift;
+        c.stepEnd += stepShift;
+        c.clearedBegin += clearedShift;
+        c.clearedEnd += clearedShift;
+        c.erasedBegin += erasedShift;
+        c.erasedEnd += erasedShift;
+        c.parked = true;
+    }
+}
+
+// Raises a limit the run in hand has reached: moves the waiting entries out of its
+// way, or gives up the lowest waiting candidate. False when nothing waits.
+bool MakeRoom() {
+    const int k = NextWaiting();
+    if (k < 0) return false;
+    if (Entries[k].parked) {
+        GiveUp(Entries[k]);
+    } else {
+        ParkWaiting();
+    }
+    SetLimits();
+    return true;
+}
+
+// Whether count entries fit below the limit, making room if it must.
+bool RoomBelow(const int& limit, int count, int capacity) {
+    while (count > limit) {
+        if (limit >= capacity || !MakeRoom()) return count <= limit;
+    }
+    return true;
+}
+
 void NoteErasedSpan(int top, int left, int bottom, int right) {
     NoteErased(top, left, bottom, right);
     if (!Recording) return;
-    if (ErasedSpanCount == ErasedSpanCapacity) {
+    if (!RoomBelow(ErasedLimit, ErasedSpanCount + 1, ErasedSpanCapacity)) {
         Recording = false;
         return;
     }
     ErasedSpans[ErasedSpanCount++] = MakeBox(left, top, right, bottom);
 }
 
-void RepeatErasures(int count) {
-    for (int i = 0; i < count; ++i) {
-        const Box& b = ErasedSpans[i];
-        NoteErased(b.top, b.left, b.bottom, b.right);
-        for (int r = b.top; r <= b.bottom; ++r)
-            for (int c = b.left; c <= b.right; ++c) BWWorkBuf[r][c] = 0;
-    }
-}
-
 void NoteCleared(int row, int col) {
     if (!Recording) return;
-    if (ClearedCount == ClearedCapacity) {
+    if (!RoomBelow(ClearedLimit, ClearedCount + 1, ClearedCapacity)) {
         Recording = false;
         return;
     }
@@ -416,6 +597,8 @@ void NoteCleared(int row, int col) {
 // still in BWBuf.
 bool HoldsUnmarkedInk(const Box& box) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
+    // At most a word per eight pixels.
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(box.bottom - box.top + 1) * ((box.right - box.left) / 8 + 1));
     for (int r = box.top; r <= box.bottom; ++r) {
         const std::uint8_t* row = BWBuf[r];
         for (int c = box.left; c <= box.right; c += 8) {
@@ -437,8 +620,10 @@ bool HoldsUnmarkedInk(const Box& box) {
 bool GrowFromTrace(const Box& box) {
     GrownCount = 0;
     if (box.top > 0 && box.left > 0 && box.bottom < ImageHeight - 1 && box.right < ImageWidth - 1) {
-        // Most blobs of a noisy wall are specks, all contour: nothing to grow.
-        if (!HoldsUnmarkedInk(box)) return true;
+        // Most blobs of a noisy wall are specks, all contour: nothing to grow. A box
+        // larger than its contour can grow from is not worth the look.
+        const int words = (box.bottom - box.top + 1) * ((box.right - box.left) / 8 + 1);
+        if (words <= 4 * PointList.count && !HoldsUnmarkedInk(box)) return true;
         // Every neighbour is inside the image: the test of a pixel is one expression,
         // without the branches that specks mispredict.
         std::uint8_t* map = &BWBuf[0][0];
@@ -497,13 +682,15 @@ bool ClearedFromMarks;
 // ClearTracedComponent over the blob's box.
 void ClearTracedBlob(const Box& box) {
     if (TraceMarksOnly && GrowFromTrace(box)) {
+        CountWork(Work::TracePixel, static_cast<std::uint64_t>(GrownCount));
         ClearedFromMarks = true;
-        if (!Recording || ClearedCount <= ClearedCapacity - ClearedRoom) {
-            // A contour walked there and back meets its pixels cleared already; the
-            // test of that is branch-free, as it is unpredictable on tangled noise.
-            std::uint8_t* map = &BWBuf[0][0];
-            // Without a journal the pixels go past its end, where nothing reads them.
-            std::int32_t* cleared = ClearedPixels + (Recording ? ClearedCount : ClearedCapacity);
+        // A contour walked there and back meets its pixels cleared already; the test of
+        // that is branch-free, as it is unpredictable on tangled noise.
+        std::uint8_t* map = &BWBuf[0][0];
+        if (Recording && !RoomBelow(ClearedLimit, ClearedCount + PointList.count + GrownCount, ClearedCapacity))
+            Recording = false;
+        if (Recording) {
+            std::int32_t* cleared = ClearedPixels + ClearedCount;
             int n = 0;
             for (int k = 0; k < PointList.count; ++k) {
                 const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
@@ -512,28 +699,20 @@ void ClearTracedBlob(const Box& box) {
                 cleared[n] = i;
                 n += mark;
             }
-            for (int k = 0; k < GrownCount; ++k) {
-                map[GrownPixels[k]] = 0;
-                cleared[n++] = GrownPixels[k];
+            for (int k = 0; k < GrownCount; ++k) cleared[n++] = GrownPixels[k];
+            ClearedCount += n;
+        } else {
+            for (int k = 0; k < PointList.count; ++k) {
+                const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
+                map[i] = map[i] > 1 ? 0 : map[i];
             }
-            if (Recording) ClearedCount += n;
-            return;
         }
-        for (int k = 0; k < PointList.count; ++k) {
-            const int r = PointList.rows[k], c = PointList.cols[k];
-            if (BWBuf[r][c] <= 1) continue;
-            BWBuf[r][c] = 0;
-            NoteCleared(r, c);
-        }
-        for (int i = 0; i < GrownCount; ++i) {
-            const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
-            BWBuf[r][c] = 0;
-            NoteCleared(r, c);
-        }
+        for (int k = 0; k < GrownCount; ++k) map[GrownPixels[k]] = 0;
         return;
     }
     GrowTracedMarks(TopLeft(box), BottomRight(box));
     const Region g = ClipToImage(TopLeft(box), BottomRight(box));
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c)
             if (BWBuf[r][c] > 1) {
@@ -554,13 +733,10 @@ struct Scan {
     Box box;      // of the blob in hand
 };
 
-// Blobs handled since the count was last set to 0.
-int HandledBlobs;
-
 BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
-    ++HandledBlobs;
     ClearedFromMarks = false;
     const int traced = TraceContour(row, col, direction);
+    CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
     const Box box = TracedBounds();
     scan.box = box;
     const int height = box.bottom - box.top + 1;
@@ -611,6 +787,9 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
         return BlobOutcome::Cleared;
     }
 
+    // The slot may hold a blob of a later candidate that waits to be taken over.
+    while (BlobCount >= BlobLimit && MakeRoom()) {
+    }
     StoreBlob(BlobCount, box);
     if (!horizontal && box.left < scan.firstCol) scan.firstCol = Max(box.left, 0);
     if (BlobCount >= MaxCountedBlobs) {
@@ -636,7 +815,6 @@ bool ClearSpeck(Scan& scan, int row, int col) {
         const bool lowQuarter = row > scan.region.bottom - rh / 4;
         if (tall || (lowQuarter && LowQuarterRuleForAllBlobs)) return false;
     }
-    ++HandledBlobs;
     PointList.count = 1;
     PointList.rows[0] = static_cast<std::int16_t>(row);
     PointList.cols[0] = static_cast<std::int16_t>(col);
@@ -652,6 +830,7 @@ bool ClearSpeck(Scan& scan, int row, int col) {
     ClearedFromMarks = true;
     BWBuf[row][col] = 0;
     NoteCleared(row, col);
+    CountWork(Work::TracePixel, 1);
     return true;
 }
 
@@ -662,7 +841,7 @@ Box GrownBox(const Box& b) {
 
 void BeginStep(const Scan& scan, int candidate, int outer, int inner) {
     if (!Recording) return;
-    if (JournalCount == JournalCapacity) {
+    if (!RoomBelow(StepLimit, JournalCount + 1, JournalCapacity)) {
         Recording = false;
         return;
     }
@@ -702,7 +881,10 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
     const Region& g = scan.region;
     const int lastOuter = ByRows ? g.bottom : g.right;
     BeginStep(scan, candidate, outer, inner);
+    // The pixels the scan passes, counted from where it goes on to where it stops.
+    std::uint64_t scanned = 0;
     while (outer <= lastOuter) {
+        int from = inner;
         while (inner <= (ByRows ? g.right : scan.rowLimit)) {
             if constexpr (ByRows) {
                 // Start pixels are few along a row: the library's search skips to the next 1.
@@ -723,10 +905,14 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
                 continue;
             }
             const int firstCol = scan.firstCol;
+            scanned += static_cast<unsigned>(inner - from + 1);
             const BlobOutcome outcome =
                 mask == 0 && ClearSpeck(scan, r, c) ? BlobOutcome::Cleared : HandleBlob(scan, r, c, d);
             EndStep(scan, outer, inner, true);
-            if (outcome == BlobOutcome::Abort) return 1;
+            if (outcome == BlobOutcome::Abort) {
+                CountWork(Work::ScanPixel, scanned);
+                return 1;
+            }
             if (outcome == BlobOutcome::Kept) {
                 ++inner;
             } else if (ByRows) {
@@ -737,11 +923,14 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
                 inner = Max(g.top, scan.box.top - 1);
             }
             BeginStep(scan, candidate, outer, inner);
+            from = inner;
         }
+        scanned += static_cast<unsigned>(Max((ByRows ? g.right : scan.rowLimit) - from + 1, 0));
         ++outer;
         inner = ByRows ? scan.firstCol : g.top;
     }
     EndStep(scan, lastOuter, ByRows ? g.right : g.bottom, false);
+    CountWork(Work::ScanPixel, scanned);
     return 0;
 }
 
@@ -765,6 +954,7 @@ int RunScan(Scan& scan, int candidate) {
 
 // BWBuf equal to BWWorkBuf, which holds no marks.
 bool EdgeMapsAgree() {
+    CountWork(Work::MapPass, 1);
     const std::uint8_t* a = &BWBuf[0][0];
     const std::uint8_t* b = &BWWorkBuf[0][0];
     std::uint8_t differ = 0;
@@ -774,6 +964,8 @@ bool EdgeMapsAgree() {
 }
 
 void KeepRunStartMap() {
+    CountWork(Work::MapPass, 1);
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(ClearedCount));
     std::memcpy(RunStartMap, BWBuf, sizeof RunStartMap);
     std::uint8_t* map = &RunStartMap[0][0];
     for (int i = 0; i < ClearedCount; ++i) map[ClearedPixels[i]] = 1;
@@ -787,6 +979,7 @@ void KeepRunStartMap() {
 
 // Changed: the 16-column blocks in which BWBuf differs from the kept map.
 void CompareWithRunStartMap() {
+    CountWork(Work::MapPass, 1);
     for (int r = 0; r < ImageHeight; ++r) {
         if (std::memcmp(RunStartMap[r], BWBuf[r], ImageWidth) == 0) continue;
         std::uint64_t bits = 0;
@@ -810,7 +1003,8 @@ void CompareWithRunStartMap() {
 int SameCandidates(int orientation) {
     if (orientation != JournalOrientation) return 0;
     int same = 0;
-    while (same < LineCount && same < JournalCandidates && SameBox(LineTable[same].region, JournalRegions[same]))
+    while (same < LineCount && same < JournalCandidates && same < JournalRecorded &&
+           SameBox(LineTable[same].region, JournalRegions[same]))
         ++same;
     return same;
 }
@@ -819,28 +1013,179 @@ bool HasBlob(const JournalStep& step) {
     return step.blobRect.left <= step.blobRect.right;
 }
 
-// The step of the first `candidates` candidates from which the run goes on for real:
-// the first that reads a pixel the map has lost since, else their last step with a
-// blob; -1 when there is none.
-int FirstChangedStep(int candidates) {
-    int lastBlob = -1;
-    for (int i = 0; i < JournalCount && Journal[i].candidate < candidates; ++i) {
+// The first step of the candidate's entries that reads a pixel the map has lost
+// since, or that a candidate scanned again before it may have changed; its end when
+// there is none.
+int FirstChangedStep(const CandidateEntries& c) {
+    for (int i = c.stepBegin; i < c.stepEnd; ++i) {
         const JournalStep& step = Journal[i];
         if (Touches(Changed, step.scanRect)) return i;
         if (Touches(Changed, step.blobRect)) {
             if (!step.nearCleared) return i;
-            const int end = i + 1 < JournalCount ? Journal[i + 1].clearedBegin : ClearedCount;
+            const int end = i + 1 < c.stepEnd ? Journal[i + 1].clearedBegin : c.clearedEnd;
             if (TouchesAround(Changed, ClearedPixels + step.clearedBegin, end - step.clearedBegin)) return i;
         }
-        if (HasBlob(step)) lastBlob = i;
     }
-    return lastBlob;
+    return c.stepEnd;
+}
+
+// The steps before e that come out as before from the count this run reaches the
+// candidate with: all of them when the count is the same; a horizontal scan only
+// stops at a full table; a vertical one also decides by whether the count is below 2
+// and 10, alike for any two counts from 10 on.
+int StepsAtCount(const CandidateEntries& c, int e, int orientation) {
+    const int shift = BlobCount - c.startCount;
+    if (shift == 0) return e;
+    if (orientation == SCAN_VERTICAL &&
+        (BlobCount < ColumnScanSmallBlobCount || c.startCount < ColumnScanSmallBlobCount))
+        return c.stepBegin;
+    for (int i = c.stepBegin; i < e; ++i)
+        if (Journal[i].blobCount + shift >= MaxCountedBlobs) return i;
+    return e;
 }
 
 void CloseRecord(CandidateLine& rec, int firstBlob) {
     rec.firstBlob = static_cast<std::int16_t>(firstBlob);
     rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
     if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
+}
+
+// The cells of the accepted blobs lag behind the table after a take-over.
+bool BlobIndexStale;
+
+// Takes the candidate's steps before e as the previous run did them: their cleared
+// pixels leave BWBuf, their erasures are made again where the map was reloaded since
+// (an assembly may have set erased pixels again), their blobs move to the table's
+// count and their entries down to where this run writes.
+void TakeOver(const CandidateEntries& c, int e, bool repeatErasures) {
+    const bool whole = e == c.stepEnd;
+    const int clearedEnd = whole ? c.clearedEnd : Journal[e].clearedBegin;
+    const int erasedEnd = whole ? c.erasedEnd : Journal[e].erasedBegin;
+    const int blobs = whole ? c.blobEnd - c.blobBegin : Journal[e].blobCount - c.startCount;
+    // The scans leave the size of the last blob they handled in GlyphRows and GlyphCols.
+    for (int i = e - 1; i >= c.stepBegin; --i) {
+        const Box& b = Journal[i].blobRect;
+        if (!HasBlob(Journal[i])) continue;
+        GlyphRows = static_cast<std::int16_t>(b.bottom - b.top - 1);
+        GlyphCols = static_cast<std::int16_t>(b.right - b.left - 1);
+        break;
+    }
+    std::uint8_t* map = &BWBuf[0][0];
+    for (int i = c.clearedBegin; i < clearedEnd; ++i) map[ClearedPixels[i]] = 0;
+    for (int i = c.erasedBegin; i < erasedEnd && repeatErasures; ++i) {
+        const Box& b = ErasedSpans[i];
+        NoteErased(b.top, b.left, b.bottom, b.right);
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int col = b.left; col <= b.right; ++col) BWWorkBuf[r][col] = 0;
+    }
+    for (int b = 0; b < blobs; ++b) {
+        BlobRecord& to = BlobTable[BlobCount + b];
+        if (c.parked) {
+            to.box = ParkedBoxes[c.blobBegin + b];
+            CopyContour(to.contour, ParkedPoints + ParkedPointBegin[c.blobBegin + b]);
+        } else if (BlobCount != c.blobBegin) {
+            to.box = BlobTable[c.blobBegin + b].box;
+            CopyContour(to.contour, BlobTable[c.blobBegin + b].contour);
+        }
+    }
+    if (Recording) {
+        const int steps = e - c.stepBegin;
+        const int clearedShift = ClearedCount - c.clearedBegin;
+        const int erasedShift = ErasedSpanCount - c.erasedBegin;
+        const int countShift = BlobCount - c.startCount;
+        if (JournalCount != c.stepBegin)
+            std::memmove(Journal + JournalCount, Journal + c.stepBegin, sizeof(JournalStep) * steps);
+        if (clearedShift != 0 || erasedShift != 0 || countShift != 0) {
+            for (int i = JournalCount; i < JournalCount + steps; ++i) {
+                Journal[i].clearedBegin += clearedShift;
+                Journal[i].erasedBegin += erasedShift;
+                Journal[i].blobCount = static_cast<std::int16_t>(Journal[i].blobCount + countShift);
+            }
+        }
+        if (clearedShift != 0)
+            std::memmove(ClearedPixels + ClearedCount, ClearedPixels + c.clearedBegin,
+                         sizeof(std::int32_t) * (clearedEnd - c.clearedBegin));
+        if (erasedShift != 0)
+            std::memmove(ErasedSpans + ErasedSpanCount, ErasedSpans + c.erasedBegin,
+                         sizeof(Box) * (erasedEnd - c.erasedBegin));
+        JournalCount += steps;
+        ClearedCount += clearedEnd - c.clearedBegin;
+        ErasedSpanCount += erasedEnd - c.erasedBegin;
+    }
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(e - c.stepBegin) + (clearedEnd - c.clearedBegin) +
+                                    (erasedEnd - c.erasedBegin) + blobs);
+    BlobCount = static_cast<std::int16_t>(BlobCount + blobs);
+    BlobIndexStale = BlobIndexStale || blobs > 0;
+}
+
+// What a candidate scanned again changes for the candidates after it that wait: the
+// pixels it cleared in one run but not in the other, and the boxes it accepted in one
+// run but not in the other. The old side is taken before the scan writes over it.
+std::uint8_t ClearedOnce[ImageHeight * ImageWidth];
+struct PixelBounds {
+    int top = ImageHeight, left = ImageWidth, bottom = -1, right = -1;
+};
+PixelBounds OnceBounds;
+Box OldBoxes[BlobTableCapacity];
+int OldBoxCount;
+
+void ToggleCleared(const std::int32_t* pixels, int count) {
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int p = pixels[i];
+        ClearedOnce[p] ^= 1;
+        const int r = p / ImageWidth, c = p % ImageWidth;
+        OnceBounds.top = Min(OnceBounds.top, r);
+        OnceBounds.bottom = Max(OnceBounds.bottom, r);
+        OnceBounds.left = Min(OnceBounds.left, c);
+        OnceBounds.right = Max(OnceBounds.right, c);
+    }
+}
+
+void TakeOldSide(const CandidateEntries& c, int e) {
+    OnceBounds = {};
+    OldBoxCount = 0;
+    if (e >= c.stepEnd) return;
+    ToggleCleared(ClearedPixels + Journal[e].clearedBegin, c.clearedEnd - Journal[e].clearedBegin);
+    for (int b = c.blobBegin + Journal[e].blobCount - c.startCount; b < c.blobEnd; ++b)
+        OldBoxes[OldBoxCount++] = c.parked ? ParkedBoxes[b] : BlobTable[b].box;
+}
+
+// Clears ClearedOnce again, marking what it held when asked to.
+void SettleClearedOnce(bool mark) {
+    if (OnceBounds.bottom >= OnceBounds.top)
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(OnceBounds.bottom - OnceBounds.top + 1) *
+                                       (OnceBounds.right - OnceBounds.left + 1));
+    for (int r = OnceBounds.top; r <= OnceBounds.bottom; ++r)
+        for (int c = OnceBounds.left; c <= OnceBounds.right; ++c) {
+            std::uint8_t& once = ClearedOnce[r * ImageWidth + c];
+            if (once != 0 && mark) Mark(Changed, MakeBox(c, r, c, r));
+            once = 0;
+        }
+    OnceBounds = {};
+}
+
+void MarkDifferences(int clearedFrom, int blobFrom) {
+    ToggleCleared(ClearedPixels + clearedFrom, ClearedCount - clearedFrom);
+    SettleClearedOnce(true);
+    auto inTable = [blobFrom](const Box& b) {
+        for (int k = blobFrom; k < BlobCount; ++k)
+            if (SameBox(BlobTable[k].box, b)) return true;
+        return false;
+    };
+    auto inOld = [](const Box& b) {
+        for (int k = 0; k < OldBoxCount; ++k)
+            if (SameBox(OldBoxes[k], b)) return true;
+        return false;
+    };
+    for (int i = 0; i < OldBoxCount; ++i)
+        if (!inTable(OldBoxes[i])) Mark(Changed, OldBoxes[i]);
+    for (int k = blobFrom; k < BlobCount; ++k)
+        if (!inOld(BlobTable[k].box)) Mark(Changed, BlobTable[k].box);
+}
+
+Scan CandidateScan(const CandidateLine& rec, int orientation) {
+    return StartScan(TopLeft(rec.region), BottomRight(rec.region), orientation, 1);
 }
 
 } // namespace
@@ -908,6 +1253,12 @@ int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
     return RunScan(scan, 0);
 }
 
+void ForgetExtractionJournal() {
+    JournalUsable = false;
+    RunStartMapKept = false;
+    JournalRecorded = 0;
+}
+
 bool ErasedInRow(int row, int& first, int& last) {
     if (row < 0 || row >= ImageHeight || ErasedRowFirst[row] > ErasedRowLast[row]) return false;
     first = ErasedRowFirst[row];
@@ -944,89 +1295,97 @@ int ExtractLineBlobs(int orientation, bool resume) {
     RunStartMapKept = false;
     ForgetErasures();
 
-    int first = 0;
-    Scan scan{};
-    bool resumed = false;
-    int resumeOuter = 0, resumeInner = 0;
-    // The size of the last blob taken from the journal, which the extraction leaves
-    // in GlyphRows and GlyphCols when it handles no other.
-    int lastHeight = -1, lastWidth = -1;
-    HandledBlobs = 0;
-    const int e = same > 0 ? FirstChangedStep(same) : -1;
-    if (e >= 0) {
-        const JournalStep step = Journal[e];
-        first = step.candidate;
-        for (int j = 0; j < first; ++j) {
-            BlobCount = JournalEndBlob[j];
-            CloseRecord(LineTable[j], JournalFirstBlob[j]);
-        }
-        std::uint8_t* map = &BWBuf[0][0];
-        for (int i = 0; i < step.clearedBegin; ++i) map[ClearedPixels[i]] = 0;
-        BlobCount = step.blobCount;
-        JournalCount = e;
-        ClearedCount = step.clearedBegin;
-        // An assembly may have set erased pixels of BWWorkBuf again since; the steps
-        // taken from the journal erase them as they did.
-        if (fromMap) RepeatErasures(step.erasedBegin);
-        ErasedSpanCount = step.erasedBegin;
-        const Box region = LineTable[first].region;
-        scan = StartScan(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), orientation, 1);
-        scan.rowLimit = step.rowLimit;
-        scan.firstCol = step.firstCol;
-        TraceMarksOnly = true;
-        Recording = true;
-        SyncBlobIndex();
-        resumed = true;
-        resumeOuter = step.outer;
-        resumeInner = step.inner;
-        for (int i = e - 1; i >= 0 && lastHeight < 0; --i) {
-            if (!HasBlob(Journal[i])) continue;
-            lastHeight = Journal[i].blobRect.bottom - Journal[i].blobRect.top - 1;
-            lastWidth = Journal[i].blobRect.right - Journal[i].blobRect.left - 1;
-        }
-    } else {
-        TraceMarksOnly = clean;
-        Recording = TraceMarksOnly;
-        JournalCount = 0;
-        ClearedCount = 0;
-        ErasedSpanCount = 0;
-        BlobCount = 0;
-        SyncBlobIndex();
+    // The journal's last blob is handled for real, so that the run leaves the trace of
+    // its last blob behind as a run from the start does.
+    int lastBlobCandidate = -1, lastBlobStep = 0;
+    for (int k = same - 1; k >= 0 && lastBlobCandidate < 0; --k)
+        for (int i = Entries[k].stepEnd - 1; i >= Entries[k].stepBegin; --i)
+            if (HasBlob(Journal[i])) {
+                lastBlobCandidate = k;
+                lastBlobStep = i - Entries[k].stepBegin;
+                break;
+            }
+    for (int k = 0; k < same; ++k) {
+        Entries[k].available = true;
+        Entries[k].parked = false;
     }
+    PendingEnd = same;
+    ParkedBlobCount = 0;
+    ParkedPointCount = 0;
+    TraceMarksOnly = clean;
+    Recording = clean;
     TrackingErasures = true;
+    JournalCount = 0;
+    ClearedCount = 0;
+    ErasedSpanCount = 0;
+    BlobCount = 0;
+    BlobIndexStale = true;
     JournalOrientation = orientation;
     JournalCandidates = LineCount;
+    JournalRecorded = 0;
     for (int j = 0; j < LineCount; ++j) JournalRegions[j] = LineTable[j].region;
 
     int result = 0;
-    for (int j = first; j < LineCount; ++j) {
+    for (int j = 0; j < LineCount; ++j) {
+        WalkedCandidate = j;
+        SetLimits();
         CandidateLine& rec = LineTable[j];
-        int scanResult = 0;
-        if (resumed && j == first) {
-            rec.firstBlob = JournalFirstBlob[j];
-            scanResult = ScanFrom(scan, j, resumeOuter, resumeInner);
-        } else {
-            JournalFirstBlob[j] = BlobCount;
-            rec.firstBlob = BlobCount;
-            const Box region = rec.region;
-            scan =
-                StartScan(PackPoint(region.top, region.left), PackPoint(region.bottom, region.right), orientation, 1);
-            scanResult = RunScan(scan, j);
+        const bool recorded = Recording;
+        const int stepBegin = JournalCount, clearedBegin = ClearedCount, erasedBegin = ErasedSpanCount;
+        const int firstBlob = BlobCount;
+        rec.firstBlob = static_cast<std::int16_t>(firstBlob);
+        Scan scan = CandidateScan(rec, orientation);
+        bool scanned = true; // for real, from where the journal's steps end or from the start
+        int outer = -1, inner = -1;
+        if (j < same && Entries[j].available) {
+            const CandidateEntries old = Entries[j];
+            int e = FirstChangedStep(old);
+            // A candidate whose run or whose entries stopped is scanned again from its last step.
+            if (!old.complete) e = Min(e, old.stepEnd - 1);
+            if (j == lastBlobCandidate) e = Min(e, old.stepBegin + lastBlobStep);
+            e = StepsAtCount(old, Max(e, old.stepBegin), orientation);
+            if (e < old.stepEnd) {
+                const JournalStep& from = Journal[e];
+                outer = from.outer;
+                inner = from.inner;
+                scan.rowLimit = from.rowLimit;
+                scan.firstCol = from.firstCol;
+            }
+            scanned = !(old.complete && e == old.stepEnd);
+            if (scanned && j + 1 < same) TakeOldSide(old, e);
+            if (e > old.stepBegin) TakeOver(old, e, fromMap);
         }
+        int scanResult = 0;
+        if (scanned) {
+            if (BlobIndexStale) SyncBlobIndex();
+            BlobIndexStale = false;
+            const int clearedFrom = ClearedCount, blobFrom = BlobCount;
+            scanResult = outer < 0 ? RunScan(scan, j) : ScanFrom(scan, j, outer, inner);
+            // Without the pixels it cleared, nothing after it can be taken over.
+            if (NextWaiting() >= 0 && !Recording) {
+                for (int k = j + 1; k < same; ++k) Entries[k].available = false;
+            } else if (NextWaiting() >= 0) {
+                MarkDifferences(clearedFrom, blobFrom);
+            }
+            SettleClearedOnce(false);
+            OldBoxCount = 0;
+        }
+        Entries[j] = {stepBegin,       JournalCount, clearedBegin, ClearedCount, erasedBegin,
+                      ErasedSpanCount, firstBlob,    BlobCount,    firstBlob,    scanResult == 0 && Recording,
+                      false,           false};
+        if (recorded) JournalRecorded = j + 1;
         if (scanResult == 1) {
             JournalUsable = TraceMarksOnly;
             result = 1;
             break;
         }
-        CloseRecord(rec, JournalFirstBlob[j]);
-        JournalEndBlob[j] = BlobCount;
+        CloseRecord(rec, firstBlob);
     }
+    WalkedCandidate = -1;
+    PendingEnd = 0;
+    SetLimits();
     // A run stopped at a full table is followed by its own erasures alone.
     if (result == 0 && TraceMarksOnly && Recording && JournalCount >= MinStepsToKeepMap) KeepRunStartMap();
-    if (HandledBlobs == 0 && lastHeight >= 0) {
-        GlyphRows = static_cast<std::int16_t>(lastHeight);
-        GlyphCols = static_cast<std::int16_t>(lastWidth);
-    }
     TraceMarksOnly = false;
     Recording = false;
     TrackingErasures = false;
@@ -1060,6 +1419,37 @@ template <bool ByColumns> void EraseMarkedSpans(const Region& g) {
     }
 }
 
+// The same spans taken from the contour points, when the only marks in BWBuf are those
+// of the trace in hand: its marked contour points are all of them, inside its box.
+std::int16_t SpanFirst[ImageMaxSide], SpanLast[ImageMaxSide];
+
+template <bool ByColumns> void EraseContourSpans(const Region& g) {
+    const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        SpanFirst[line] = ImageMaxSide;
+        SpanLast[line] = -1;
+    }
+    for (int k = 0; k < PointList.count; ++k) {
+        // A trace stopped at a full list has not marked its last point.
+        if (BWBuf[PointList.rows[k]][PointList.cols[k]] < TRACE_START) continue;
+        const int line = ByColumns ? PointList.cols[k] : PointList.rows[k];
+        const int p = ByColumns ? PointList.rows[k] : PointList.cols[k];
+        SpanFirst[line] = static_cast<std::int16_t>(Min(SpanFirst[line], p));
+        SpanLast[line] = static_cast<std::int16_t>(Max(SpanLast[line], p));
+    }
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const int first = SpanFirst[line], last = SpanLast[line];
+        if (last < 0) continue;
+        if (TrackingErasures) {
+            if (ByColumns)
+                NoteErasedSpan(first, line, last, line);
+            else
+                NoteErasedSpan(line, first, line, last);
+        }
+        for (int p = first; p <= last; ++p) (ByColumns ? BWWorkBuf[p][line] : BWWorkBuf[line][p]) = 0;
+    }
+}
+
 } // namespace
 
 // Mode ERASE_TRACED_BLOB clears, per column (per row for a vertical scan), the span
@@ -1073,6 +1463,16 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
     }
+    if (TraceMarksOnly) {
+        CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
+        if (orientation == SCAN_HORIZONTAL)
+            EraseContourSpans<true>(g);
+        else
+            EraseContourSpans<false>(g);
+        return;
+    }
+    if (g.top <= g.bottom && g.left <= g.right)
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
     if (orientation == SCAN_HORIZONTAL)
         EraseMarkedSpans<true>(g);
     else
@@ -1107,12 +1507,16 @@ std::int32_t GrowStack[GrowStackCapacity];
 void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (g.top > g.bottom || g.left > g.right) return;
+    const std::uint64_t area = static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1);
+    CountWork(Work::ScanPixel, area);
     int depth = 0;
     bool stackFull = false;
+    std::uint64_t grown = 0;
     auto grow = [&](int r, int c) {
         if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
         if (BWBuf[r][c] != 1) return;
         BWBuf[r][c] = TRACE_GROWN;
+        ++grown;
         if (depth < GrowStackCapacity)
             GrowStack[depth++] = r * ImageWidth + c;
         else
@@ -1128,6 +1532,7 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
                 grow(pr, pc + 1), grow(pr + 1, pc), grow(pr, pc - 1), grow(pr - 1, pc);
             }
         }
+    CountWork(Work::TracePixel, grown);
     if (!stackFull) return;
 
     bool changed = true;
@@ -1139,6 +1544,7 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     };
     while (changed) {
         changed = false;
+        CountWork(Work::ScanPixel, 4 * area);
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);

@@ -73,6 +73,9 @@ int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
 // call after a long one that ended compares BWBuf with the map that one started on
 // and takes over its steps before the first that reads a changed pixel.
 int ExtractLineBlobs(int orientation, bool resume);
+// A new photograph: no later extraction takes anything from the runs before, so that
+// what a photograph costs does not depend on the photographs before it.
+void ForgetExtractionJournal();
 // Where the last ExtractLineBlobs erased pixels of BWWorkBuf: false when it erased
 // none in the row (column), else the first and last column (row) of its erasures there.
 bool ErasedInRow(int row, int& first, int& last);

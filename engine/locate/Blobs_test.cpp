@@ -6,7 +6,9 @@
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/TestRandom.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -678,20 +680,29 @@ int ExtractEveryCandidate(int orientation) {
     return 0;
 }
 
+// Contour points traced and pixels cleared after traces, as the work meter counts them.
+struct Traced {
+    std::uint64_t journalled = 0, plain = 0;
+};
+
 // Runs ExtractLineBlobs and, from the same maps and candidates, the plain loop, and
 // checks that both end alike; answers the result.
-int ExtractLikeThePlainLoop(int orientation, bool resume, const std::vector<Box>& regions) {
+int ExtractLikeThePlainLoop(int orientation, bool resume, const std::vector<Box>& regions, Traced* traced = nullptr) {
     const std::vector<std::uint8_t> edges(&BWBuf[0][0], &BWBuf[0][0] + sizeof BWBuf);
     const std::vector<std::uint8_t> work(&BWWorkBuf[0][0], &BWWorkBuf[0][0] + sizeof BWWorkBuf);
     SetCandidates(regions);
+    BeginSearchWork();
     const int result = ExtractLineBlobs(orientation, resume);
     const ExtractionState journalled = CurrentState();
+    const std::uint64_t journalledWork = SearchWorkCounts[static_cast<int>(Work::TracePixel)];
 
     std::memcpy(BWBuf, edges.data(), sizeof BWBuf);
     std::memcpy(BWWorkBuf, work.data(), sizeof BWWorkBuf);
     SetCandidates(regions);
+    BeginSearchWork();
     EXPECT_EQ(ExtractEveryCandidate(orientation), result);
     EXPECT_TRUE(CurrentState() == journalled) << "orientation " << orientation << ", resume " << resume;
+    if (traced) *traced = {journalledWork, SearchWorkCounts[static_cast<int>(Work::TracePixel)]};
     return result;
 }
 
@@ -764,6 +775,163 @@ TEST(ExtractLineBlobs, PassAfterTheWorkingMapChangedEndsAsAFullPass) {
         for (int r = 125; r <= 131; ++r) BWWorkBuf[r][70] = BWWorkBuf[r][71] = 1;
         for (int r = 198; r <= 210; ++r)
             for (int c = 250; c <= 290; ++c) BWWorkBuf[r][c] = 0;
+        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+        ExtractLikeThePlainLoop(orientation, false, regions);
+    }
+}
+
+// A retry edits the working map inside one line (a box thresholded higher, strokes
+// split, a mark erased or drawn) and extracts every line again. Lines the edit does
+// not reach are taken from the journal, also when the edited line now holds more or
+// fewer blobs and the later lines' blobs move in the table; the pass must still end
+// exactly as a full pass would, and the lines the edit did not reach are not traced
+// again. Some marks reach across two lines, so that an edit in one changes what the
+// other clears.
+TEST(ExtractLineBlobs, RetriesRedoOnlyTheLinesTheirEditReaches) {
+    constexpr int Lines = 6;
+    for (int orientation : {SCAN_HORIZONTAL, SCAN_VERTICAL}) {
+        const bool across = orientation == SCAN_HORIZONTAL;
+        const int span = across ? ImageWidth - 40 : ImageHeight - 40;
+        // Line k: 45 rows (columns, for a vertical line) from 20 + 60k, along the span.
+        auto place = [&](int line, int along, int offset) {
+            const int a = 20 + 60 * line + offset, b = 20 + along;
+            return across ? std::pair<int, int>{a, b} : std::pair<int, int>{b, a};
+        };
+        std::vector<Box> regions;
+        for (int k = 0; k < Lines; ++k) {
+            const auto [top, left] = place(k, -4, 0);
+            const auto [bottom, right] = place(k, span - 4, 44);
+            regions.push_back(MakeBox(left, top, right, bottom));
+        }
+        // A rectangle of the working map, `deep` across the line and `wide` along it.
+        auto edit = [&](int line, int along, int offset, int deep, int wide, std::uint8_t value) {
+            const auto [r0, c0] = place(line, along, offset);
+            const int rows = across ? deep : wide, cols = across ? wide : deep;
+            for (int r = r0; r < r0 + rows && r < ImageHeight; ++r)
+                for (int c = c0; c < c0 + cols && c < ImageWidth; ++c) BWWorkBuf[r][c] = value;
+        };
+        ResetMaps();
+        testing::Random random(orientation + 3);
+        // Characters: strokes in a horizontal line, blocks in a vertical one.
+        for (int k = 0; k < Lines; ++k)
+            for (int along = 0; along + 12 < span - 40; along += random.Range(10, 16)) {
+                edit(k, along, random.Range(4, 12), across ? random.Range(10, 24) : random.Range(6, 10),
+                     across ? random.Range(2, 5) : random.Range(6, 10), 1);
+            }
+        std::vector<std::pair<int, int>> joining; // line and place of each mark that reaches into the next line
+        for (int k = 0; k + 1 < Lines; ++k)
+            for (int i = 0; i < 2; ++i) {
+                joining.emplace_back(k, random.Range(40, span - 80));
+                edit(k, joining.back().second, 30, 50, 2, 1);
+            }
+        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+        DrawNoise(orientation + 11, 0, 0, ImageHeight - 1, ImageWidth - 1, 6);
+
+        // The first pass erases the noise of every line; the second starts from its map.
+        ASSERT_EQ(ExtractLikeThePlainLoop(orientation, false, regions), 0);
+        ASSERT_GT(BlobCount, 100) << orientation;
+        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+        ExtractLikeThePlainLoop(orientation, false, regions);
+        for (int round = 0; round < 24; ++round) {
+            int line = random.Range(0, Lines - 1);
+            const int along = random.Range(0, span - 80);
+            switch (round % 5) {
+            case 0:
+                edit(line, along, 0, 45, 30, 0);
+                break; // erased
+            case 1:
+                edit(line, along, 8, 20, 4, 1);
+                break; // a new mark
+            case 2:
+                edit(line, along, 16, 2, 60, 0);
+                break; // strokes split
+            case 3:
+                edit(line, along, 10, 70, 2, 1);
+                break; // a mark into the next line
+            default: {
+                // A joining mark cut in its own line: the rest, in the next line, is that line's to trace.
+                const auto [first, place] = joining[static_cast<std::size_t>(round / 5) % joining.size()];
+                line = first;
+                edit(line, place, 30, 12, 2, 0);
+            }
+            }
+            std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+            Traced traced;
+            ExtractLikeThePlainLoop(orientation, false, regions, &traced);
+            // An edit reaches its own line and the next: the other four are not traced.
+            EXPECT_LT(traced.journalled, traced.plain / 2)
+                << "orientation " << orientation << ", round " << round << ", line " << line;
+        }
+    }
+}
+
+// A mark accepted in one line whose box reaches into the next holds a speck of the
+// next line, which therefore stays in the working map. A retry that cuts the mark in
+// its own line shrinks its box: the speck, though nothing changed around it, is now
+// erased, so the next line must be extracted again.
+TEST(ExtractLineBlobs, RetryThatShrinksAnAcceptedBoxReleasesWhatItHeldInTheNextLine) {
+    const std::vector<Box> regions{MakeBox(16, 20, ImageWidth - 16, 64), MakeBox(16, 80, ImageWidth - 16, 124)};
+    ResetMaps();
+    DrawRect(40, 100, 43, 200); // the mark: a bar in the first line and a stroke down into the second
+    DrawRect(40, 100, 82, 102);
+    DrawRect(81, 180, 81, 180); // the speck, inside the mark's box
+    for (int c = 230; c + 2 < ImageWidth - 20; c += 8) {
+        DrawRect(30, c, 50, c + 2); // characters of both lines
+        DrawRect(90, c, 110, c + 2);
+    }
+    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_HORIZONTAL, false, regions), 0);
+    ASSERT_EQ(BWWorkBuf[81][180], 1);
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+    ExtractLikeThePlainLoop(SCAN_HORIZONTAL, false, regions);
+
+    for (int c = 150; c <= 200; ++c)
+        for (int r = 40; r <= 43; ++r) BWWorkBuf[r][c] = 0;
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+    ExtractLikeThePlainLoop(SCAN_HORIZONTAL, false, regions);
+    EXPECT_EQ(BWWorkBuf[81][180], 0);
+}
+
+// A row scan keeps flat blobs only once ten are in the table. A retry that splits a
+// character of the first column makes the second column reach its flat blob at ten
+// instead of nine: the flat blob, untouched (and left in the working map, inside a
+// ring), is now kept, so that column must be extracted again. The table's fill is one
+// of a column's inputs.
+TEST(ExtractLineBlobs, RetryThatChangesTheTableCountBeforeALineRedoesIt) {
+    const std::vector<Box> regions{MakeBox(20, 20, 60, ImageHeight - 20), MakeBox(100, 20, 160, ImageHeight - 20)};
+    ResetMaps();
+    for (int k = 0; k < 8; ++k) DrawRect(40 + 40 * k, 30, 60 + 40 * k, 39); // eight characters
+    DrawRing(30, 105, 70, 155, 2);                                          // kept at any count
+    DrawRect(45, 110, 48, 150); // flat, aspect 0.1, inside the ring: rejected but not erased
+    DrawRect(80, 120, 100, 135);
+    // Enough characters for the journal to be kept.
+    for (int r = 120; r + 8 < ImageHeight - 30; r += 10) DrawRect(r, 120, r + 7, 127), DrawRect(r, 140, r + 7, 147);
+    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions), 0);
+    const int count = BlobCount;
+    ASSERT_GT(count, 64);
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+    ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions);
+
+    for (int c = 30; c <= 39; ++c) BWWorkBuf[50][c] = 0; // the first character in two
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+    ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions);
+    EXPECT_EQ(BlobCount, count + 2);
+}
+
+// A contour too long for the point list stops its trace before the last point is
+// marked; the erasure between the marks must leave that point's line alone, as the
+// plain scan of the box does.
+TEST(ExtractLineBlobs, OverlongContourIsErasedBetweenItsMarksOnly) {
+    for (int orientation : {SCAN_HORIZONTAL, SCAN_VERTICAL}) {
+        const std::vector<Box> regions{MakeBox(20, 60, ImageWidth - 20, 140)};
+        ResetMaps();
+        // A thin serpentine: walked there and back, well over the list's 2000 points.
+        for (int k = 0; k < 4; ++k) {
+            DrawRect(80 + 6 * k, 40, 80 + 6 * k, ImageWidth - 60);
+            const int c = k % 2 == 0 ? ImageWidth - 60 : 40;
+            if (k < 3) DrawRect(80 + 6 * k, c, 86 + 6 * k, c);
+        }
+        for (int c = 30; c + 3 < ImageWidth - 30; c += 9) DrawRect(110, c, 125, c + 2);
+        ExtractLikeThePlainLoop(orientation, false, regions);
         std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
         ExtractLikeThePlainLoop(orientation, false, regions);
     }

@@ -8,6 +8,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FrameRemoval.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,8 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
 } // namespace
 
 std::int16_t RecognizeChar(int kind) {
+    CountWork(Work::Character, 1);
+    if (GlyphRows > 0 && GlyphCols > 0) CountWork(Work::GlyphPixel, static_cast<std::uint64_t>(GlyphRows) * GlyphCols);
     if (GlyphEmpty()) {
         // Nothing to thin; the clipped flag must not speak for an earlier glyph.
         GlyphClipped = 0;

@@ -2,10 +2,12 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/locate/BitmapFiles.h"
+#include "engine/locate/Blobs.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -252,6 +254,7 @@ struct Search {
 // test may read outside this image's gradient and binarization regions; the gradient
 // maps are cleared around the region with their building.
 void ForgetEarlierImage() {
+    ForgetExtractionJournal();
     std::memset(BWBuf, 0, sizeof BWBuf);
     std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
@@ -287,6 +290,7 @@ Box SizeTypeRegionBelowSerial(const LineRecord& serial) {
 }
 
 int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    BeginSearchWork();
     ForgetEarlierImage();
     LineOrientation = 0;
     ClearGradientMapsAround(topLeft, bottomRight);

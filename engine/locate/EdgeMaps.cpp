@@ -2,6 +2,7 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/locate/BitmapFiles.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -221,6 +222,7 @@ bool RunThresholdSweep(int base, int level, int margin, SweepAction action, void
         const int threshold = base + SweepStepWidth * k;
         SweepStep = static_cast<std::int16_t>(k);
         EdgeThreshold = static_cast<std::int16_t>(threshold);
+        if (SearchWorkSpent()) return false;
         if (threshold >= SweepMinThreshold && threshold <= level - margin && action(context, threshold)) return true;
         k = k > 0 ? -k : 1 - k;
         if (k > SweepMaxStep) return false;
@@ -230,6 +232,8 @@ bool RunThresholdSweep(int base, int level, int margin, SweepAction action, void
 // Binarizes the region at the threshold and takes both working copies of the whole edge
 // map: BWWorkBuf collects later erasures, BWPristineBuf stays as binarized.
 void RunBinarizationStep(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
+    // The binarization and both copies of the whole map.
+    CountWork(Work::MapPass, 3);
     BinarizeEdges(topLeft, bottomRight, threshold);
     std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);

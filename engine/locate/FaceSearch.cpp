@@ -20,6 +20,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -60,6 +61,7 @@ PackedPoint BottomRightOf(const Region& r) {
 }
 
 void CopyWorkIntoEdges() {
+    CountWork(Work::MapPass, 1);
     std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
 }
 
@@ -75,6 +77,7 @@ template <typename Action> bool SweepFaceThresholds(int level, int margin, Actio
         const int threshold = BaseThreshold + FaceSweepStepWidth * k;
         SweepStep = static_cast<std::int16_t>(k);
         EdgeThreshold = static_cast<std::int16_t>(threshold);
+        if (SearchWorkSpent()) return false;
         if (threshold >= FaceMinThreshold && threshold <= level - margin && action(threshold)) return true;
     }
     return false;
@@ -151,6 +154,7 @@ void WriteResult(bool sizeTypeFound) {
 // What an earlier photograph left in the buffers that the finder and the readers may
 // read outside this image's window.
 void ForgetEarlierImage() {
+    ForgetExtractionJournal();
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(GradientMap, 0, sizeof GradientMap);
     std::memset(BWBuf, 0, sizeof BWBuf);
@@ -168,6 +172,7 @@ void AddFaceCandidates(int left, int right) {
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
         for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+        CountWork(Work::ScanPixel, ImageWidth);
         for (int r = band.start; r <= band.end; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
             for (int s = 0; s < StrokeCounts[r] && s < StrokeListCapacity; ++s) {
@@ -206,6 +211,7 @@ Box SizeTypeRegionBelowFaceCode(const LineRecord& code) {
 }
 
 int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    BeginSearchWork();
     ForgetEarlierImage();
     LineOrientation = 0;
     // Windows from the settings file may reach past the image or be empty.
@@ -253,7 +259,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
 }
 
 int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
-    if (FindRowBands(topLeft, bottomRight) != 0) return 1;
+    if (SearchWorkSpent() || FindRowBands(topLeft, bottomRight) != 0) return 1;
     const Region g = ClipToImage(topLeft, bottomRight);
     // Every restart follows an erasure in BWWorkBuf; a noisy map could still take
     // very many, so the search gives up like the side finders do.
@@ -267,6 +273,8 @@ int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
             CompactLineTable();
             return LineCount == 0 ? 1 : 0;
         }
+        // Out of work: nothing more is found.
+        if (SearchWorkSpent()) return 1;
         resume = extractionFull;
         CopyWorkIntoEdges();
     }
@@ -289,6 +297,7 @@ int RunFaceCandidatePass(bool resume, bool& extractionFull) {
     bool first = true;
 
     for (;;) {
+        if (SearchWorkSpent()) return 2;
         if (ExtractLineBlobs(SCAN_HORIZONTAL, resume) != 0) {
             // Only a first extraction leaves the map as the bands were measured on.
             extractionFull = first;

@@ -1,5 +1,6 @@
 #include "engine/locate/LineFinders.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
@@ -7,6 +8,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@ namespace {
 using MeasureLine = int (*)(int k);
 
 void CopyWorkIntoEdges() {
+    CountWork(Work::MapPass, 1);
     std::memcpy(BWBuf, BWWorkBuf, sizeof(BWBuf));
 }
 
@@ -37,6 +40,7 @@ void AddHorizontalCandidates(int left, int right, int profileGap) {
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
         for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+        CountWork(Work::ScanPixel, ImageWidth);
         for (int r = band.start; r <= band.end; ++r) {
             if (r < 0 || r >= ImageMaxSide) continue;
             for (int k = 0; k < StrokeCounts[r]; ++k) {
@@ -85,6 +89,7 @@ void AddVerticalCandidates(int top, int bottom, bool again) {
                 continue;
             }
             int sum = 0;
+            CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(right - left + 1, 0)));
             for (int c = left; c <= right; ++c) sum += BWBuf[r][c];
             ProfileA[r] = static_cast<std::int16_t>(sum);
             BandRowSums[b][r] = ProfileA[r];
@@ -122,6 +127,8 @@ bool EraseLeadingGroups() {
         for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
         // Summed row by row, which reads the map in order.
         const int first = c0 < 0 ? 0 : c0, last = c1 < ImageWidth ? c1 : ImageWidth - 1;
+        CountWork(Work::ScanPixel,
+                  static_cast<std::uint64_t>(Max(last - first + 1, 0)) * Max(region.bottom - region.top + 1, 0));
         for (int r = region.top; r <= region.bottom; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
             for (int c = first; c <= last; ++c) ProfileA[c] = static_cast<std::int16_t>(ProfileA[c] + BWBuf[r][c]);
@@ -176,6 +183,8 @@ int RunCandidatePass(MeasureLine measure, bool resume, bool& extractionFull) {
     bool first = true;
 
 extract:
+    // Out of work: nothing more is found.
+    if (SearchWorkSpent()) return 2;
     if (ExtractLineBlobs(LineOrientation, resume) == 1) {
         // Only a first extraction leaves the map as the bands were measured on.
         extractionFull = first;
@@ -215,7 +224,7 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
     const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
     const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
 
-    if (findBands(false) == 1) return 1;
+    if (SearchWorkSpent() || findBands(false) == 1) return 1;
     // A pass after one that stopped at a full table, with no other change since.
     bool resume = false;
     for (int pass = 0; pass < maxPasses; ++pass) {
@@ -234,6 +243,7 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
             CompactLineTable();
             return LineCount > 0 ? 0 : 1;
         }
+        if (SearchWorkSpent()) return 1;
         resume = extractionFull;
         CopyWorkIntoEdges();
         if (findBands(resume) == 1) return 1;

@@ -27,7 +27,7 @@ void PrintTo(const TracedPhoto& photo, std::ostream* out) {
 
 std::vector<TracedPhoto> PhotosOf(PhotoSet set) {
     std::vector<TracedPhoto> photos;
-    const int n = static_cast<int>(trace::PlansOf(set).size());
+    const int n = trace::PhotoCount(set);
     for (int i = 0; i < n; ++i) photos.push_back({set, i});
     return photos;
 }
@@ -49,12 +49,12 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
     const auto [set, index] = GetParam();
     const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
     const std::vector<std::vector<std::string>> golden = trace::ReadGolden(path);
-    const std::vector<testing::PhotoPlan> plans = trace::PlansOf(set);
-    ASSERT_EQ(golden.size(), plans.size()) << path << " holds another set: record it again";
+    ASSERT_EQ(static_cast<int>(golden.size()), trace::PhotoCount(set)) << path << " holds another set: record it again";
 
     testing::SyntheticPhoto photo;
-    ASSERT_TRUE(testing::RenderPhoto(plans[index], photo)) << plans[index].font;
-    const std::vector<std::string> actual = trace::TracePhoto(index, plans[index], photo);
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(trace::RenderSetPhoto(set, index, photo, seed)) << "the faces of the synthetic photographs";
+    const std::vector<std::string> actual = trace::TracePhoto(index, seed, photo);
     const std::vector<std::string>& expected = golden[index];
     // The first line that differs names the photograph and the threshold step; the
     // whole trace is printed by: search_trace_<geometry> print <set> <index>.
@@ -68,6 +68,7 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
 
 INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);
 INSTANTIATE_TEST_SUITE_P(Hard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Hard)), NameOf);
+INSTANTIATE_TEST_SUITE_P(Adversarial, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Adversarial)), NameOf);
 
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

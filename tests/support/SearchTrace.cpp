@@ -5,6 +5,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineTable.h"
+#include "tests/support/AdversarialPhotos.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -192,19 +193,59 @@ std::string Quoted(const char* text, std::size_t size) {
 } // namespace
 
 const char* SetName(PhotoSet set) {
-    return set == PhotoSet::Hard ? "hard" : "standard";
+    switch (set) {
+    case PhotoSet::Standard:
+        return "standard";
+    case PhotoSet::Hard:
+        return "hard";
+    case PhotoSet::Adversarial:
+        return "adversarial";
+    }
+    return "?";
 }
+
+bool SetNamed(const char* name, PhotoSet& set) {
+    for (PhotoSet s : AllPhotoSets)
+        if (std::strcmp(name, SetName(s)) == 0) {
+            set = s;
+            return true;
+        }
+    return false;
+}
+
+namespace {
 
 std::vector<testing::PhotoPlan> PlansOf(PhotoSet set) {
     if (RearCamera) return set == PhotoSet::Hard ? testing::HardRearPhotoSet() : testing::StandardRearPhotoSet();
     return set == PhotoSet::Hard ? testing::HardPhotoSet() : testing::StandardPhotoSet();
 }
 
+std::vector<testing::AdversarialPlan> AdversarialPlans() {
+    return RearCamera ? testing::AdversarialRearPhotoSet() : testing::AdversarialPhotoSet();
+}
+
+} // namespace
+
+int PhotoCount(PhotoSet set) {
+    return static_cast<int>(set == PhotoSet::Adversarial ? AdversarialPlans().size() : PlansOf(set).size());
+}
+
+bool RenderSetPhoto(PhotoSet set, int index, testing::SyntheticPhoto& photo, std::uint32_t& seed) {
+    if (set == PhotoSet::Adversarial) {
+        const testing::AdversarialPlan plan = AdversarialPlans().at(static_cast<std::size_t>(index));
+        seed = plan.seed;
+        return testing::RenderAdversarial(plan, photo);
+    }
+    const testing::PhotoPlan plan = PlansOf(set).at(static_cast<std::size_t>(index));
+    seed = plan.seed;
+    return testing::RenderPhoto(plan, photo);
+}
+
 std::string GoldenPath(const std::string& sourceDir, PhotoSet set) {
     return sourceDir + "/tests/fixtures/trace/" + (RearCamera ? "rear-" : "side-") + SetName(set) + ".txt";
 }
 
-std::vector<std::string> TracePhoto(int index, const testing::PhotoPlan& plan, const testing::SyntheticPhoto& photo,
+std::vector<std::string> TracePhoto(int index, std::uint32_t seed, const testing::SyntheticPhoto& photo,
                                     std::string* detail) {
     Recorder recorder;
     recorder.detail = detail;
@@ -229,7 +270,7 @@ std::vector<std::string> TracePhoto(int index, const testing::PhotoPlan& plan, c
 
     std::vector<std::string> record;
     record.push_back(
-        "photo " + std::to_string(index) + " seed " + std::to_string(plan.seed) + " answers " + std::to_string(result) +
+        "photo " + std::to_string(index) + " seed " + std::to_string(seed) + " answers " + std::to_string(result) +
         " level " + std::to_string(EdgeLevel) + " code " + Quoted(TaskResult.code, sizeof TaskResult.code) +
         " status " + std::to_string(TaskResult.codeStatus) + " size type " +
         Quoted(TaskResult.sizeType, sizeof TaskResult.sizeType) + " found " + std::to_string(TaskResult.sizeTypeFound));

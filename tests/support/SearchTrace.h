@@ -12,24 +12,31 @@
 #include "engine/geometry/Geometry.h"
 #include "tests/support/SyntheticPhotos.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY::trace {
 
-enum class PhotoSet { Standard, Hard };
+enum class PhotoSet { Standard, Hard, Adversarial };
+inline constexpr PhotoSet AllPhotoSets[] = {PhotoSet::Standard, PhotoSet::Hard, PhotoSet::Adversarial};
 
-// "standard" or "hard".
+// "standard", "hard" or "adversarial".
 const char* SetName(PhotoSet set);
-// The photographs of the set in this build's geometry.
-std::vector<testing::PhotoPlan> PlansOf(PhotoSet set);
+// The set of that name; false for none.
+bool SetNamed(const char* name, PhotoSet& set);
+// The number of photographs of the set in this build's geometry.
+int PhotoCount(PhotoSet set);
+// Draws photograph index of the set, with the seed of its plan; false when a face
+// cannot be loaded.
+bool RenderSetPhoto(PhotoSet set, int index, testing::SyntheticPhoto& photo, std::uint32_t& seed);
 // tests/fixtures/trace/<geometry>-<set>.txt under the source directory.
 std::string GoldenPath(const std::string& sourceDir, PhotoSet set);
 
 // Runs the recognizer on the photograph with the trace in place and returns the
 // photograph's record: a "photo" line, then one indented line per threshold step.
 // detail, when given, receives every finder's lines and every read in full.
-std::vector<std::string> TracePhoto(int index, const testing::PhotoPlan& plan, const testing::SyntheticPhoto& photo,
+std::vector<std::string> TracePhoto(int index, std::uint32_t seed, const testing::SyntheticPhoto& photo,
                                     std::string* detail = nullptr);
 
 // The records of a golden file, one per photograph in file order; empty when the

@@ -1,6 +1,7 @@
 #include "tests/support/SyntheticPhotos.h"
 
 #include "engine/locate/ContainerCode.h"
+#include "tests/support/TestRandom.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,31 +12,6 @@
 namespace qenta::testing {
 
 namespace {
-
-// Small deterministic generator (xorshift), so photographs do not depend on the
-// standard library's distributions.
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {
-        if (state_ == 0) state_ = 1;
-    }
-    std::uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    int Range(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint32_t>(high - low + 1)); }
-    // Roughly normal, mean 0, deviation about 1.
-    double Normal() {
-        double s = 0;
-        for (int i = 0; i < 12; ++i) s += (Next() & 0xFFFF) / 65536.0;
-        return s - 6.0;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 const char* const OwnerCodes[] = {"MSKU", "TGHU", "CAIU", "TCLU", "GESU", "FCIU", "TEMU", "CRXU",
                                   "BMOU", "OOLU", "TRLU", "GLDU", "CMAU", "APHU", "EITU", "TTNU"};
@@ -60,6 +36,7 @@ public:
                     Paint(x, y, 1.0f);
     }
     float At(int x, int y) const { return alpha_[y * width_ + x]; }
+    const std::vector<float>& Coverage() const { return alpha_; }
 
 private:
     int width_;
@@ -235,8 +212,7 @@ void PaintClutteredWall(const PhotoPlan& plan, Random& random, const InkCanvas& 
             gray[y * width + x] = (base * (1 - a) + inkLevel * a) * light;
         }
     }
-    const std::vector<double> blurred =
-        BoxBlurPass(BoxBlurPass(gray, width, height, k.blur, false), width, height, k.blur, true);
+    const std::vector<double> blurred = BoxBlur(gray, width, height, k.blur);
     pixels.assign(width * height, 0);
     for (int i = 0; i < width * height; ++i) {
         const double v = blurred[i] + k.noise * random.Normal();
@@ -274,6 +250,21 @@ std::string MakeContainerCode(std::uint32_t seed) {
 std::string PickSizeType(std::uint32_t seed) {
     Random random(seed ^ 0x5123u);
     return SizeTypeCodes[SizeTypeChoices[random.Next() % (sizeof SizeTypeChoices / sizeof SizeTypeChoices[0])]];
+}
+
+std::vector<double> BoxBlur(const std::vector<double>& gray, int width, int height, int radius) {
+    return BoxBlurPass(BoxBlurPass(gray, width, height, radius, false), width, height, radius, true);
+}
+
+bool DrawTextCoverage(const char* font, int capHeight, int spacing, const std::vector<TextLine>& lines, int width,
+                      int height, std::vector<float>& coverage) {
+    Face face(font, capHeight);
+    if (!face.Ok()) return false;
+    InkCanvas ink(width, height);
+    Layout layout{face, ink, capHeight, spacing};
+    for (const TextLine& line : lines) layout.Run(line.text, line.x, line.top);
+    coverage = ink.Coverage();
+    return true;
 }
 
 bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {

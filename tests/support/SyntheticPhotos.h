@@ -90,6 +90,21 @@ std::vector<PhotoPlan> StandardRearPhotoSet();
 std::vector<PhotoPlan> HardPhotoSet();
 std::vector<PhotoPlan> HardRearPhotoSet();
 
+// A box blur of the given radius, along the rows and then the columns; near the border
+// each pixel averages the pixels of its box that lie inside the image.
+std::vector<double> BoxBlur(const std::vector<double>& gray, int width, int height, int radius);
+
+// Ink coverage, 0..1 per pixel of a width x height image, of lines of text in the face
+// at the cap height, each line's first character with its ink box's top-left at (x, top)
+// and spacing columns between characters; false when the face cannot be loaded.
+struct TextLine {
+    std::string text;
+    int x;
+    int top;
+};
+bool DrawTextCoverage(const char* font, int capHeight, int spacing, const std::vector<TextLine>& lines, int width,
+                      int height, std::vector<float>& coverage);
+
 // A valid code of a real owner, with its check digit, and a listed size type.
 std::string MakeContainerCode(std::uint32_t seed);
 std::string PickSizeType(std::uint32_t seed);

@@ -1,12 +1,15 @@
-// Records the traces of the recognizer of this build over the standard and the hard
-// synthetic sets into tests/fixtures/trace, or prints one photograph's trace in full.
+// Records the traces of the recognizer of this build over the synthetic sets into
+// tests/fixtures/trace, compares the engine with them, or prints one photograph's
+// trace in full.
 //
-//   search_trace_side record            rewrites side-standard.txt and side-hard.txt
-//   search_trace_rear record            rewrites rear-standard.txt and rear-hard.txt
-//   search_trace_side print hard 12     every finder's lines and every read of photograph 12
+//   search_trace_side record [SET...]     rewrites side-<set>.txt, every set by default
+//   search_trace_rear record [SET...]     rewrites rear-<set>.txt
+//   search_trace_side check [SET...]      names every photograph whose trace differs
+//   search_trace_side print hard 12       every finder's lines and every read of photograph 12
 //
-// Build it without sanitizers (as scripts/bench.sh does), the hard side set is slow.
-// Record only from an engine whose reads are meant to change.
+// SET is standard, hard or adversarial. Build it without sanitizers (as scripts/bench.sh
+// does), the hard and adversarial sets are slow. Record only from an engine whose reads
+// are meant to change.
 #include "tests/support/SearchTrace.h"
 
 #include <cstdio>
@@ -14,14 +17,38 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace qenta::QENTA_GEOMETRY;
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: search_trace record\n       search_trace print standard|hard INDEX\n");
+    std::fprintf(stderr, "usage: search_trace record|check [standard|hard|adversarial...]\n"
+                         "       search_trace print standard|hard|adversarial INDEX\n");
     return 2;
+}
+
+// The sets named from argument first on, or all of them.
+bool SetsFrom(int argc, char** argv, int first, std::vector<trace::PhotoSet>& sets) {
+    for (int i = first; i < argc; ++i) {
+        trace::PhotoSet set;
+        if (!trace::SetNamed(argv[i], set)) return false;
+        sets.push_back(set);
+    }
+    if (sets.empty()) sets.assign(std::begin(trace::AllPhotoSets), std::end(trace::AllPhotoSets));
+    return true;
+}
+
+bool Traced(trace::PhotoSet set, int index, std::vector<std::string>& record) {
+    qenta::testing::SyntheticPhoto photo;
+    std::uint32_t seed = 0;
+    if (!trace::RenderSetPhoto(set, index, photo, seed)) {
+        std::fprintf(stderr, "cannot load the faces of the synthetic photographs\n");
+        return false;
+    }
+    record = trace::TracePhoto(index, seed, photo);
+    return true;
 }
 
 bool Record(trace::PhotoSet set) {
@@ -31,33 +58,59 @@ bool Record(trace::PhotoSet set) {
         << " synthetic set. Per photograph: its result, then per threshold step (code or size-type\n"
         << "# sweep, threshold) the finder calls, lines and boxes handed over, reads, and a hash of them all.\n"
         << "# Written by search_trace; compared by SearchTrace_test.\n";
-    const auto plans = trace::PlansOf(set);
-    for (int i = 0; i < static_cast<int>(plans.size()); ++i) {
-        qenta::testing::SyntheticPhoto photo;
-        if (!qenta::testing::RenderPhoto(plans[i], photo)) {
-            std::fprintf(stderr, "cannot load %s\n", plans[i].font);
-            return false;
-        }
-        for (const std::string& line : trace::TracePhoto(i, plans[i], photo)) out << line << '\n';
+    const int n = trace::PhotoCount(set);
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::string> record;
+        if (!Traced(set, i, record)) return false;
+        for (const std::string& line : record) out << line << '\n';
     }
-    std::printf("%s: %zu photographs\n", path.c_str(), plans.size());
+    std::printf("%s: %d photographs\n", path.c_str(), n);
     return static_cast<bool>(out);
+}
+
+// The number of photographs whose trace differs from the recorded one, -1 on a
+// recording that holds another set.
+int Check(trace::PhotoSet set) {
+    const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
+    const auto golden = trace::ReadGolden(path);
+    const int n = trace::PhotoCount(set);
+    if (static_cast<int>(golden.size()) != n) {
+        std::printf("%s holds %zu photographs, the set %d\n", path.c_str(), golden.size(), n);
+        return -1;
+    }
+    int differ = 0;
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::string> record;
+        if (!Traced(set, i, record)) return -1;
+        if (record == golden[static_cast<std::size_t>(i)]) continue;
+        ++differ;
+        std::printf("%s %d differs: now %s\n", trace::SetName(set), i, record[0].c_str());
+    }
+    std::printf("%s: %d of %d photographs differ\n", trace::SetName(set), differ, n);
+    return differ;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "record") == 0)
-        return Record(trace::PhotoSet::Standard) && Record(trace::PhotoSet::Hard) ? 0 : 1;
-    if (argc != 4 || std::strcmp(argv[1], "print") != 0) return Usage();
-    const trace::PhotoSet set = std::strcmp(argv[2], "hard") == 0 ? trace::PhotoSet::Hard : trace::PhotoSet::Standard;
-    const auto plans = trace::PlansOf(set);
+    if (argc < 2) return Usage();
+    std::vector<trace::PhotoSet> sets;
+    if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "check") == 0) {
+        if (!SetsFrom(argc, argv, 2, sets)) return Usage();
+        const bool record = argv[1][0] == 'r';
+        bool ok = true;
+        for (trace::PhotoSet set : sets) ok = (record ? Record(set) : Check(set) == 0) && ok;
+        return ok ? 0 : 1;
+    }
+    trace::PhotoSet set;
+    if (argc != 4 || std::strcmp(argv[1], "print") != 0 || !trace::SetNamed(argv[2], set)) return Usage();
     const int index = std::atoi(argv[3]);
-    if (index < 0 || index >= static_cast<int>(plans.size())) return Usage();
+    if (index < 0 || index >= trace::PhotoCount(set)) return Usage();
     qenta::testing::SyntheticPhoto photo;
-    if (!qenta::testing::RenderPhoto(plans[index], photo)) return 1;
+    std::uint32_t seed = 0;
+    if (!trace::RenderSetPhoto(set, index, photo, seed)) return 1;
     std::string detail;
-    const auto record = trace::TracePhoto(index, plans[index], photo, &detail);
+    const auto record = trace::TracePhoto(index, seed, photo, &detail);
     std::fputs(detail.c_str(), stdout);
     for (const std::string& line : record) std::puts(line.c_str());
     return 0;

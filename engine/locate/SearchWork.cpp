@@ -1,0 +1,14 @@
+#include "engine/locate/SearchWork.h"
+
+namespace qenta::QENTA_GEOMETRY {
+
+std::uint64_t SearchWorkCounts[WorkKinds];
+std::uint64_t SearchWork;
+std::uint64_t SearchWorkBound = DefaultSearchWorkBound;
+
+void BeginSearchWork() {
+    for (std::uint64_t& count : SearchWorkCounts) count = 0;
+    SearchWork = 0;
+}
+
+} // namespace qenta::QENTA_GEOMETRY
