@@ -1,9 +1,11 @@
 // The recognizer against its recorded trace (tests/fixtures/trace): every finder's
 // lines and every read at every threshold step, and the result, photograph by
-// photograph for the standard and the hard sets. One test per photograph, so that
-// the slow hard photographs run in parallel.
+// photograph for the standard, the hard and the adversarial sets; and the work of
+// the standard and hard photographs against its bound. One test per photograph, so
+// that the slow ones run in parallel.
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
+#include "engine/locate/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,10 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
         ASSERT_EQ(got, want) << trace::SetName(set) << " photograph " << index << ", line " << i
                              << " of its record; result now: " << actual[0];
     }
+    // The bound on a photograph's work is for images that are no container wall: the
+    // standard and hard sets stay well clear of it.
+    if (set != PhotoSet::Adversarial)
+        EXPECT_LE(2 * SearchWork, SearchWorkBound) << trace::SetName(set) << " photograph " << index;
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);
