@@ -11,8 +11,10 @@
 #include "engine/locate/Blobs.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/glyph/Digits.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/letters/LetterClassifier.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
@@ -1639,6 +1641,54 @@ int FindTypicalCharGap(int orientation) {
     return gap < 0 ? 1 : gap;
 }
 
+namespace {
+
+// A group read for letters is a function of its box, polarity and threshold alone (the
+// gray image stays while a finder runs), and the retries of a candidate pass read the
+// same groups again and again: within one finder, a group read before is answered as
+// it was, with what the reading leaves for its caller (the glyph's size, the clipped
+// flag, the candidates).
+struct GroupReading {
+    std::uint32_t generation;
+    PackedPoint topLeft, bottomRight;
+    std::uint8_t polarity, threshold;
+    bool loaded;     // LoadGridFromGray took the box
+    bool recognized; // and RecognizeChar got as far as classifying
+    int answer;
+    std::int16_t rows, cols;
+    std::uint8_t clipped;
+    char text[CandidateTextSize];
+    std::uint8_t candidateCount;
+    std::int16_t letters[LetterTestCount];
+    std::int16_t letterCount;
+};
+constexpr int GroupReadingSlots = 2048;
+GroupReading GroupReadings[GroupReadingSlots];
+// Slots of another generation are empty; outside a finder nothing is kept or taken.
+std::uint32_t GroupReadingGeneration = 1;
+bool GroupReadingsKept = false;
+
+GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int polarity, int threshold) {
+    std::uint64_t h =
+        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
+    h ^= static_cast<std::uint64_t>(polarity << 8 | threshold) * 0x165667B19E3779F9u;
+    return GroupReadings[(h >> 40) % GroupReadingSlots];
+}
+
+} // namespace
+
+void BeginGroupReadings() {
+    if (++GroupReadingGeneration == 0) {
+        for (GroupReading& slot : GroupReadings) slot.generation = 0;
+        GroupReadingGeneration = 1;
+    }
+    GroupReadingsKept = true;
+}
+
+void EndGroupReadings() {
+    GroupReadingsKept = false;
+}
+
 // The union of the characters is thresholded from the gray image at the commonest
 // gray level of its contours and read for letters.
 int IsSingleCharGroup(int first, int last) {
@@ -1661,9 +1711,52 @@ int IsSingleCharGroup(int first, int last) {
     const PackedPoint tl = PackPoint(top, left);
     const PackedPoint br = PackPoint(bottom, right);
     const std::uint8_t polarity = DetectBoxPolarity(tl, br);
-    if (LoadGridFromGray(tl, br, polarity, static_cast<std::uint8_t>(threshold)) != 0) return 0;
-    CropGrid();
-    return RecognizeChar(CHAR_LETTERS) > 0 ? 1 : 0;
+    GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
+    if (GroupReadingsKept && slot.generation == GroupReadingGeneration && slot.topLeft == tl &&
+        slot.bottomRight == br && slot.polarity == polarity && slot.threshold == threshold) {
+        GlyphRows = slot.rows;
+        GlyphCols = slot.cols;
+        if (slot.recognized) {
+            GlyphClipped = slot.clipped;
+            DigitCandidateCount = 0;
+            LetterCandidateCount = slot.letterCount;
+            std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
+            std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
+            CandidateCount = slot.candidateCount;
+        } else if (slot.loaded) {
+            GlyphClipped = slot.clipped;
+        }
+        return slot.answer;
+    }
+    int answer = 0;
+    const bool loaded = LoadGridFromGray(tl, br, polarity, static_cast<std::uint8_t>(threshold)) == 0;
+    bool recognized = false;
+    if (loaded) {
+        CropGrid();
+        const int count = RecognizeChar(CHAR_LETTERS);
+        recognized = count >= 0;
+        answer = count > 0 ? 1 : 0;
+    }
+    if (GroupReadingsKept) {
+        slot.generation = GroupReadingGeneration;
+        slot.topLeft = tl;
+        slot.bottomRight = br;
+        slot.polarity = polarity;
+        slot.threshold = static_cast<std::uint8_t>(threshold);
+        slot.loaded = loaded;
+        slot.recognized = recognized;
+        slot.answer = answer;
+        slot.rows = GlyphRows;
+        slot.cols = GlyphCols;
+        slot.clipped = GlyphClipped;
+        if (recognized) {
+            std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
+            slot.candidateCount = CandidateCount;
+            slot.letterCount = LetterCandidateCount;
+            std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
+        }
+    }
+    return answer;
 }
 
 //--- Edits of CharList

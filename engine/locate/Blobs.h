@@ -104,6 +104,10 @@ int FindTypicalCharGap(int orientation);
 // 1 when the union of entries first..last reads as at least one letter (the
 // candidates stay in CandidateText), else 0.
 int IsSingleCharGroup(int first, int last);
+// Between these (a finder's run, over which the gray image stays), a group read
+// before is answered from what its first reading left.
+void BeginGroupReadings();
+void EndGroupReadings();
 // Merges entry a into b = a + 1 and closes the gap.
 void MergeChars(int a, int b, int orientation);
 void DeleteChar(int k);

@@ -562,6 +562,29 @@ TEST(SingleCharGroup, TwoLettersTogetherAreNotOne) {
     EXPECT_EQ(IsSingleCharGroup(0, CharCount - 1), 0) << CandidateText;
 }
 
+// Within a finder a group read before is answered from its first reading: the same
+// answer and the same candidates for each group, however they alternate, as when each
+// is read anew.
+TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
+    DrawAndExtract("HOLTX");
+    ASSERT_GE(CharCount, 5);
+    const int groups[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 1}, {2, 3}};
+    std::vector<std::pair<int, std::string>> plain;
+    for (const auto& g : groups) {
+        const int answer = IsSingleCharGroup(g[0], g[1]);
+        plain.emplace_back(answer, CandidateText);
+    }
+    BeginGroupReadings();
+    for (int round = 0; round < 3; ++round)
+        for (int k : {0, 2, 1, 3, 6, 4, 5, 0, 3, 2, 1, 5, 6, 4}) {
+            const int answer = IsSingleCharGroup(groups[k][0], groups[k][1]);
+            EXPECT_EQ(answer, plain[static_cast<std::size_t>(k)].first) << "group " << k << ", round " << round;
+            if (answer != 0)
+                EXPECT_EQ(std::string(CandidateText), plain[static_cast<std::size_t>(k)].second) << "group " << k;
+        }
+    EndGroupReadings();
+}
+
 TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {
     SetChars({MakeBox(0, 10, 20, 50), MakeBox(25, 5, 40, 45), MakeBox(38, 12, 60, 55), MakeBox(70, 10, 90, 50)});
     MergeChars(1, 2, SCAN_HORIZONTAL);

@@ -258,7 +258,9 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     return FACE_SEARCH_DONE;
 }
 
-int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
+namespace {
+
+int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     if (SearchWorkSpent() || FindRowBands(topLeft, bottomRight) != 0) return 1;
     const Region g = ClipToImage(topLeft, bottomRight);
     // Every restart follows an erasure in BWWorkBuf; a noisy map could still take
@@ -279,6 +281,15 @@ int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
         CopyWorkIntoEdges();
     }
     return 1;
+}
+
+} // namespace
+
+int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
+    BeginGroupReadings();
+    const int result = SearchFaceLines(topLeft, bottomRight);
+    EndGroupReadings();
+    return result;
 }
 
 int ProcessFaceCandidates() {

@@ -215,7 +215,7 @@ struct FinderKind {
     bool sizeType;
 };
 
-int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
+int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
     const auto findBands = [&](bool again) {
         if (kind.vertical)
             return again ? FindColumnBandsAgain(topLeft, bottomRight) : FindColumnBands(topLeft, bottomRight);
@@ -249,6 +249,13 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
         if (findBands(resume) == 1) return 1;
     }
     return 1;
+}
+
+int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
+    BeginGroupReadings();
+    const int result = SearchLines(topLeft, bottomRight, kind);
+    EndGroupReadings();
+    return result;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
 
@@ -242,6 +243,9 @@ TEST_F(LineFinders, VerticalFinderGivesUpAfter256Passes) {
         int stops; // restarts the assembly asks for
         int result;
     };
+    // The passes are bounded on their own, whatever work they do.
+    const std::uint64_t bound = SearchWorkBound;
+    SearchWorkBound = ~std::uint64_t{0};
     for (const Case& tc : {Case{255, 0}, Case{256, 1}}) {
         SCOPED_TRACE(tc.stops);
         SetUp();
@@ -254,6 +258,7 @@ TEST_F(LineFinders, VerticalFinderGivesUpAfter256Passes) {
         EXPECT_EQ(FindVerticalCodeLines(SearchTopLeft, SearchBottomRight), tc.result);
         EXPECT_EQ(StopsAsked, tc.stops);
     }
+    SearchWorkBound = bound;
 }
 
 } // namespace

@@ -25,11 +25,11 @@ enum class Work {
 inline constexpr int WorkKinds = 6;
 
 // What each kind costs, in units of about one pixel read by a scan.
-inline constexpr std::uint64_t WorkWeights[WorkKinds] = {20000, 1, 60, 8, 20000, 150};
+inline constexpr std::uint64_t WorkWeights[WorkKinds] = {20000, 1, 160, 3, 20000, 250};
 
 // No photograph of the standard and hard synthetic sets needs half of this as drawn, nor
 // two thirds after a JPEG round trip.
-inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 58'000'000 : 580'000'000;
+inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 88'000'000 : 630'000'000;
 
 // The work counted since the search of the photograph in hand began: each kind's
 // count, and their weighed sum.

@@ -6,6 +6,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 namespace qenta::QENTA_GEOMETRY::fixtures {
 
 void ResetAssemblyState() {
+    // A new search: nothing counted, nothing taken over from the tests before.
+    BeginSearchWork();
+    ForgetExtractionJournal();
     std::memset(GrayImage, 190, sizeof GrayImage);
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(BWBuf, 0, sizeof BWBuf);
