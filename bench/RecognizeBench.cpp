@@ -15,25 +15,26 @@ template <typename Plan> void TimeSideSet(benchmark::State& state, const std::ve
 void BM_RecognizeImage(benchmark::State& state) {
     TimeSideSet(state, testing::StandardPhotoSet(), false);
 }
-BENCHMARK(BM_RecognizeImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeImage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RecognizeImageJpeg(benchmark::State& state) {
     TimeSideSet(state, testing::StandardPhotoSet(), true);
 }
-BENCHMARK(BM_RecognizeImageJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeImageJpeg)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Cluttered walls in dim light: a pass over the set takes tens of seconds before the
-// finders were made incremental, so one iteration.
+// Cluttered walls in dim light.
 void BM_RecognizeImageHard(benchmark::State& state) {
     TimeSideSet(state, testing::HardPhotoSet(), false);
 }
-BENCHMARK(BM_RecognizeImageHard)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecognizeImageHard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RecognizeImageHardJpeg(benchmark::State& state) {
     TimeSideSet(state, testing::HardPhotoSet(), true);
 }
-BENCHMARK(BM_RecognizeImageHardJpeg)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecognizeImageHardJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The images searched for slowness took seconds each before their work was bounded,
+// so one pass.
 void BM_RecognizeImageAdversarial(benchmark::State& state) {
     TimeSideSet(state, testing::AdversarialPhotoSet(), false);
 }

@@ -17,23 +17,24 @@ template <typename Plan> void TimeRearSet(benchmark::State& state, const std::ve
 void BM_RecognizeFaceImage(benchmark::State& state) {
     TimeRearSet(state, testing::StandardRearPhotoSet(), false);
 }
-BENCHMARK(BM_RecognizeFaceImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeFaceImage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RecognizeFaceImageJpeg(benchmark::State& state) {
     TimeRearSet(state, testing::StandardRearPhotoSet(), true);
 }
-BENCHMARK(BM_RecognizeFaceImageJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeFaceImageJpeg)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RecognizeFaceImageHard(benchmark::State& state) {
     TimeRearSet(state, testing::HardRearPhotoSet(), false);
 }
-BENCHMARK(BM_RecognizeFaceImageHard)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeFaceImageHard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RecognizeFaceImageHardJpeg(benchmark::State& state) {
     TimeRearSet(state, testing::HardRearPhotoSet(), true);
 }
-BENCHMARK(BM_RecognizeFaceImageHardJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeFaceImageHardJpeg)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The images searched for slowness, one pass as for the side recognizer.
 void BM_RecognizeFaceImageAdversarial(benchmark::State& state) {
     TimeRearSet(state, testing::AdversarialRearPhotoSet(), false);
 }

@@ -5,6 +5,8 @@
 # over the images searched for slowness: "before" is the engine of commit e530048
 # (before retries were made incremental and the work per photograph bounded), "after"
 # the engine of this tree, both under this tree's benchmark programs and photographs.
+# A photograph's time is the least of its runs; median, 90th percentile and worst are
+# taken over the photographs.
 #
 #   scripts/bench.sh [benchmark options]
 #   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs.
