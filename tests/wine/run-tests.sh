@@ -5,11 +5,11 @@
 #
 # BUILD_DIR is the cross build (cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake);
 # TEST names run only those tests (default: all, see TESTS below).
-# Needs: wine (64-bit), xvfb. The script starts its own Xvfb display and its own
-# Wine prefix (BUILD_DIR/wine-prefix, booted once and reused), copies every .exe and
-# .dic of the build into C:\qenta, runs each test from there, and at the end stops
-# only what it started. Last line: "N passed, M failed"; the exit status is non-zero
-# on any failure.
+# Needs: wine (64-bit), xvfb, imagemagick (the screenshots). The script starts its
+# own Xvfb display and its own Wine prefix (BUILD_DIR/wine-prefix, booted once and
+# reused), copies every .exe and .dic of the build into C:\qenta, runs each test
+# from there, and at the end stops only what it started. Last line: "N passed,
+# M failed"; the exit status is non-zero on any failure.
 #
 # Adding a test: write a function test_<name> that returns 0 on success (use
 # run_exe, which runs a program from C:\qenta with a time limit and its output in
@@ -27,6 +27,7 @@ TESTS=(
     gaskor_controller
     gaskor_close_during_browse
     gaskor_screen_layout
+    gaskor_dialogs_drawn
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -168,6 +169,12 @@ test_start_recognizer_by_name() {
     run_exe start-by-name/recognizer_driver.exe start-by-name
 }
 
+# capture_screen FILE: the display as drawn, as a PNG. Not `xwd -root`: every Wine
+# window has its own colormap, and xwd paints where such windows overlap black.
+capture_screen() {
+    import -display "$DISPLAY" -window root "$1" 2>/dev/null
+}
+
 # The controller with four stand-in recognizers (gaskor_driver.exe says what it
 # checks), in its own directory so that no real recognizer is started. When the
 # driver asks, a screenshot goes to LOG_DIR/gaskor.png.
@@ -177,8 +184,7 @@ screenshot_on_request() {
     local dir=$1 name=$2
     for _ in $(seq 1 1200); do
         if [ -e "$dir/${name}_screenshot.request" ]; then
-            command -v xwd >/dev/null && command -v xwdtopnm >/dev/null &&
-                xwd -display "$DISPLAY" -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LOG_DIR/$name.png" 2>/dev/null
+            capture_screen "$LOG_DIR/$name.png"
             touch "$dir/${name}_screenshot.done"
             return 0
         fi
@@ -192,17 +198,16 @@ screenshot_on_request() {
 # of colours in that rectangle. The last picture of each rectangle is kept as
 # LOG_DIR/TEST-X-Y.png.
 measure_on_request() {
-    local dir=$1 picture="$LOG_DIR/$CURRENT_TEST.ppm"
+    local dir=$1
     rm -f "$LOG_DIR/$CURRENT_TEST"-*.png
     for _ in $(seq 1 1200); do
         if [ -e "$dir/screen_screenshot.request" ]; then
-            xwd -display "$DISPLAY" -root -silent | xwdtopnm >"$picture" 2>/dev/null
             local x y w h
             read -r x y w h < <(tr -d '\r' <"$dir/screen_screenshot.request")
-            pnmcut -left "$x" -top "$y" -width "$w" -height "$h" "$picture" 2>/dev/null |
-                ppmhist -noheader 2>/dev/null | wc -l >"$dir/screen_screenshot.tmp"
-            pnmtopng "$picture" >"$LOG_DIR/$CURRENT_TEST-$x-$y.png" 2>/dev/null
-            rm -f "$picture" "$dir/screen_screenshot.request"
+            local picture="$LOG_DIR/$CURRENT_TEST-$x-$y.png"
+            capture_screen "$picture"
+            identify -format '%k\n' "$picture[${w}x$h+$x+$y]" >"$dir/screen_screenshot.tmp" 2>/dev/null
+            rm -f "$dir/screen_screenshot.request"
             mv "$dir/screen_screenshot.tmp" "$dir/screen_screenshot.done"
         fi
         sleep 0.1
@@ -273,8 +278,8 @@ test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn.
-# gaskor_dialogs_drawn is run by name only: under this Wine (8.0) a dialog lying
-# wholly over the controller's window stays black, so it fails.
+# The dialogs were once taken for black under Wine: it was the `xwd -root` capture
+# (see capture_screen); read as drawn, both show their caption, text and buttons.
 test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
 test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
