@@ -20,6 +20,9 @@ const wchar_t TooLargeMessage[] = L"Box File Size error: ";
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
 const int DrawingAreaHeight = 810;
+// Where the codes and the size types begin, and the tops of the front and rear lines.
+const int CodeX = 256, SizeTypeX = 656;
+const int FrontLineY = 600, RearLineY = 680;
 
 // How long a new load waits for the answers to the tasks of the one before.
 const DWORD LateAnswerWaitMs = 10000;
@@ -60,6 +63,10 @@ bool CGaskorDlg::OnInitDialog() {
     fw::Dialog::OnInitDialog();
     SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    {
+        fw::ClientContext dc(Hwnd());
+        drawnArea = std::make_unique<fw::MemoryCanvas>(DrawingAreaWidth, DrawingAreaHeight, dc.Dc());
+    }
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
     // A recognizer that fails to start is noticed only as tasks without results.
     for (int camera = 1; camera <= qenta::CameraCount; ++camera) qenta::StartRecognizerHidden(camera);
@@ -77,6 +84,12 @@ void CGaskorDlg::OnPaint() {
     }
     if (photoLoaded) {
         fw::ClientContext dc(Hwnd());
+        // Antialiased letters drawn over themselves grow heavier with every repaint, and
+        // a code the merge has replaced would show through: what lies under the codes is
+        // put back first.
+        if (HDC drawn = DrawnAreaDc())
+            BitBlt(dc.Dc(), CodeX, FrontLineY, DrawingAreaWidth - CodeX, DrawingAreaHeight - FrontLineY, drawn, CodeX,
+                   FrontLineY, SRCCOPY);
         fw::Font font(480, L"黑体", dc.Dc());
         fw::SelectScope select(dc.Dc(), font.Handle());
         SetBkMode(dc.Dc(), TRANSPARENT);
@@ -85,10 +98,10 @@ void CGaskorDlg::OnPaint() {
             const char* text;
             int x, y;
         } strings[] = {
-            {merged.frontCode, 256, 600},
-            {merged.frontSizeType, 656, 600},
-            {merged.rearCode, 256, 680},
-            {merged.rearSizeType, 656, 680},
+            {merged.frontCode, CodeX, FrontLineY},
+            {merged.frontSizeType, SizeTypeX, FrontLineY},
+            {merged.rearCode, CodeX, RearLineY},
+            {merged.rearSizeType, SizeTypeX, RearLineY},
         };
         for (const auto& s : strings) {
             const std::wstring text = fw::Widen(s.text);
@@ -214,7 +227,8 @@ void CGaskorDlg::DispatchPhotos() {
 void CGaskorDlg::ResetResults() {
     {
         fw::ClientContext dc(Hwnd());
-        Rectangle(dc.Dc(), 0, 0, DrawingAreaWidth, DrawingAreaHeight);
+        for (HDC surface : {dc.Dc(), DrawnAreaDc()})
+            if (surface) Rectangle(surface, 0, 0, DrawingAreaWidth, DrawingAreaHeight);
     }
     qenta::ResetMergedResults(merged);
     SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
@@ -247,9 +261,12 @@ bool CGaskorDlg::CopyPhotoPixels() {
 void CGaskorDlg::DrawPhoto(int x, int y) {
     if (!photoBitmap || qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0) return;
     fw::ClientContext dc(Hwnd());
-    Gdiplus::Graphics graphics(dc.Dc());
-    graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
-                       qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
+    for (HDC surface : {dc.Dc(), DrawnAreaDc()}) {
+        if (!surface) continue;
+        Gdiplus::Graphics graphics(surface);
+        graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
+                           qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
+    }
 }
 
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {

@@ -43,11 +43,15 @@ private:
     PhotoLoad LoadPhoto(int index);
     bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
+    HDC DrawnAreaDc() const { return drawnArea ? drawnArea->Dc() : nullptr; }
     void DispatchPhotos();
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     ULONG_PTR gdiplusToken = 0;
     std::unique_ptr<Gdiplus::Bitmap> photoBitmap;
+    // The drawing area as reset and drawn, kept for the paint handler to put back
+    // under the codes.
+    std::unique_ptr<fw::MemoryCanvas> drawnArea;
     std::wstring directoryText;
     HICON icon;
     // frontCode, rearCode, frontSizeType, rearSizeType, mergeState, resultCount and the four states

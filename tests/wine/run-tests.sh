@@ -28,6 +28,7 @@ TESTS=(
     gaskor_close_during_browse
     gaskor_screen_layout
     gaskor_dialogs_drawn
+    gaskor_repaint_steady
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -277,11 +278,13 @@ test_tundrel_recog_lib() {
 test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
-# The operator's screen: layout, measured strings and caption; the dialogs drawn.
+# The operator's screen: layout, measured strings and caption; the dialogs drawn;
+# the codes the same after one repaint and after ten.
 # The dialogs were once taken for black under Wine: it was the `xwd -root` capture
 # (see capture_screen); read as drawn, both show their caption, text and buttons.
 test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
 test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
+test_gaskor_repaint_steady() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver repaint; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
