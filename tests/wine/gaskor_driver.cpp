@@ -8,15 +8,19 @@
 // the log's order, and blue code pixels where the codes are drawn. With a screenshot
 // hook (gaskor_screenshot.request/.done) the runner takes a picture of the last round.
 // Closing the window must end every stand-in.
-//   gaskor_driver                      rounds 1 to 4: four and six photographs, a
-//                                      refused directory, a photograph too large,
-//                                      one that is no JPEG, a missing key
+//   gaskor_driver                      rounds 1 to 4 and 8: four and six photographs,
+//                                      a refused directory, a photograph too large,
+//                                      one that is no JPEG, a missing key, answers
+//                                      whose texts no code holds or whose confirmed
+//                                      code has a wrong check digit
 //   gaskor_driver close-during-browse  the close while the folder browser is open
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
 //                                      QENTA1.dic is quit_order_recognizer.exe
 //   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
 //                                      photograph whose pixels cannot be locked
-//   gaskor_driver late-answers         a new directory while the old one is read
+//   gaskor_driver late-answers         a new directory while the old one is read:
+//                                      answers released by the driver within the
+//                                      controller's wait and after its dispatch
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "tests/wine/GaskorHarness.h"
