@@ -34,6 +34,7 @@ TESTS=(
     gaskor_quit_order_enter
     gaskor_lock_failure
     gaskor_late_answers
+    gaskor_quick_restart
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
@@ -41,12 +42,15 @@ TESTS=(
     tundrel_tasks
     tundrel_settings
     tundrel_camera4
+    tundrel_camera4_settings
     tundrel_reads_code
     tundrel_recog_lib
     tundrel_open_single
     tundrel_quit_together
     tundrel_output_on_quit
     whole_system
+    system_late_recognizer
+    system_oversized_side
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -259,6 +263,7 @@ test_pirvel_output_on_quit() { run_exe pirvel_driver.exe output-on-quit; }
 test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
 test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
 test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
+test_tundrel_camera4_settings() { run_exe tundrel_driver.exe camera4-settings; }
 test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
 test_tundrel_quit_together() {
     local TEST_TIMEOUT=400 # 50 starts of two programs, slow on a loaded machine
@@ -291,10 +296,30 @@ test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
 test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
 test_gaskor_late_answers() { run_gaskor_driver late-answers; }
 
+# The controller quit and started again at once, ROUNDS times in this prefix, with the
+# four real recognizers: none may end by itself or leave a recognizer behind.
+test_gaskor_quick_restart() {
+    local out="$LOG_DIR/$CURRENT_TEST.out"
+    local dir="$QENTA_DIR/restart"
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    local name
+    for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic restart_driver.exe; do
+        local file
+        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$name" | head -n 1)
+        [ -n "$file" ] || { echo "no $name in the build" >"$out"; return 1; }
+        cp "$file" "$dir/$name" || return 1
+    done
+    (cd "$dir" && timeout 600 wine restart_driver.exe "${QENTA_RESTART_ROUNDS:-40}" >"$out" 2>&1)
+    local status=$?
+    [ $status -eq 124 ] && echo "timed out after 600s" >>"$out"
+    return $status
+}
+
 # The whole system: Gaskor with the four real recognizers reads one container's
 # photographs, rendered natively by render_load (from the native build next to
-# this one, or QENTA_RENDER_LOAD).
-test_whole_system() {
+# this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
+# checks): late-recognizer, oversized-side.
+run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
     local dir="$QENTA_DIR/system"
@@ -308,16 +333,19 @@ test_whole_system() {
         [ -n "$file" ] || { echo "no $name in the build" >>"$out"; return 1; }
         cp "$file" "$dir/$name" || return 1
     done
-    rm -f "$LOG_DIR/system.png"
+    [ $# -eq 0 ] && rm -f "$LOG_DIR/system.png"
     screenshot_on_request "$dir" system &
     local watcher=$!
-    (cd "$dir" && timeout 240 wine system_driver.exe >>"$out" 2>&1)
+    (cd "$dir" && timeout 240 wine system_driver.exe "$@" >>"$out" 2>&1)
     local status=$?
     [ $status -eq 124 ] && echo "timed out after 240s" >>"$out"
     kill "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
     return $status
 }
+test_whole_system() { run_system_driver; }
+test_system_late_recognizer() { run_system_driver late-recognizer; }
+test_system_oversized_side() { run_system_driver oversized-side; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
