@@ -108,9 +108,9 @@ bool PostRecognizeTask(int recognizer, WPARAM camera, LPARAM imageIndex) {
     return window && PostMessageW(window, WM_RECOGNIZE_TASK, camera, imageIndex);
 }
 
-bool StartRecognizerHidden(int camera) {
+HANDLE LaunchRecognizerHidden(int camera) {
     const wchar_t* file = RecognizerProgramFileW(camera);
-    if (!file) return false;
+    if (!file) return nullptr;
     wchar_t commandLine[MAX_PATH];
     wcsncpy(commandLine, file, MAX_PATH - 1);
     commandLine[MAX_PATH - 1] = L'\0';
@@ -120,10 +120,28 @@ bool StartRecognizerHidden(int camera) {
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
+        return nullptr;
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    return process.hProcess;
+}
+
+bool StartRecognizerHidden(int camera) {
+    HANDLE process = LaunchRecognizerHidden(camera);
+    if (!process) return false;
+    CloseHandle(process);
     return true;
+}
+
+HWND FindRecognizerWindow(int camera, DWORD processId) {
+    const wchar_t* title = RecognizerWindowTitleW(camera);
+    if (!title) return nullptr;
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, title); window;
+         window = FindWindowExW(nullptr, window, nullptr, title)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) return window;
+    }
+    return nullptr;
 }
 
 } // namespace qenta

@@ -45,8 +45,13 @@ void MarkInstanceWindow(HWND dialog, const InstanceMarker& marker);
 bool PostRecognizeTask(int recognizer, WPARAM camera, LPARAM imageIndex);
 
 // Controller side: starts the recognizer program of `camera` by its bare file name
-// (found beside the controller first), hidden. Whether it started is not looked at
-// by the controller; the return value says so for tests.
+// (found beside the controller first), hidden. The process handle, the caller's to
+// close, or null when it did not start.
+HANDLE LaunchRecognizerHidden(int camera);
+// The same for tests: whether it started.
 bool StartRecognizerHidden(int camera);
+
+// The window of recognizer `camera` that belongs to process `processId`, or null.
+HWND FindRecognizerWindow(int camera, DWORD processId);
 
 } // namespace qenta

@@ -1,7 +1,8 @@
 // Device contexts and GDI objects that give themselves back: PaintContext
 // (BeginPaint/EndPaint, only inside WM_PAINT), ClientContext (GetDC/ReleaseDC,
-// anywhere), Font (a point-size font, deleted with the object) and SelectScope
-// (selects an object into a DC and restores the previous one).
+// anywhere), MemoryCanvas (an off-screen picture to draw on and copy from), Font
+// (a point-size font, deleted with the object) and SelectScope (selects an object
+// into a DC and restores the previous one).
 #pragma once
 
 #include <windows.h>
@@ -36,6 +37,29 @@ public:
 private:
     HWND window_;
     HDC dc_;
+};
+
+// A bitmap of `width` x `height` compatible with `like`, selected into its own
+// memory DC. Its contents start undefined.
+class MemoryCanvas {
+public:
+    MemoryCanvas(int width, int height, HDC like)
+        : dc_(CreateCompatibleDC(like)), bitmap_(CreateCompatibleBitmap(like, width, height)),
+          previous_(dc_ && bitmap_ ? SelectObject(dc_, bitmap_) : nullptr) {}
+    ~MemoryCanvas() {
+        if (previous_) SelectObject(dc_, previous_);
+        if (bitmap_) DeleteObject(bitmap_);
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+    // Null when the bitmap could not be made.
+    HDC Dc() const { return previous_ ? dc_ : nullptr; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
 };
 
 class Font {

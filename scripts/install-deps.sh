@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libjpeg-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    wine64 wine xvfb xauth xdotool x11-apps x11-utils netpbm
+    wine64 wine xvfb xauth xdotool x11-utils imagemagick
     fonts-liberation fonts-dejavu-core fonts-wine fonts-wqy-zenhei fonts-arphic-gbsn00lp
 )
 

@@ -50,7 +50,8 @@ if [[ -z ${DISPLAY:-} ]] || ! xdpyinfo >/dev/null 2>&1; then
     xvfb_pid=$!
     export DISPLAY=$display
     echo "run.sh: no display reachable; started a virtual display $DISPLAY (Xvfb, pid $xvfb_pid)."
-    echo "run.sh: look at it with: xwd -display $DISPLAY -root -silent | xwdtopnm | pnmtopng > screen.png"
+    # Not xwd -root: it paints overlapping Wine windows black.
+    echo "run.sh: look at it with: import -display $DISPLAY -window root screen.png"
     for _ in $(seq 1 100); do
         [[ -e /tmp/.X11-unix/X${display#:} ]] && break
         sleep 0.05

@@ -1,10 +1,13 @@
 #include "programs/gaskor/GaskorDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "contract/HandoverBitmap.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/PhotoLock.h"
 
+#include <cstring>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,9 +23,29 @@ const wchar_t TooLargeMessage[] = L"Box File Size error: ";
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
 const int DrawingAreaHeight = 810;
+// Where the codes and the size types begin, and the tops of the front and rear lines.
+const int CodeX = 256, SizeTypeX = 656;
+const int FrontLineY = 600, RearLineY = 680;
 
 // How long a new load waits for the answers to the tasks of the one before.
 const DWORD LateAnswerWaitMs = 10000;
+// Set only by tests: that wait in milliseconds instead, so that a test can outlast it.
+const wchar_t TestAnswerWaitVariable[] = L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS";
+
+// How long the controller, when it ends, waits for the recognizers it started to end;
+// one that is still running then is stopped.
+const DWORD RecognizerEndWaitMs = 10000;
+// How often it looks for a recognizer window that came up after the quit tasks went out.
+const DWORD RecognizerPollMs = 50;
+
+DWORD AnswerWaitMs() {
+    wchar_t text[16] = {};
+    const DWORD length = GetEnvironmentVariableW(TestAnswerWaitVariable, text, 16);
+    if (length == 0 || length >= 16) return LateAnswerWaitMs;
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(text, &end, 10);
+    return end != text && *end == L'\0' && value <= 600000 ? static_cast<DWORD>(value) : LateAnswerWaitMs;
+}
 
 std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
     // A drive root comes back from the browser with its separator.
@@ -38,6 +61,18 @@ CGaskorDlg::CGaskorDlg(HWND parent) : fw::Dialog(IDD_GASKOR_DIALOG, parent) {
     fw::App* app = fw::App::Current();
     icon = LoadIconW(app ? app->Instance() : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     qenta::ResetMergedResults(merged);
+    qenta::ClearTaskLedger(tasks);
+}
+
+// However the dialog ended, the recognizers it started end with it.
+CGaskorDlg::~CGaskorDlg() {
+    StopRecognizers();
+    AwaitRecognizersEnded();
+    for (HANDLE& process : recognizerProcesses)
+        if (process) {
+            CloseHandle(process);
+            process = nullptr;
+        }
 }
 
 const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
@@ -60,9 +95,14 @@ bool CGaskorDlg::OnInitDialog() {
     fw::Dialog::OnInitDialog();
     SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    {
+        fw::ClientContext dc(Hwnd());
+        drawnArea = std::make_unique<fw::MemoryCanvas>(DrawingAreaWidth, DrawingAreaHeight, dc.Dc());
+    }
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
     // A recognizer that fails to start is noticed only as tasks without results.
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) qenta::StartRecognizerHidden(camera);
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera)
+        recognizerProcesses[camera] = qenta::LaunchRecognizerHidden(camera);
     return true;
 }
 
@@ -77,6 +117,12 @@ void CGaskorDlg::OnPaint() {
     }
     if (photoLoaded) {
         fw::ClientContext dc(Hwnd());
+        // Antialiased letters drawn over themselves grow heavier with every repaint, and
+        // a code the merge has replaced would show through: what lies under the codes is
+        // put back first.
+        if (HDC drawn = DrawnAreaDc())
+            BitBlt(dc.Dc(), CodeX, FrontLineY, DrawingAreaWidth - CodeX, DrawingAreaHeight - FrontLineY, drawn, CodeX,
+                   FrontLineY, SRCCOPY);
         fw::Font font(480, L"黑体", dc.Dc());
         fw::SelectScope select(dc.Dc(), font.Handle());
         SetBkMode(dc.Dc(), TRANSPARENT);
@@ -85,10 +131,10 @@ void CGaskorDlg::OnPaint() {
             const char* text;
             int x, y;
         } strings[] = {
-            {merged.frontCode, 256, 600},
-            {merged.frontSizeType, 656, 600},
-            {merged.rearCode, 256, 680},
-            {merged.rearSizeType, 656, 680},
+            {merged.frontCode, CodeX, FrontLineY},
+            {merged.frontSizeType, SizeTypeX, FrontLineY},
+            {merged.rearCode, CodeX, RearLineY},
+            {merged.rearSizeType, SizeTypeX, RearLineY},
         };
         for (const auto& s : strings) {
             const std::wstring text = fw::Widen(s.text);
@@ -100,6 +146,7 @@ void CGaskorDlg::OnPaint() {
 
 void CGaskorDlg::OnClose() {
     StopRecognizers();
+    AwaitRecognizersEnded();
     // The dialog manager turns the close into Cancel, which ends the dialog.
     Default();
 }
@@ -108,6 +155,7 @@ void CGaskorDlg::OnClose() {
 // running hidden with nobody to stop it.
 void CGaskorDlg::OnCancel() {
     StopRecognizers();
+    AwaitRecognizersEnded();
     fw::Dialog::OnCancel();
 }
 
@@ -122,8 +170,58 @@ void CGaskorDlg::StopRecognizers() {
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
-    for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R})
-        qenta::PostRecognizeTask(camera, 0, 0);
+    for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R}) {
+        HWND window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera));
+        if (!window || !PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0)) continue;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        const HANDLE started = recognizerProcesses[camera];
+        quitPosted[camera] = started && GetProcessId(started) == owner;
+    }
+}
+
+// Until every recognizer this controller started has ended, at most RecognizerEndWaitMs,
+// so that a controller started next finds none of them still quitting. One whose window
+// was not up yet when the quit tasks went out (a close right after the start) gets its
+// quit task as its window comes up. Messages are taken meanwhile: a recognizer may be
+// handing a result over.
+void CGaskorDlg::AwaitRecognizersEnded() {
+    const ULONGLONG deadline = GetTickCount64() + RecognizerEndWaitMs;
+    bool quitSeen = false;
+    int quitCode = 0;
+    for (;;) {
+        HANDLE running[qenta::CameraCount];
+        DWORD count = 0;
+        for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
+            const HANDLE process = recognizerProcesses[camera];
+            if (!process || WaitForSingleObject(process, 0) != WAIT_TIMEOUT) continue;
+            if (!quitPosted[camera])
+                if (HWND window = qenta::FindRecognizerWindow(camera, GetProcessId(process)))
+                    quitPosted[camera] = PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0) != FALSE;
+            running[count++] = process;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (count == 0 || now >= deadline) break;
+        const DWORD wait = static_cast<DWORD>(deadline - now < RecognizerPollMs ? deadline - now : RecognizerPollMs);
+        if (quitSeen) {
+            WaitForMultipleObjects(count, running, FALSE, wait);
+            continue;
+        }
+        MsgWaitForMultipleObjects(count, running, FALSE, wait, QS_ALLINPUT);
+        MSG msg;
+        while (!quitSeen && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quitSeen = true;
+                quitCode = static_cast<int>(msg.wParam);
+            } else if (!Hwnd() || !IsDialogMessageW(Hwnd(), &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+    }
+    if (quitSeen) PostQuitMessage(quitCode); // for the loop that ends the program
+    for (HANDLE process : recognizerProcesses)
+        if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
 }
 
 void CGaskorDlg::OnSelectDirectory() {
@@ -171,12 +269,20 @@ bool CGaskorDlg::AwaitUnansweredTasks() {
     if (qenta::HasUnansweredTasks(tasks)) {
         awaitingAnswers = true;
         EnableWindow(Item(IDC_SELECT_DIRECTORY), FALSE);
-        PumpMessagesUntil([this] { return !qenta::HasUnansweredTasks(tasks) || closing; }, LateAnswerWaitMs);
+        PumpMessagesUntil([this] { return !qenta::HasUnansweredTasks(tasks) || closing; }, AnswerWaitMs());
         EnableWindow(Item(IDC_SELECT_DIRECTORY), TRUE);
         awaitingAnswers = false;
     }
     if (closing) return false;
-    qenta::RetireUnansweredTasks(tasks);
+    qenta::BeginLoad(tasks);
+    for (HeldPhoto(&camera)[2] : heldPhotos)
+        for (HeldPhoto& held : camera) held = HeldPhoto{};
+    // A task still open may not have read its photograph yet. Taken away now, it never
+    // will: should that task outlive the next load too, its answer, whenever it comes,
+    // cannot hold the old truck's code.
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera)
+        for (int index = 0; index < 2; ++index)
+            if (qenta::OwesEarlierAnswer(tasks, camera, index)) DeleteFileA(qenta::HandoverFileName(camera, index));
     return true;
 }
 
@@ -194,14 +300,14 @@ void CGaskorDlg::DispatchPhotos() {
         // A photograph larger than the buffers is drawn but not handed over.
         if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
         if (load == PhotoLoad::Ready) {
-            const char* file = qenta::HandoverFileName(row.camera, row.imageIndex);
-            if (!qenta::WriteHandoverBitmap(file)) {
-                const DWORD error = GetLastError();
+            if (qenta::OwesEarlierAnswer(tasks, row.camera, row.imageIndex)) {
+                HoldPhoto(row.camera, row.imageIndex);
+            } else if (!HandOver(row.camera, row.imageIndex, &qenta::PhotoGray[0][0], qenta::PhotoWidth,
+                                 qenta::PhotoHeight, qenta::MaxPhotoSide)) {
                 photoBitmap.reset();
-                throw fw::FileException(fw::Widen(file), L"Write", error);
+                throw fw::FileException(fw::Widen(qenta::HandoverFileName(row.camera, row.imageIndex)), L"Write",
+                                        GetLastError());
             }
-            if (qenta::PostRecognizeTask(row.camera, static_cast<WPARAM>(row.camera), row.imageIndex))
-                qenta::NoteTaskPosted(tasks, row.camera, row.imageIndex);
         }
         DrawPhoto(row.x, row.y);
         photoBitmap.reset();
@@ -211,10 +317,44 @@ void CGaskorDlg::DispatchPhotos() {
     if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
 }
 
+// Writes the hand-over file and posts its task, noted in the ledger first so that its
+// answer can never come before the note. False when the file cannot be written; a
+// recognizer that is not running is skipped, its file written all the same.
+bool CGaskorDlg::HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride) {
+    if (!qenta::WriteHandoverBitmap(qenta::HandoverFileName(camera, imageIndex), gray, width, height, stride))
+        return false;
+    qenta::NoteTaskPosted(tasks, camera, imageIndex);
+    if (!qenta::PostRecognizeTask(camera, static_cast<WPARAM>(camera), imageIndex))
+        qenta::UndoTaskPosted(tasks, camera, imageIndex);
+    return true;
+}
+
+// Keeps the gray image of the photograph in work until the earlier task of its camera
+// and index is answered.
+void CGaskorDlg::HoldPhoto(int camera, int imageIndex) {
+    HeldPhoto& held = heldPhotos[camera][imageIndex];
+    held.width = qenta::PhotoWidth;
+    held.height = qenta::PhotoHeight;
+    held.gray.resize(static_cast<std::size_t>(held.width) * static_cast<std::size_t>(held.height));
+    for (int y = 0; y < held.height; ++y)
+        std::memcpy(&held.gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(held.width)], qenta::PhotoGray[y],
+                    static_cast<std::size_t>(held.width));
+    qenta::NoteHeld(tasks, camera, imageIndex);
+}
+
+void CGaskorDlg::HandOverHeldPhoto(int camera, int imageIndex) {
+    HeldPhoto held = std::move(heldPhotos[camera][imageIndex]);
+    heldPhotos[camera][imageIndex] = HeldPhoto{};
+    if (held.gray.empty()) return;
+    if (!HandOver(camera, imageIndex, held.gray.data(), held.width, held.height, held.width))
+        throw fw::FileException(fw::Widen(qenta::HandoverFileName(camera, imageIndex)), L"Write", GetLastError());
+}
+
 void CGaskorDlg::ResetResults() {
     {
         fw::ClientContext dc(Hwnd());
-        Rectangle(dc.Dc(), 0, 0, DrawingAreaWidth, DrawingAreaHeight);
+        for (HDC surface : {dc.Dc(), DrawnAreaDc()})
+            if (surface) Rectangle(surface, 0, 0, DrawingAreaWidth, DrawingAreaHeight);
     }
     qenta::ResetMergedResults(merged);
     SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
@@ -247,15 +387,26 @@ bool CGaskorDlg::CopyPhotoPixels() {
 void CGaskorDlg::DrawPhoto(int x, int y) {
     if (!photoBitmap || qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0) return;
     fw::ClientContext dc(Hwnd());
-    Gdiplus::Graphics graphics(dc.Dc());
-    graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
-                       qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
+    for (HDC surface : {dc.Dc(), DrawnAreaDc()}) {
+        if (!surface) continue;
+        Gdiplus::Graphics graphics(surface);
+        graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
+                           qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
+    }
 }
 
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     qenta::ResultRecord record;
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
-    if (!qenta::TakeAnswer(tasks, record)) return 0; // the answer to a task of an earlier load
+    switch (qenta::TakeAnswer(tasks, record)) {
+    case qenta::AnswerUse::Merge:
+        break;
+    case qenta::AnswerUse::DropAndRelease:
+        if (!closing) HandOverHeldPhoto(record.camera, record.imageIndex);
+        return 0;
+    default:
+        return 0; // the answer to a task of an earlier load, or to none
+    }
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
         InvalidateRect(Hwnd(), nullptr, FALSE);

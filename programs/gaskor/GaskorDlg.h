@@ -3,9 +3,11 @@
 // and, over them, the codes merged from the recognizers' results.
 #pragma once
 
+#include "contract/Contract.h"
 #include "framework/Framework.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/ResultMerge.h"
+#include "programs/gaskor/TaskLedger.h"
 #include "programs/gaskor/resource.h"
 
 // clang-format off
@@ -16,10 +18,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGaskorDlg : public fw::Dialog {
 public:
     explicit CGaskorDlg(HWND parent = nullptr);
+    ~CGaskorDlg() override;
 
 protected:
     bool OnInitDialog() override;
@@ -37,17 +41,25 @@ private:
 
     bool AwaitUnansweredTasks();
     void StopRecognizers();
+    void AwaitRecognizersEnded();
     void ResetResults();
     // What became of a photograph: its gray image is ready to hand over, or why not.
     enum class PhotoLoad { Ready, Undecodable, TooLarge, PixelsUnavailable };
     PhotoLoad LoadPhoto(int index);
     bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
+    HDC DrawnAreaDc() const { return drawnArea ? drawnArea->Dc() : nullptr; }
     void DispatchPhotos();
+    bool HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride);
+    void HoldPhoto(int camera, int imageIndex);
+    void HandOverHeldPhoto(int camera, int imageIndex);
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     ULONG_PTR gdiplusToken = 0;
     std::unique_ptr<Gdiplus::Bitmap> photoBitmap;
+    // The drawing area as reset and drawn, kept for the paint handler to put back
+    // under the codes.
+    std::unique_ptr<fw::MemoryCanvas> drawnArea;
     std::wstring directoryText;
     HICON icon;
     // frontCode, rearCode, frontSizeType, rearSizeType, mergeState, resultCount and the four states
@@ -56,6 +68,16 @@ private:
     std::int32_t photoCount = 0;
     std::int32_t photoPixelFormat = 0;
     qenta::TaskLedger tasks{}; // posted and not answered yet, and late answers to drop
+    // A photograph of the current load that waits until a task of the load before, which
+    // may still read its camera's hand-over file, is answered. By camera and image index.
+    struct HeldPhoto {
+        std::vector<std::uint8_t> gray; // width x height, top row first
+        int width = 0, height = 0;
+    };
+    HeldPhoto heldPhotos[qenta::CameraCount + 1][2];
+    // The recognizers this controller started, by camera, and whether each has been told to quit.
+    HANDLE recognizerProcesses[qenta::CameraCount + 1] = {};
+    bool quitPosted[qenta::CameraCount + 1] = {};
     bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then
     bool closing = false;     // the window is closing: GDI+ is shut down, the recognizers told to quit

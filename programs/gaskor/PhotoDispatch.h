@@ -4,8 +4,6 @@
 // and posts the tasks; everything it decides on is here and unit-tested natively.
 #pragma once
 
-#include "contract/ResultRecord.h"
-
 #include <cstdint>
 
 namespace qenta {
@@ -80,26 +78,5 @@ void ConvertPhotoToGray();
 // Writes PhotoGray, PhotoWidth x PhotoHeight, as the hand-over bitmap `path`.
 // False when the size does not fit the buffers or the file cannot be written.
 bool WriteHandoverBitmap(const char* path);
-
-//--- Tasks in flight
-
-// The tasks posted for the current load and not answered yet, and the answers still to
-// come for tasks of earlier loads. A record names no load, but a recognizer answers its
-// tasks one at a time in the order they came: for one camera and image index, the
-// next answer belongs to the oldest task still open.
-struct TaskLedger {
-    std::uint8_t unanswered[5][2]; // by camera 1..4 and image index
-    std::uint8_t stale[5][2];      // answers to drop: their tasks belong to an earlier load
-};
-
-void ClearTaskLedger(TaskLedger& ledger);
-void NoteTaskPosted(TaskLedger& ledger, int camera, int imageIndex);
-bool HasUnansweredTasks(const TaskLedger& ledger);
-// A new load begins: the tasks still open belong to the old one, and their answers,
-// whenever they come, are dropped.
-void RetireUnansweredTasks(TaskLedger& ledger);
-// True when `record` is merged into the current load, false when it answers a task of an
-// earlier load. An answer to no task at all is merged, as it always was.
-bool TakeAnswer(TaskLedger& ledger, const ResultRecord& record);
 
 } // namespace qenta

@@ -7,7 +7,7 @@
 //   FillType              fill unread size-type places from the incoming record
 // Votes and repair:
 //   MatchOwnerCode, IsCheckDigitValid, VoteCode, VoteSizeType, DecideCode, DecideSizeType, IndexToChar
-// Statics: IsWellFormed, CopyText, AppendLog, VoteIndexOf, InSet, CodeVoteInto, TypeVoteInto,
+// Statics: IsCodeText, IsWellFormed, CopyText, AppendLog, VoteIndexOf, InSet, CodeVoteInto, TypeVoteInto,
 //   TryCombinations, MergeFourPhotos, MergeOneContainer, MergeTwoContainers, MergeSixUndecided
 #include "programs/gaskor/ResultMerge.h"
 
@@ -56,9 +56,23 @@ namespace {
 
 enum class ResultSet { All, Front, Rear };
 
-// The contract fixes these ranges; anything else did not come from a recognizer of this load.
+// A code or size type holds capital letters, digits and '?' for a place not read, and
+// no more places than it has; the field ends with a NUL.
+bool IsCodeText(const char* text, std::size_t fieldSize, int places) {
+    for (std::size_t n = 0; n < fieldSize; ++n) {
+        const char c = text[n];
+        if (c == '\0') return true;
+        if (static_cast<int>(n) >= places || !((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '?'))
+            return false;
+    }
+    return false;
+}
+
+// The contract fixes these ranges and characters; anything else did not come from a
+// recognizer of this system, and the controller draws only what a code can hold.
 bool IsWellFormed(const ResultRecord& r) {
-    return r.camera >= 1 && r.camera <= 4 && r.imageIndex <= 1 && r.codeStatus <= 2 && r.sizeTypeFound <= 1;
+    return r.camera >= 1 && r.camera <= 4 && r.imageIndex <= 1 && r.codeStatus <= 2 && r.sizeTypeFound <= 1 &&
+           IsCodeText(r.code, sizeof r.code, CodeLength) && IsCodeText(r.sizeType, sizeof r.sizeType, SizeTypeLength);
 }
 
 void CopyText(char* dst, std::size_t dstSize, const char* src) {
@@ -315,15 +329,16 @@ void ResetMergedResults(MergedResults& m) {
 // Takes one received record: logs it, stores it in the next slot and merges.
 //   received      the 28 bytes as copied out of the controller's own memory
 //   photoSetMode  PHOTO_SET_SIX, PHOTO_SET_FOUR or 0 (no set dispatched yet)
-// Returns false, and changes nothing, for a record outside the contract's ranges or
-// when all slots are taken; the caller then has nothing to show or repaint.
-// A code or size type that fills its field without a NUL is cut to 15 or 7 characters.
+// Returns false, and changes nothing, for a record outside the contract's ranges, with
+// a code longer than 11 or a size type longer than 4 places, or with a character that no
+// code holds, or when all slots are taken; the caller then has nothing to show or repaint.
+// A code marked confirmed whose check digit is wrong is kept as not confirmed.
 bool AcceptResult(MergedResults& m, const ResultRecord& received, std::uint8_t photoSetMode) {
     if (!IsWellFormed(received)) return false;
     if (m.resultCount < 0 || m.resultCount >= MaxReceivedResults) return false;
     IncomingResult = received;
-    IncomingResult.code[sizeof IncomingResult.code - 1] = '\0';
-    IncomingResult.sizeType[sizeof IncomingResult.sizeType - 1] = '\0';
+    if (IncomingResult.codeStatus == CODE_CONFIRMED && IsCheckDigitValid(IncomingResult.code) != 1)
+        IncomingResult.codeStatus = CODE_UNCONFIRMED;
     AppendLog(IncomingResult.code, IncomingResult.sizeType);
     ReceivedResults[m.resultCount] = IncomingResult;
     ++m.resultCount;

@@ -1,3 +1,4 @@
+#include "engine/locate/ContainerCode.h"
 #include "programs/gaskor/ResultMerge.h"
 
 #include <algorithm>
@@ -434,17 +435,67 @@ TEST_F(MergeTest, RecordsOutsideTheContractAreIgnored) {
     Check({"", "", "", "", MERGE_UNDECIDED}, "nothing merged");
 }
 
-TEST_F(MergeTest, TextsWithoutNulAreCut) {
-    ResultRecord r = Sure(1, 0, CodeA);
-    std::memset(r.code, 'A', sizeof r.code);
-    std::memset(r.sizeType, '4', sizeof r.sizeType);
-    r.sizeTypeFound = 1;
-    ASSERT_TRUE(AcceptResult(m, r, PHOTO_SET_SIX));
-    EXPECT_EQ(std::string(m.frontCode), std::string(15, 'A'));
-    EXPECT_EQ(std::string(m.frontSizeType), std::string(7, '4'));
-    EXPECT_EQ(std::string(ResultLogText), std::string(15, 'A') + " " + std::string(7, '4') + "\r\n");
-    EXPECT_EQ(ReceivedResults[0].code[15], '\0');
-    EXPECT_EQ(ReceivedResults[0].sizeType[7], '\0');
+// Only capital letters, digits and '?' reach the screen, and no more places than a code
+// or size type has: anything else did not come from a recognizer.
+TEST_F(MergeTest, TextsThatNoCodeHoldsAreRefused) {
+    struct Case {
+        const char* code;
+        const char* sizeType;
+        bool accepted;
+    } cases[] = {
+        {"ABLU1234567", "45G1", true},  {"ABLU12345?7", "4??1", true},  {"", "", true},
+        {"ABLU123", "2", true},         {"ABLu1234567", "45G1", false}, {"ABLU 234567", "45G1", false},
+        {"ABLU1234567", "45g1", false}, {"ABLU1234567", "45-1", false}, {"ABLU\x80234567", "", false},
+        {"", "\x1b[2J", false},         {"ABLU12345678", "", false},    {"", "45G1X", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const ResultRecord r = Sure(3, 0, c.code, c.sizeType);
+        EXPECT_EQ(AcceptResult(m, r, PHOTO_SET_SIX), c.accepted) << c.code << " " << c.sizeType;
+        EXPECT_EQ(m.resultCount, c.accepted ? 1 : 0) << c.code << " " << c.sizeType;
+        if (!c.accepted) EXPECT_STREQ(ResultLogText, "") << c.code << " " << c.sizeType;
+    }
+    // A text that fills its field without a NUL is no code either.
+    ResultRecord full = Sure(1, 0, CodeA);
+    std::memset(full.code, 'A', sizeof full.code);
+    ResultRecord fullType = NoCode(1, 0);
+    std::memset(fullType.sizeType, '4', sizeof fullType.sizeType);
+    fullType.sizeTypeFound = 1;
+    for (const ResultRecord& r : {full, fullType}) {
+        SetUp();
+        EXPECT_FALSE(AcceptResult(m, r, PHOTO_SET_SIX));
+        EXPECT_STREQ(ResultLogText, "");
+    }
+}
+
+// A record marked confirmed counts as sure only when its check digit is right by the
+// engine's rule (Hapag-Lloyd's own digits included); otherwise it stays a fallback.
+TEST_F(MergeTest, ConfirmedCodesWithAWrongCheckDigitAreNotSure) {
+    for (const char* firstTen : {"ABLU123456", "HLCU304511"}) {
+        int sure = 0;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            SetUp();
+            const std::string code = std::string(firstTen) + digit;
+            ASSERT_TRUE(AcceptResult(m, Sure(1, 0, code.c_str()), PHOTO_SET_FOUR));
+            const bool right = ComputeCheckDigit(code.c_str()) == static_cast<std::uint8_t>(digit);
+            EXPECT_EQ(ReceivedResults[0].codeStatus, right ? CODE_CONFIRMED : CODE_UNCONFIRMED) << code;
+            EXPECT_STREQ(ReceivedResults[0].code, code.c_str());
+            EXPECT_EQ(std::string(ResultLogText), code + " \r\n");
+            sure += right;
+        }
+        EXPECT_EQ(sure, 1) << firstTen;
+    }
+    for (const char* code : {"ABLU12345?7", "", "ABLU123456"}) {
+        SetUp();
+        ASSERT_TRUE(AcceptResult(m, Sure(1, 0, code), PHOTO_SET_FOUR));
+        EXPECT_EQ(ReceivedResults[0].codeStatus, CODE_UNCONFIRMED) << code;
+    }
+    // Four photographs: a confirmed code with a wrong digit first does not settle the
+    // front code; the right one after it does.
+    SetUp();
+    Receive({Sure(4, 0, "ABLU1234568", "22G1"), Sure(1, 0, CodeA)}, PHOTO_SET_FOUR);
+    EXPECT_STREQ(m.frontCode, CodeA);
+    EXPECT_EQ(m.frontCodeState, 1);
 }
 
 TEST_F(MergeTest, AtMost24ResultsAreStored) {
@@ -471,7 +522,7 @@ TEST_F(MergeTest, LogKeepsWholeLinesOnly) {
     EXPECT_EQ(m.resultCount, 15);
 }
 
-TEST_F(MergeTest, RandomRecordsNeverBreakTheStrings) {
+TEST_F(MergeTest, RandomRecordsNeverBreakTheStringsNorDrawOtherCharacters) {
     std::mt19937 random(1234);
     const char alphabet[] = "ABLU0123456789?G2L9\x80\xff";
     for (int round = 0; round < 200; ++round) {
@@ -494,6 +545,15 @@ TEST_F(MergeTest, RandomRecordsNeverBreakTheStrings) {
             ASSERT_NE(std::memchr(m.frontSizeType, 0, sizeof m.frontSizeType), nullptr);
             ASSERT_NE(std::memchr(m.rearSizeType, 0, sizeof m.rearSizeType), nullptr);
             ASSERT_NE(std::memchr(ResultLogText, 0, sizeof ResultLogText), nullptr);
+            for (const char* text : {m.frontCode, m.rearCode, m.frontSizeType, m.rearSizeType, ResultLogText})
+                for (const char* c = text; *c; ++c)
+                    ASSERT_TRUE((*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '?' || *c == ' ' ||
+                                *c == '\r' || *c == '\n')
+                        << "drawn or logged: \"" << text << "\"";
+            ASSERT_LE(std::strlen(m.frontCode), 11u);
+            ASSERT_LE(std::strlen(m.rearCode), 11u);
+            ASSERT_LE(std::strlen(m.frontSizeType), 4u);
+            ASSERT_LE(std::strlen(m.rearSizeType), 4u);
         }
     }
 }

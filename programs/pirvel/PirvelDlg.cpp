@@ -87,7 +87,12 @@ LRESULT CPirvelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     char path[32];
     std::snprintf(path, sizeof path, "c:\\%d_%d.qnt", static_cast<signed char>(TaskResult.camera),
                   static_cast<signed char>(TaskResult.imageIndex));
-    if (LoadGrayImage(path) != BmpRead) return 0; // the file stays for the controller
+    if (LoadGrayImage(path) != BmpRead) {
+        // Answered all the same, with nothing found, so that the controller waits for
+        // no answer that never comes; the file stays.
+        SendResultToController();
+        return 0;
+    }
     // Gone as soon as it is read: the controller may write the next photograph under
     // the same name while this one is recognised, and that one must survive.
     std::remove(path);

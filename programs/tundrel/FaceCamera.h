@@ -17,6 +17,9 @@
 #define QENTA_FACE_WINDOW_TITLE "QENTA-VIDEO-CAM4"
 #define QENTA_FACE_INSTANCE_PROPERTY "QENTA_ZUV_4"
 #define QENTA_FACE_SETTINGS_FILE "C:\\QENTA_VIDEO_CAM4.ini"
+// Before it had a file of its own, this camera shared camera 1's: the window an operator
+// tuned there is where it starts until its own file exists.
+#define QENTA_FACE_FIRST_SETTINGS_FILE "C:\\QENTA_VIDEO.ini"
 #else
 #error "QENTA_FACE_CAMERA must be 1 or 4"
 #endif

@@ -43,8 +43,17 @@ std::int32_t ParseSetting(const std::wstring& text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t ReadFaceSetting(const wchar_t* key, const wchar_t* fallback) {
-    return ParseSetting(fw::ReadProfileString(SettingsFile, SettingsSection, key, fallback, 128));
+// The file the window is read from: this camera's own, or while that does not exist
+// yet, the one it shared before.
+const wchar_t* SettingsSource() {
+#ifdef QENTA_FACE_FIRST_SETTINGS_FILE
+    if (GetFileAttributesW(SettingsFile) == INVALID_FILE_ATTRIBUTES) return L"" QENTA_FACE_FIRST_SETTINGS_FILE;
+#endif
+    return SettingsFile;
+}
+
+std::int32_t ReadFaceSetting(const wchar_t* source, const wchar_t* key, const wchar_t* fallback) {
+    return ParseSetting(fw::ReadProfileString(source, SettingsSection, key, fallback, 128));
 }
 
 void WriteFaceSetting(const wchar_t* key, std::int32_t value) {
@@ -93,10 +102,11 @@ bool CTundrelDlg::OnInitDialog() {
     DebugDumpEnabled = 0;
     RgbBmpComplaintSink = ShowRgbBmpComplaint;
 
-    face1Top = ReadFaceSetting(TopKey, L"140");
-    face1Bottom = ReadFaceSetting(BottomKey, L"250");
-    face1Left = ReadFaceSetting(LeftKey, L"220");
-    face1Right = ReadFaceSetting(RightKey, L"100");
+    const wchar_t* source = SettingsSource();
+    face1Top = ReadFaceSetting(source, TopKey, L"140");
+    face1Bottom = ReadFaceSetting(source, BottomKey, L"250");
+    face1Left = ReadFaceSetting(source, LeftKey, L"220");
+    face1Right = ReadFaceSetting(source, RightKey, L"100");
     return true;
 }
 
@@ -134,7 +144,12 @@ LRESULT CTundrelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     // Any other task is this camera's one photograph: its camera and index are not taken.
     qenta::ResetResultRecord(TaskResult, FaceCamera, 0);
     DebugDumpEnabled = 0;
-    if (LoadGrayImage(HandoverFile) != BmpRead) return 0; // the file stays for the controller
+    if (LoadGrayImage(HandoverFile) != BmpRead) {
+        // Answered all the same, with nothing found, so that the controller waits for
+        // no answer that never comes; the file stays.
+        SendResultToController();
+        return 0;
+    }
     // Gone as soon as it is read: the controller may write the next photograph under
     // the same name while this one is recognised, and that one must survive.
     std::remove(HandoverFile);

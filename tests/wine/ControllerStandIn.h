@@ -6,6 +6,7 @@
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
 #include "engine/locate/ContainerCode.h"
+#include "tests/wine/HandoffRecords.h"
 #include "tests/wine/Harness.h"
 
 #include <cstdint>
@@ -17,8 +18,6 @@
 namespace harness {
 
 inline const DWORD Deadline = 20000;
-// A task that yields no result is noticed only by silence.
-inline const DWORD SilenceMs = 1500;
 
 inline std::vector<qenta::ResultRecord>& Received() {
     static std::vector<qenta::ResultRecord> records;

@@ -93,9 +93,12 @@ inline PROCESS_INFORMATION Start(const wchar_t* commandLine, WORD show) {
 }
 
 // The process's exit code once it has ended within `timeoutMs`; STILL_ACTIVE when not.
+// Messages are taken meanwhile: a recognizer that ends may first hand a result to a
+// window of this thread.
 inline DWORD ExitCodeAfter(HANDLE process, DWORD timeoutMs) {
     DWORD code = STILL_ACTIVE;
-    if (process && WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    if (process && WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs))
+        GetExitCodeProcess(process, &code);
     return code;
 }
 

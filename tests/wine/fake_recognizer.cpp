@@ -3,9 +3,11 @@
 // camera's window title. For each task it checks the hand-over file strictly
 // (header, size, gray ramp, zero pad), keeps a copy for the driver
 // (seen_<camera>_<index>.bmp) and deletes the file, then answers with the scenario's
-// canned record for that photograph (after its delay) through the real hand-off. A
-// file that is missing or malformed gets no answer and stays. The quit task ends it. Everything goes to
-// fake_recognizer<n>.log in the working directory.
+// canned record for that photograph through the real hand-off; a photograph the
+// scenario holds is answered only once the driver sets the camera's release event. A
+// file that is missing or malformed stays and is answered with nothing found, as the
+// real recognizers do. The quit task ends it. Everything goes to fake_recognizer<n>.log
+// in the working directory.
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
 #include "tests/wine/GaskorScenario.h"
@@ -86,6 +88,9 @@ void OnTask(WPARAM camera, LPARAM index) {
     const std::string fault = CheckHandover(bytes, width, height);
     if (!fault.empty()) {
         harness::Log("hand-over %s refused: %s", file, fault.c_str());
+        const qenta::HandoffOutcome outcome =
+            qenta::SendResultToController(harness::MakeRecord(Camera, imageIndex, "", "", 0, 0));
+        harness::Log("answered nothing found (outcome %d)", static_cast<int>(outcome));
         return;
     }
     harness::Log("hand-over %s %dx%d", file, width, height);
@@ -102,9 +107,13 @@ void OnTask(WPARAM camera, LPARAM index) {
     qenta::ResultRecord record = harness::MakeRecord(Camera, imageIndex, "", "", 0, 0);
     if (const harness::ScenarioPhoto* photo = harness::FindScenarioPhoto(Camera, imageIndex, width, height)) {
         record = photo->answer;
-        if (photo->answerDelayMs) {
-            harness::Log("reading %ls for %lu ms", photo->name, photo->answerDelayMs);
-            Sleep(photo->answerDelayMs);
+        if (photo->held) {
+            // Busy as a recognizer over a long photograph: no message is taken meanwhile.
+            HANDLE release = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(Camera).c_str());
+            harness::Log("holding %ls", photo->name);
+            const DWORD waited = WaitForSingleObject(release, 120000);
+            harness::Log(waited == WAIT_OBJECT_0 ? "released" : "never released");
+            CloseHandle(release);
         }
     }
     const qenta::HandoffOutcome outcome = qenta::SendResultToController(record);

@@ -8,15 +8,19 @@
 // the log's order, and blue code pixels where the codes are drawn. With a screenshot
 // hook (gaskor_screenshot.request/.done) the runner takes a picture of the last round.
 // Closing the window must end every stand-in.
-//   gaskor_driver                      rounds 1 to 4: four and six photographs, a
-//                                      refused directory, a photograph too large,
-//                                      one that is no JPEG, a missing key
+//   gaskor_driver                      rounds 1 to 4 and 8: four and six photographs,
+//                                      a refused directory, a photograph too large,
+//                                      one that is no JPEG, a missing key, answers
+//                                      whose texts no code holds or whose confirmed
+//                                      code has a wrong check digit
 //   gaskor_driver close-during-browse  the close while the folder browser is open
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
 //                                      QENTA1.dic is quit_order_recognizer.exe
 //   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
 //                                      photograph whose pixels cannot be locked
-//   gaskor_driver late-answers         a new directory while the old one is read
+//   gaskor_driver late-answers         a new directory while the old one is read:
+//                                      answers released by the driver within the
+//                                      controller's wait and after its dispatch
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "tests/wine/GaskorHarness.h"
@@ -96,6 +100,16 @@ void PreparePhotos(int round, const harness::ScenarioPhoto* photos, int count) {
     }
 }
 
+// How many answers the stand-ins have handed over so far.
+std::size_t AnswerCount() {
+    std::size_t answers = 0;
+    for (int camera = 1; camera <= 4; ++camera) {
+        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+        for (std::size_t at = 0; (at = log.find("answered ", at)) != std::string::npos; ++at) ++answers;
+    }
+    return answers;
+}
+
 // Every "task c i" line the stand-ins have logged so far.
 std::vector<std::string> TaskLines() {
     std::vector<std::string> tasks;
@@ -159,26 +173,26 @@ std::vector<std::string> RoundTasks(const harness::ScenarioPhoto* photos, int co
 
 // After the directory button of a round: exactly the answers to its photographs that
 // are handed over (`tasksBefore`: the stand-ins' tasks before the round).
-void CheckRound(HWND gaskor, int round, std::vector<std::string> tasksBefore) {
+void CheckRound(HWND gaskor, int round, std::vector<std::string> tasksBefore, std::size_t answersBefore) {
     int allPhotos = 0;
     const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, allPhotos);
-    const int count = static_cast<int>(RoundTasks(photos, allPhotos).size());
-    // Once every task of the round has reached its stand-in, the log of the round
-    // before is gone.
-    harness::WaitFor([&] { return TaskLines().size() >= tasksBefore.size() + static_cast<std::size_t>(count); },
-                     Deadline);
-    const bool all =
-        harness::WaitFor([&] { return LogLines(gaskor).size() >= static_cast<std::size_t>(count); }, Deadline);
+    const std::size_t taskCount = RoundTasks(photos, allPhotos).size();
+    // One line for each answer the controller takes.
+    std::vector<std::string> expected;
+    for (int i = 0; i < allPhotos; ++i)
+        if (harness::HandedOver(photos[i]) && !photos[i].refused) expected.push_back(LogLine(photos[i].answer));
+    const std::size_t count = expected.size();
+    // Once every task of the round has reached its stand-in and has been answered, the
+    // log of the round before is gone and this round's is whole.
+    harness::WaitFor([&] { return TaskLines().size() >= tasksBefore.size() + taskCount; }, Deadline);
+    harness::WaitFor([&] { return AnswerCount() >= answersBefore + taskCount; }, Deadline);
+    const bool all = harness::WaitFor([&] { return LogLines(gaskor).size() >= count; }, Deadline);
     const std::vector<std::string> lines = LogLines(gaskor);
-    HARNESS_CHECK(all && lines.size() == static_cast<std::size_t>(count), "%zu result lines, expected %d", lines.size(),
-                  count);
+    HARNESS_CHECK(all && lines.size() == count, "%zu result lines, expected %zu", lines.size(), count);
     HARNESS_CHECK(ItemText(gaskor, 1003) == FullPath(PhotoDir), "directory text \"%ls\"",
                   ItemText(gaskor, 1003).c_str());
 
-    // The log holds one line per answer, in arrival order.
-    std::vector<std::string> expected;
-    for (int i = 0; i < allPhotos; ++i)
-        if (harness::HandedOver(photos[i])) expected.push_back(LogLine(photos[i].answer));
+    // The log holds one line per answer taken, in arrival order.
     std::vector<std::string> sortedLines = lines, sortedExpected = expected;
     std::sort(sortedLines.begin(), sortedLines.end());
     std::sort(sortedExpected.begin(), sortedExpected.end());
@@ -235,7 +249,7 @@ void CheckRound(HWND gaskor, int round, std::vector<std::string> tasksBefore) {
     const std::uint8_t mode = allPhotos == 6 ? qenta::PHOTO_SET_SIX : qenta::PHOTO_SET_FOUR;
     for (const std::string& line : lines)
         for (int i = 0; i < allPhotos; ++i)
-            if (harness::HandedOver(photos[i]) && LogLine(photos[i].answer) == line) {
+            if (harness::HandedOver(photos[i]) && !photos[i].refused && LogLine(photos[i].answer) == line) {
                 qenta::AcceptResult(merged, photos[i].answer, mode);
                 break;
             }
@@ -264,50 +278,102 @@ void RunRound(HWND gaskor, int round) {
     const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
     PreparePhotos(round, photos, count);
     const std::vector<std::string> tasksBefore = TaskLines();
+    const std::size_t answersBefore = AnswerCount();
     PressDirectoryButton(gaskor);
-    CheckRound(gaskor, round, tasksBefore);
+    CheckRound(gaskor, round, tasksBefore, answersBefore);
+}
+
+// The controller's wait for the answers of the load before, as the late-answer test sets it.
+const DWORD TestAnswerWaitMs = 4000;
+
+std::size_t Find(const std::string& text, const std::string& what, std::size_t from = 0) {
+    const std::size_t at = text.find(what, from);
+    return at == std::string::npos ? text.size() : at;
 }
 
 // A new directory chosen while the recognizers still read the photographs of the one
-// before (round 6, then round 7): the answer that comes within the controller's wait
-// is the old load's; the one that comes after it is dropped; the new load holds
-// exactly its own answers.
+// before (round 6, then round 7). Both side photographs of round 6 are read and held
+// by their stand-ins. The left side is released while the controller waits: its
+// answer is round 6's. The right side is released once round 7 has been dispatched:
+// its answer comes late and is dropped, and only then does round 7's own right-side
+// photograph go to its camera. Round 7 holds exactly its own answers.
 void LateAnswers(HWND gaskor) {
+    HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
+    HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
+    HWND button = GetDlgItem(gaskor, SelectDirectoryId);
     harness::Log("--- round 6");
     int count = 0;
     const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
     PreparePhotos(6, slow, count);
     std::vector<std::string> tasksBefore = TaskLines();
     PressDirectoryButton(gaskor);
-    // Dispatched: four tasks with the stand-ins, the two quick answers in.
-    HARNESS_CHECK(harness::WaitFor([&] { return TaskLines().size() == tasksBefore.size() + 4; }, Deadline) &&
-                      harness::WaitFor([&] { return LogLines(gaskor).size() == 2; }, Deadline),
-                  "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore.size(), LogLines(gaskor).size());
+    // Dispatched: four tasks with the stand-ins, the two quick answers in, both sides held.
+    const auto holding = [](int camera) {
+        return ReadText("fake_recognizer" + std::to_string(camera) + ".log").find("holding") != std::string::npos;
+    };
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return TaskLines().size() == tasksBefore.size() + 4; }, Deadline) &&
+            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && holding(2) && holding(3); }, Deadline),
+        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore.size(), LogLines(gaskor).size());
 
     harness::Log("--- round 7, while round 6 is read");
     int sixCount = 0;
     const harness::ScenarioPhoto* six = harness::ScenarioRound(7, sixCount);
     PreparePhotos(7, six, sixCount);
     tasksBefore = TaskLines();
-    const ULONGLONG pressed = GetTickCount64();
+    const std::size_t answersBefore = AnswerCount();
     PressDirectoryButton(gaskor);
+    const bool waiting = harness::WaitFor([&] { return !IsWindowEnabled(button); }, Deadline);
+    const ULONGLONG waitSeen = GetTickCount64();
+    HARNESS_CHECK(waiting, "the controller did not wait for round 6's answers");
+    SetEvent(releaseLeft);
     const std::string leftSide = LogLine(slow[3].answer);
-    const bool waited = harness::WaitFor(
+    const bool inWait = harness::WaitFor(
         [&] {
             const std::vector<std::string> lines = LogLines(gaskor);
             return lines.size() == 3 && lines[2] == leftSide;
         },
-        9000);
-    HARNESS_CHECK(waited, "round 6's left side did not come in round 6's log: \"%ls\"",
+        Deadline);
+    HARNESS_CHECK(inWait && !IsWindowEnabled(button), "round 6's left side did not come in round 6's log: \"%ls\"",
                   ItemText(gaskor, ResultLogId).c_str());
-    CheckRound(gaskor, 7, tasksBefore);
-    harness::Log("round 7 complete %llu ms after it was chosen", GetTickCount64() - pressed);
-    // The right side of round 6 was answered after the wait, before round 7's own.
-    const std::string late = "answered \"" + std::string(slow[2].answer.code) + "\"";
-    HARNESS_CHECK(ReadText("fake_recognizer3.log").find(late) != std::string::npos, "camera 3 never answered round 6");
+
+    // The wait ends without the right side: round 7 is dispatched, its right-side
+    // photograph held back, while camera 3 is still busy with round 6's.
+    HARNESS_CHECK(harness::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, Deadline), "the wait never ended");
+    const ULONGLONG waited = GetTickCount64() - waitSeen;
+    harness::Log("the wait ended %llu ms after it was seen", waited);
+    // As the test set it, not the operator's ten seconds.
+    HARNESS_CHECK(waited + 500 >= TestAnswerWaitMs && waited < TestAnswerWaitMs + 4000, "the wait lasted %llu ms",
+                  waited);
+    std::vector<std::string> dispatched = tasksBefore;
+    for (const char* task : {"task 4 0", "task 1 0", "task 2 1", "task 2 0"}) dispatched.push_back(task);
+    std::sort(dispatched.begin(), dispatched.end());
+    const bool quickOnes = harness::WaitFor(
+        [&] {
+            const std::vector<std::string> lines = LogLines(gaskor);
+            return TaskLines() == dispatched && lines.size() == 4 &&
+                   std::find(lines.begin(), lines.end(), leftSide) == lines.end();
+        },
+        Deadline);
+    HARNESS_CHECK(quickOnes, "round 7 before the late answer: %zu tasks, log \"%ls\"",
+                  TaskLines().size() - tasksBefore.size(), ItemText(gaskor, ResultLogId).c_str());
+    HARNESS_CHECK(GetFileAttributesW(L"c:\\3_0.qnt") == INVALID_FILE_ATTRIBUTES,
+                  "round 7's right side was handed over while round 6's was still read");
+
+    // Round 6's right side answers now, after round 7's dispatch.
+    SetEvent(releaseRight);
+    CheckRound(gaskor, 7, tasksBefore, answersBefore);
+    const std::string camera3 = ReadText("fake_recognizer3.log");
+    const std::size_t late = Find(camera3, "answered \"" + std::string(slow[2].answer.code) + "\"");
+    HARNESS_CHECK(late < camera3.size(), "camera 3 never answered round 6");
+    // Round 7's right side reached camera 3 only after that late answer.
+    HARNESS_CHECK(Find(camera3, "task 3 0", late) < camera3.size(), "round 7's right side was not handed over after "
+                                                                    "round 6's late answer");
     const std::vector<std::string> lines = LogLines(gaskor);
     HARNESS_CHECK(std::find(lines.begin(), lines.end(), LogLine(slow[2].answer)) == lines.end(),
                   "round 6's late answer is in round 7's log");
+    CloseHandle(releaseLeft);
+    CloseHandle(releaseRight);
 }
 
 } // namespace
@@ -386,6 +452,8 @@ int main(int argc, char** argv) {
         std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
     std::remove("quit_order.log");
 
+    if (mode == "late-answers")
+        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", std::to_wstring(TestAnswerWaitMs).c_str());
     // A folder that does not exist keeps the browser open for the close test.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
                             FullPath(closeDuringBrowse ? L"nowhere" : PhotoDir).c_str());
@@ -412,6 +480,7 @@ int main(int argc, char** argv) {
         CloseDuringBrowse(window);
     } else if (window && !harness::Failures() && mode.empty()) {
         RunRound(window, 1);
+        RunRound(window, 8);
         RunRound(window, 2);
         // Let the runner take its picture of the six-photograph round.
         if (std::FILE* request = std::fopen("gaskor_screenshot.request", "w")) std::fclose(request);

@@ -1,7 +1,8 @@
 // Plays the controller against the real side recognizer (QENTA2.dic, and its camera-3
 // build QENTA3.dic): writes hand-over files, posts tasks, receives the records.
-//   pirvel_driver tasks        tasks, missing and unreadable files, the camera of a
-//                              task, a second start, the quit task
+//   pirvel_driver tasks        tasks, missing and unreadable files (answered with
+//                              nothing found), the camera of a task, a second start,
+//                              the quit task
 //   pirvel_driver camera3      QENTA3.dic: its title, marker, files and camera
 //   pirvel_driver reads-code   the drawn code and size type come back exactly
 //   pirvel_driver output-on-quit
@@ -25,8 +26,8 @@ using harness::Exists;
 using harness::GoneSoon;
 using harness::MakeCode;
 using harness::ProcessOf;
+using harness::Received;
 using harness::RunTask;
-using harness::SilenceMs;
 using harness::WaitForWindow;
 
 const int Width = 600;
@@ -183,17 +184,36 @@ void Tasks() {
         harness::WaitFor([&] { return ResultText(recognizer) == std::wstring(shown.begin(), shown.end()); }, Deadline),
         "shown \"%ls\"", ResultText(recognizer).c_str());
 
-    // No file, then an unreadable one: no result, the file stays.
-    HARNESS_CHECK(!RunTask(recognizer, 2, 0, record, SilenceMs), "a result without a hand-over file");
+    // No file, an unreadable one, one too wide: each task is answered with nothing
+    // found for its own index, the file stays, the shown text stays.
     const char notGray[54] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40,
                               0,   0,   0, 4, 0, 0, 0, 4, 0, 0, 0,  1, 0, 24};
-    HANDLE file = CreateFileA("c:\\2_0.qnt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, notGray, sizeof notGray, &written, nullptr);
-    CloseHandle(file);
-    HARNESS_CHECK(!RunTask(recognizer, 2, 0, record, SilenceMs), "a result for a 24-bit file");
-    HARNESS_CHECK(Exists("c:\\2_0.qnt"), "the unreadable file was deleted");
-    DeleteFileA("c:\\2_0.qnt");
+    const std::vector<std::uint8_t> wide(1024 * 768, 128);
+    const struct {
+        const char* what;
+        int index;
+    } unreadable[] = {{"no file", 0}, {"a 24-bit file", 0}, {"a photograph 1024 x 768", 1}};
+    for (const auto& u : unreadable) {
+        const std::string path = "c:\\2_" + std::to_string(u.index) + ".qnt";
+        if (u.index == 0 && std::strcmp(u.what, "no file") != 0) {
+            HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(file, notGray, sizeof notGray, &written, nullptr);
+            CloseHandle(file);
+        } else if (u.index == 1) {
+            qenta::WriteHandoverBitmap(path.c_str(), wide.data(), 1024, 768);
+        }
+        record = harness::MakeRecord(9, 9, "X", "X", 9, 9);
+        HARNESS_CHECK(RunTask(recognizer, 2, u.index, record), "no answer for %s", u.what);
+        HARNESS_CHECK(record.camera == 2 && record.imageIndex == u.index && record.code[0] == '\0' &&
+                          record.sizeType[0] == '\0' && record.codeStatus == 0 && record.sizeTypeFound == 0,
+                      "%s: answered camera %d index %d \"%s\" \"%s\" status %d found %d", u.what, record.camera,
+                      record.imageIndex, record.code, record.sizeType, record.codeStatus, record.sizeTypeFound);
+        HARNESS_CHECK(!harness::WaitFor([] { return Received().size() > 1; }, 500), "%s: %zu answers", u.what,
+                      Received().size());
+        if (std::strcmp(u.what, "no file") != 0) HARNESS_CHECK(Exists(path.c_str()), "%s was deleted", u.what);
+        DeleteFileA(path.c_str());
+    }
     HARNESS_CHECK(ResultText(recognizer) == std::wstring(shown.begin(), shown.end()),
                   "a failed task changed the shown text: \"%ls\"", ResultText(recognizer).c_str());
 

@@ -5,11 +5,11 @@
 #
 # BUILD_DIR is the cross build (cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake);
 # TEST names run only those tests (default: all, see TESTS below).
-# Needs: wine (64-bit), xvfb. The script starts its own Xvfb display and its own
-# Wine prefix (BUILD_DIR/wine-prefix, booted once and reused), copies every .exe and
-# .dic of the build into C:\qenta, runs each test from there, and at the end stops
-# only what it started. Last line: "N passed, M failed"; the exit status is non-zero
-# on any failure.
+# Needs: wine (64-bit), xvfb, imagemagick (the screenshots). The script starts its
+# own Xvfb display and its own Wine prefix (BUILD_DIR/wine-prefix, booted once and
+# reused), copies every .exe and .dic of the build into C:\qenta, runs each test
+# from there, and at the end stops only what it started. Last line: "N passed,
+# M failed"; the exit status is non-zero on any failure.
 #
 # Adding a test: write a function test_<name> that returns 0 on success (use
 # run_exe, which runs a program from C:\qenta with a time limit and its output in
@@ -27,11 +27,14 @@ TESTS=(
     gaskor_controller
     gaskor_close_during_browse
     gaskor_screen_layout
+    gaskor_dialogs_drawn
+    gaskor_repaint_steady
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
     gaskor_lock_failure
     gaskor_late_answers
+    gaskor_quick_restart
     pirvel_tasks
     pirvel_camera3
     pirvel_reads_code
@@ -39,12 +42,15 @@ TESTS=(
     tundrel_tasks
     tundrel_settings
     tundrel_camera4
+    tundrel_camera4_settings
     tundrel_reads_code
     tundrel_recog_lib
     tundrel_open_single
     tundrel_quit_together
     tundrel_output_on_quit
     whole_system
+    system_late_recognizer
+    system_oversized_side
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -168,6 +174,12 @@ test_start_recognizer_by_name() {
     run_exe start-by-name/recognizer_driver.exe start-by-name
 }
 
+# capture_screen FILE: the display as drawn, as a PNG. Not `xwd -root`: every Wine
+# window has its own colormap, and xwd paints where such windows overlap black.
+capture_screen() {
+    import -display "$DISPLAY" -window root "$1" 2>/dev/null
+}
+
 # The controller with four stand-in recognizers (gaskor_driver.exe says what it
 # checks), in its own directory so that no real recognizer is started. When the
 # driver asks, a screenshot goes to LOG_DIR/gaskor.png.
@@ -177,8 +189,7 @@ screenshot_on_request() {
     local dir=$1 name=$2
     for _ in $(seq 1 1200); do
         if [ -e "$dir/${name}_screenshot.request" ]; then
-            command -v xwd >/dev/null && command -v xwdtopnm >/dev/null &&
-                xwd -display "$DISPLAY" -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LOG_DIR/$name.png" 2>/dev/null
+            capture_screen "$LOG_DIR/$name.png"
             touch "$dir/${name}_screenshot.done"
             return 0
         fi
@@ -192,17 +203,16 @@ screenshot_on_request() {
 # of colours in that rectangle. The last picture of each rectangle is kept as
 # LOG_DIR/TEST-X-Y.png.
 measure_on_request() {
-    local dir=$1 picture="$LOG_DIR/$CURRENT_TEST.ppm"
+    local dir=$1
     rm -f "$LOG_DIR/$CURRENT_TEST"-*.png
     for _ in $(seq 1 1200); do
         if [ -e "$dir/screen_screenshot.request" ]; then
-            xwd -display "$DISPLAY" -root -silent | xwdtopnm >"$picture" 2>/dev/null
             local x y w h
             read -r x y w h < <(tr -d '\r' <"$dir/screen_screenshot.request")
-            pnmcut -left "$x" -top "$y" -width "$w" -height "$h" "$picture" 2>/dev/null |
-                ppmhist -noheader 2>/dev/null | wc -l >"$dir/screen_screenshot.tmp"
-            pnmtopng "$picture" >"$LOG_DIR/$CURRENT_TEST-$x-$y.png" 2>/dev/null
-            rm -f "$picture" "$dir/screen_screenshot.request"
+            local picture="$LOG_DIR/$CURRENT_TEST-$x-$y.png"
+            capture_screen "$picture"
+            identify -format '%k\n' "$picture[${w}x$h+$x+$y]" >"$dir/screen_screenshot.tmp" 2>/dev/null
+            rm -f "$dir/screen_screenshot.request"
             mv "$dir/screen_screenshot.tmp" "$dir/screen_screenshot.done"
         fi
         sleep 0.1
@@ -253,6 +263,7 @@ test_pirvel_output_on_quit() { run_exe pirvel_driver.exe output-on-quit; }
 test_tundrel_tasks() { run_exe tundrel_driver.exe tasks; }
 test_tundrel_settings() { run_exe tundrel_driver.exe settings; }
 test_tundrel_camera4() { run_exe tundrel_driver.exe camera4; }
+test_tundrel_camera4_settings() { run_exe tundrel_driver.exe camera4-settings; }
 test_tundrel_reads_code() { run_exe tundrel_driver.exe reads-code; }
 test_tundrel_quit_together() {
     local TEST_TIMEOUT=400 # 50 starts of two programs, slow on a loaded machine
@@ -272,21 +283,43 @@ test_tundrel_recog_lib() {
 test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
-# The operator's screen: layout, measured strings and caption; the dialogs drawn.
-# gaskor_dialogs_drawn is run by name only: under this Wine (8.0) a dialog lying
-# wholly over the controller's window stays black, so it fails.
+# The operator's screen: layout, measured strings and caption; the dialogs drawn;
+# the codes the same after one repaint and after ten.
+# The dialogs were once taken for black under Wine: it was the `xwd -root` capture
+# (see capture_screen); read as drawn, both show their caption, text and buttons.
 test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
 test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
+test_gaskor_repaint_steady() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver repaint; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
 test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
 test_gaskor_late_answers() { run_gaskor_driver late-answers; }
 
+# The controller quit and started again at once, ROUNDS times in this prefix, with the
+# four real recognizers: none may end by itself or leave a recognizer behind.
+test_gaskor_quick_restart() {
+    local out="$LOG_DIR/$CURRENT_TEST.out"
+    local dir="$QENTA_DIR/restart"
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    local name
+    for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic restart_driver.exe; do
+        local file
+        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$name" | head -n 1)
+        [ -n "$file" ] || { echo "no $name in the build" >"$out"; return 1; }
+        cp "$file" "$dir/$name" || return 1
+    done
+    (cd "$dir" && timeout 600 wine restart_driver.exe "${QENTA_RESTART_ROUNDS:-40}" >"$out" 2>&1)
+    local status=$?
+    [ $status -eq 124 ] && echo "timed out after 600s" >>"$out"
+    return $status
+}
+
 # The whole system: Gaskor with the four real recognizers reads one container's
 # photographs, rendered natively by render_load (from the native build next to
-# this one, or QENTA_RENDER_LOAD).
-test_whole_system() {
+# this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
+# checks): late-recognizer, oversized-side.
+run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
     local dir="$QENTA_DIR/system"
@@ -300,16 +333,19 @@ test_whole_system() {
         [ -n "$file" ] || { echo "no $name in the build" >>"$out"; return 1; }
         cp "$file" "$dir/$name" || return 1
     done
-    rm -f "$LOG_DIR/system.png"
+    [ $# -eq 0 ] && rm -f "$LOG_DIR/system.png"
     screenshot_on_request "$dir" system &
     local watcher=$!
-    (cd "$dir" && timeout 240 wine system_driver.exe >>"$out" 2>&1)
+    (cd "$dir" && timeout 240 wine system_driver.exe "$@" >>"$out" 2>&1)
     local status=$?
     [ $status -eq 124 ] && echo "timed out after 240s" >>"$out"
     kill "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
     return $status
 }
+test_whole_system() { run_system_driver; }
+test_system_late_recognizer() { run_system_driver late-recognizer; }
+test_system_oversized_side() { run_system_driver oversized-side; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out

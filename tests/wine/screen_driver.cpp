@@ -8,7 +8,10 @@
 //             the controller's 48-point face ends left of the size type at x 656;
 //             the window has a caption, read from the runner's screenshot;
 //   dialogs - the real folder browser and the "wrong number of files" box are drawn
-//             (not one solid colour), read from the runner's screenshot.
+//             (not one solid colour), read from the runner's screenshot;
+//   repaint - the codes drawn over photographs look the same after one repaint of
+//             the window and after ten: no thicker, and the photographs still show
+//             between the letters; read from the screen by the driver.
 // Screenshots: the driver writes screen_screenshot.request with a rectangle
 // "x y width height"; the runner answers in screen_screenshot.done with the number
 // of colours in it and keeps the picture in its log directory.
@@ -16,10 +19,14 @@
 #include "framework/Gdi.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "tests/wine/GaskorHarness.h"
+#include "tests/wine/GaskorScenario.h"
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,7 +36,7 @@ const DWORD Deadline = 20000;
 
 // The drawing area of the photographs, and where the codes and size types are drawn.
 const int DrawingWidth = 1024, DrawingHeight = 810;
-const int CodeX = 256, SizeTypeX = 656;
+const int CodeX = 256, SizeTypeX = 656, FrontLineY = 600;
 
 // A photograph at the largest size its recognizer takes, drawn at half size.
 RECT PhotoRect(const qenta::DispatchRow& row) {
@@ -196,24 +203,136 @@ void CheckRefusal(HWND gaskor) {
     HARNESS_CHECK(WaitFor([&] { return !IsWindow(box); }, Deadline), "the message box stays");
 }
 
+// The photographs under the codes are of one flat colour, far from the codes' blue.
+const BYTE PhotoRed = 200, PhotoGreen = 160, PhotoBlue = 40;
+
+bool IsPhotoColour(const unsigned char* bgra) {
+    return std::abs(bgra[0] - PhotoBlue) < 16 && std::abs(bgra[1] - PhotoGreen) < 16 &&
+           std::abs(bgra[2] - PhotoRed) < 16;
+}
+
+bool WriteFlatPhoto(const std::wstring& path, int width, int height) {
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(PhotoRed, PhotoGreen, PhotoBlue));
+    return SaveJpeg(bitmap, path);
+}
+
+// A set of four: the front photograph is round 1's, whose stand-in answers with a
+// sure code and size type; the others, at their cameras' full size, get empty
+// answers. The rear photograph and the left side's lie under the front line's codes.
+void WriteRepaintLoad(const std::wstring& directory) {
+    int count = 0;
+    const ScenarioPhoto* round = ScenarioRound(1, count);
+    const ScenarioPhoto* front = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (std::wcsstr(round[i].name, L"Front")) front = &round[i];
+    HARNESS_CHECK(front != nullptr, "round 1 has no front photograph");
+    if (!front) return;
+    const struct {
+        const wchar_t* name;
+        int width, height;
+    } photos[] = {{L"R_Front.jpg", front->width, front->height},
+                  {L"R_Rearx.jpg", 800, 600},
+                  {L"R_Sider_01.jpg", 600, 800},
+                  {L"R_Sidel_01.jpg", 600, 800}};
+    CreateDirectoryW(directory.c_str(), nullptr);
+    for (const auto& photo : photos)
+        HARNESS_CHECK(WriteFlatPhoto(directory + L"\\" + photo.name, photo.width, photo.height), "cannot write %ls",
+                      photo.name);
+}
+
+struct Lines {
+    std::vector<unsigned char> pixels;
+    int blue = 0, photo = 0;
+};
+
+// The lower part of the drawing area, where the codes go.
+const RECT CodeBand{CodeX, FrontLineY, DrawingWidth, DrawingHeight};
+
+Lines ReadLines(HWND gaskor) {
+    Lines lines;
+    lines.pixels = CaptureClient(gaskor, CodeBand);
+    for (std::size_t i = 0; i + 3 < lines.pixels.size(); i += 4) {
+        lines.blue += IsCodeBlue(&lines.pixels[i]);
+        lines.photo += IsPhotoColour(&lines.pixels[i]);
+    }
+    return lines;
+}
+
+// Repaints the whole window `times` times as the controller does for a result (no
+// erase, each paint done before the next), then reads both code lines from the
+// screen. A paint reaches the screen only when Wine flushes the window's surface,
+// after the controller goes idle: read until two reads in a row agree.
+Lines RepaintAndRead(HWND gaskor, int times) {
+    for (int i = 0; i < times; ++i) {
+        InvalidateRect(gaskor, nullptr, FALSE);
+        UpdateWindow(gaskor);
+    }
+    Lines last = ReadLines(gaskor);
+    for (int i = 0; i < 50; ++i) {
+        Sleep(100);
+        Lines next = ReadLines(gaskor);
+        if (next.pixels == last.pixels) break;
+        last = std::move(next);
+    }
+    return last;
+}
+
+void CheckRepaint(HWND gaskor) {
+    PressDirectoryButton(gaskor);
+    HARNESS_CHECK(WaitFor([&] { return LogLines(gaskor).size() == 4; }, Deadline), "%zu results, expected 4",
+                  LogLines(gaskor).size());
+    const RECT frontLine{CodeX, FrontLineY, DrawingWidth, 675};
+    HARNESS_CHECK(WaitFor([&] { return BluePixels(gaskor, frontLine) > 200; }, Deadline), "no codes drawn");
+    const Lines once = RepaintAndRead(gaskor, 1);
+    const Lines many = RepaintAndRead(gaskor, 10);
+    Log("under the codes after 1 repaint: %d blue pixels, %d of the photographs; after 10 more: %d and %d", once.blue,
+        once.photo, many.blue, many.photo);
+    HARNESS_CHECK(once.blue > 200, "the codes are not drawn");
+    HARNESS_CHECK(many.blue == once.blue, "the codes grow from %d to %d blue pixels", once.blue, many.blue);
+    HARNESS_CHECK(many.pixels == once.pixels, "the code lines change with repaints");
+    // Most of what the photographs cover of the band shows between the letters.
+    int rowCount = 0, covered = 0;
+    const qenta::DispatchRow* rows = qenta::DispatchRows(4, rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        RECT common;
+        const RECT photo = PhotoRect(rows[i]);
+        if (IntersectRect(&common, &photo, &CodeBand))
+            covered += (common.right - common.left) * (common.bottom - common.top);
+    }
+    HARNESS_CHECK(2 * many.photo > covered, "the photographs under the codes are gone: %d of %d pixels left",
+                  many.photo, covered);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool dialogs = argc > 1 && std::strcmp(argv[1], "dialogs") == 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
     OpenLog("screen_driver");
-    // One file only: the controller refuses the folder with its message box.
-    CreateDirectoryW(L"one", nullptr);
-    if (std::FILE* photo = std::fopen("one\\Front.jpg", "w")) std::fclose(photo);
-    SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"one").c_str());
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    if (mode == "repaint") {
+        WriteRepaintLoad(L"load");
+        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
+    } else {
+        // One file only: the controller refuses the folder with its message box.
+        CreateDirectoryW(L"one", nullptr);
+        if (std::FILE* photo = std::fopen("one\\Front.jpg", "w")) std::fclose(photo);
+        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"one").c_str());
+    }
 
     PROCESS_INFORMATION gaskor = Start(L"Gaskor.exe", SW_SHOWNORMAL);
     HWND window = nullptr;
     HARNESS_CHECK(WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
                   "no controller window");
     if (window) {
-        if (dialogs) {
+        if (mode == "dialogs") {
             CheckRefusal(window);
             CheckBrowser(window);
+        } else if (mode == "repaint") {
+            CheckRepaint(window);
         } else {
             CheckLayout(window);
         }
@@ -224,5 +343,6 @@ int main(int argc, char** argv) {
         CloseHandle(gaskor.hThread);
         CloseHandle(gaskor.hProcess);
     }
+    Gdiplus::GdiplusShutdown(token);
     return Finish();
 }

@@ -12,8 +12,10 @@
 #include "framework/Gdi.h"
 #include "tests/wine/GaskorHarness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -68,13 +70,29 @@ bool WriteJpeg(const Gray& image, const std::wstring& path) {
     return SaveJpeg(bitmap, path, 95);
 }
 
-// The photographs of one round: the key of each camera's file name.
-void PreparePhotos(const std::wstring& load, const std::vector<const wchar_t*>& keys) {
+// The photograph on the left of a wider and higher gray canvas.
+Gray Widened(const Gray& image, int width, int height) {
+    Gray wide;
+    wide.width = width;
+    wide.height = height;
+    wide.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 170);
+    for (int y = 0; y < image.height && y < height; ++y)
+        for (int x = 0; x < image.width && x < width; ++x)
+            wide.pixels[static_cast<std::size_t>(y * width + x)] =
+                image.pixels[static_cast<std::size_t>(y * image.width + x)];
+    return wide;
+}
+
+// The photographs of one round: the key of each camera's file name. The photograph of
+// `oversized`, when given, is put on a canvas of 1024 x 768, too wide for its recognizer.
+void PreparePhotos(const std::wstring& load, const std::vector<const wchar_t*>& keys,
+                   const wchar_t* oversized = nullptr) {
     DeleteFiles(PhotoDir, L"*.jpg");
     for (const wchar_t* key : keys) {
         Gray image;
         const bool read = ReadPgm(load + L"\\" + key + L".pgm", image);
         HARNESS_CHECK(read, "cannot read %ls\\%ls.pgm", load.c_str(), key);
+        if (read && oversized && std::wcscmp(key, oversized) == 0) image = Widened(image, 1024, 768);
         if (read)
             HARNESS_CHECK(WriteJpeg(image, std::wstring(PhotoDir) + L"\\Box_" + key + L".jpg"), "cannot write %ls",
                           key);
@@ -133,7 +151,39 @@ bool ShowsExactly(const TextDifference& d) {
     return d.covered > 0 && d.missing == 0 && d.extra == 0;
 }
 
-void RunLoad(HWND gaskor, const std::wstring& load, const std::vector<const wchar_t*>& keys) {
+const std::vector<const wchar_t*> SixKeys{L"Front", L"Rearx", L"Sider_01", L"Sider_02", L"Sidel_01", L"Sidel_02"};
+const std::vector<const wchar_t*> FourKeys{L"Front", L"Rearx", L"Sider_01", L"Sidel_01"};
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+bool ButtonEnabled(HWND gaskor) {
+    return IsWindowEnabled(GetDlgItem(gaskor, SelectDirectoryId)) != FALSE;
+}
+
+// The controller's log once it holds `count` lines, sorted; `waited` tells whether the
+// directory button was seen off meanwhile, as it is while the controller waits for the
+// answers of the load before.
+std::vector<std::string> AwaitLog(HWND gaskor, std::size_t count, bool* waited = nullptr) {
+    bool off = false;
+    const bool all = WaitFor(
+        [&] {
+            off = off || !ButtonEnabled(gaskor);
+            return ButtonEnabled(gaskor) && LogLines(gaskor).size() == count;
+        },
+        ResultDeadline);
+    const std::vector<std::string> lines = LogLines(gaskor);
+    HARNESS_CHECK(all, "%zu results, expected %zu", lines.size(), count);
+    if (waited) *waited = off;
+    return Sorted(lines);
+}
+
+// Runs a load of the rendered photographs and checks what the operator sees; returns
+// its log, sorted. A load must have a number of photographs other than the one before
+// it, so that the count alone tells the new log from the old.
+std::vector<std::string> RunLoad(HWND gaskor, const std::wstring& load, const std::vector<const wchar_t*>& keys) {
     char code[32] = {}, sizeType[16] = {};
     const std::wstring expectedFile = load + L"\\expected.txt";
     const std::string expected = ReadText(std::string(expectedFile.begin(), expectedFile.end()));
@@ -141,8 +191,7 @@ void RunLoad(HWND gaskor, const std::wstring& load, const std::vector<const wcha
     Log("--- %zu photographs of %s %s", keys.size(), code, sizeType);
     PreparePhotos(load, keys);
     PressDirectoryButton(gaskor);
-    // The log is emptied when the set is dispatched and grows by one line per result;
-    // the loads come in falling size, so the count alone tells the new log apart.
+    // The log is emptied when the set is dispatched and grows by one line per result.
     const bool all = WaitFor([&] { return LogLines(gaskor).size() == keys.size(); }, ResultDeadline);
     const std::vector<std::string> lines = LogLines(gaskor);
     HARNESS_CHECK(all, "%zu results, expected %zu", lines.size(), keys.size());
@@ -170,18 +219,115 @@ void RunLoad(HWND gaskor, const std::wstring& load, const std::vector<const wcha
     const TextDifference alike = CompareFrontLine(gaskor, ExpectedCoverage(gaskor, other, sizeType));
     Log("against \"%s\": %d missing, %d extra", other.c_str(), alike.missing, alike.extra);
     HARNESS_CHECK(!ShowsExactly(alike), "the comparison cannot tell \"%s\" from \"%s\"", other.c_str(), code);
+    return Sorted(lines);
+}
+
+void LogResults(const char* what, const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += "\"" + line + "\" ";
+    Log("%s: %s", what, joined.c_str());
+}
+
+// A load chosen once the one before has all its results: neither held up by a wait nor
+// short of a result; its log is the one it gives alone.
+void RunLoadAfter(HWND gaskor, const char* what, const std::vector<const wchar_t*>& keys,
+                  const std::vector<std::string>& alone) {
+    PreparePhotos(keys.size() == 6 ? L"six" : L"four", keys);
+    PressDirectoryButton(gaskor);
+    bool waited = false;
+    const std::vector<std::string> lines = AwaitLog(gaskor, keys.size(), &waited);
+    LogResults(what, lines);
+    HARNESS_CHECK(!waited, "%s waited for the answers of the load before", what);
+    HARNESS_CHECK(lines == alone, "%s shows other results than alone", what);
+}
+
+// The same thread of a recognizer stopped and let go again, as when its machine stalls.
+HANDLE RecognizerThread(int camera) {
+    DWORD threadId = GetWindowThreadProcessId(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)), nullptr);
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, threadId);
+    HARNESS_CHECK(thread != nullptr, "cannot open camera %d's thread", camera);
+    return thread;
+}
+
+bool Exists(const wchar_t* path) {
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Camera 2 stops before it reads load A's two side photographs and goes on only once
+// load B, chosen meanwhile, has been dispatched after the controller's wait. B holds
+// its left side back until camera 2 has answered A's tasks (their photographs taken
+// away, so with nothing found) and then shows every result it shows alone; so does C,
+// chosen after B, without a wait.
+void LateRecognizer(HWND gaskor) {
+    const std::vector<std::string> sixAlone = RunLoad(gaskor, L"six", SixKeys);
+    const std::vector<std::string> fourAlone = RunLoad(gaskor, L"four", FourKeys);
+
+    Log("--- A: six photographs, camera 2 stopped");
+    HANDLE camera2 = RecognizerThread(2);
+    if (!camera2) return;
+    HARNESS_CHECK(SuspendThread(camera2) != static_cast<DWORD>(-1), "cannot stop camera 2");
+    PreparePhotos(L"six", SixKeys);
+    PressDirectoryButton(gaskor);
+    // Both side photographs wait unread; the other four cameras answer.
+    HARNESS_CHECK(WaitFor([&] { return Exists(L"c:\\2_0.qnt") && Exists(L"c:\\2_1.qnt"); }, ResultDeadline),
+                  "load A's left-side photographs were not handed over");
+    AwaitLog(gaskor, 4);
+
+    Log("--- B: four photographs, chosen while camera 2 owes two answers");
+    PreparePhotos(L"four", FourKeys);
+    PressDirectoryButton(gaskor);
+    HARNESS_CHECK(WaitFor([&] { return !ButtonEnabled(gaskor); }, ResultDeadline), "B did not wait");
+    const std::vector<std::string> beforeResume = AwaitLog(gaskor, 3);
+    LogResults("B before camera 2 goes on", beforeResume);
+    // A's photographs are taken away, B's left side is held back.
+    HARNESS_CHECK(!Exists(L"c:\\2_0.qnt") && !Exists(L"c:\\2_1.qnt"),
+                  "a left-side photograph lies ready for camera 2's late tasks");
+    HARNESS_CHECK(ResumeThread(camera2) != static_cast<DWORD>(-1), "cannot let camera 2 go on");
+    CloseHandle(camera2);
+    const std::vector<std::string> b = AwaitLog(gaskor, FourKeys.size());
+    LogResults("B", b);
+    HARNESS_CHECK(b == fourAlone, "B shows other results than alone");
+    // No answer of A's left side comes after B's.
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > FourKeys.size(); }, 1000), "B got a fifth result");
+
+    RunLoadAfter(gaskor, "C", SixKeys, sixAlone);
+}
+
+// Load A hands camera 2 a side photograph of 1024 x 768, which it cannot take: it
+// answers that task with nothing found. B and C after it show every result they show
+// alone, without a wait.
+void OversizedSide(HWND gaskor) {
+    const std::vector<std::string> fourAlone = RunLoad(gaskor, L"four", FourKeys);
+    const std::vector<std::string> sixAlone = RunLoad(gaskor, L"six", SixKeys);
+
+    Log("--- A: four photographs, the left side 1024 x 768");
+    PreparePhotos(L"four", FourKeys, L"Sidel_01");
+    PressDirectoryButton(gaskor);
+    const std::vector<std::string> a = AwaitLog(gaskor, FourKeys.size());
+    LogResults("A", a);
+    // Camera 2's answer, nothing found, beside the three others as they come alone.
+    HARNESS_CHECK(std::count(a.begin(), a.end(), " ") == std::count(fourAlone.begin(), fourAlone.end(), " ") + 1,
+                  "camera 2 did not answer with nothing found");
+
+    RunLoadAfter(gaskor, "B", SixKeys, sixAlone);
+    RunLoadAfter(gaskor, "C", FourKeys, fourAlone);
 }
 
 } // namespace
 
-int main() {
-    OpenLog("system_driver");
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    HARNESS_CHECK(mode.empty() || mode == "late-recognizer" || mode == "oversized-side", "unknown mode \"%s\"",
+                  mode.c_str());
+    OpenLog(mode.empty() ? "system_driver" : "system_driver_" + mode);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     CreateDirectoryW(PhotoDir, nullptr);
 
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
+    // A short wait for the answers of the load before, so that the test outlasts it.
+    SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", L"3000");
     PROCESS_INFORMATION gaskor = Start(L"Gaskor.exe", SW_SHOWNORMAL);
     HWND window = nullptr;
     HARNESS_CHECK(WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
@@ -195,11 +341,15 @@ int main() {
                       Deadline),
                   "the controller did not start all four recognizers");
 
-    if (window && !Failures()) {
-        RunLoad(window, L"six", {L"Front", L"Rearx", L"Sider_01", L"Sider_02", L"Sidel_01", L"Sidel_02"});
+    if (window && !Failures() && mode == "late-recognizer") {
+        LateRecognizer(window);
+    } else if (window && !Failures() && mode == "oversized-side") {
+        OversizedSide(window);
+    } else if (window && !Failures()) {
+        RunLoad(window, L"six", SixKeys);
         if (std::FILE* request = std::fopen("system_screenshot.request", "w")) std::fclose(request);
         WaitFor([] { return GetFileAttributesW(L"system_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
-        RunLoad(window, L"four", {L"Front", L"Rearx", L"Sider_01", L"Sidel_01"});
+        RunLoad(window, L"four", FourKeys);
     }
 
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);

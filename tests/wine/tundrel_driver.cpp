@@ -1,11 +1,15 @@
 // Plays the controller against the real rear recognizer (QENTA1.dic, and its camera-4
 // build QENTA4.dic): writes hand-over files and settings, posts tasks, receives the
 // records.
-//   tundrel_driver tasks        tasks, missing and unreadable files, the camera of a
-//                               task, a second start, the quit task and its settings
+//   tundrel_driver tasks        tasks, missing and unreadable files (answered with
+//                               nothing found), the camera of a task, a second start,
+//                               the quit task and its settings
 //   tundrel_driver settings     settings as the runtime parses them, written back on
 //                               the quit task and on Cancel, not on OK
 //   tundrel_driver camera4      QENTA4.dic: its title, marker, files and camera
+//   tundrel_driver camera4-settings
+//                               QENTA4.dic without its own settings file starts from
+//                               camera 1's
 //   tundrel_driver quit-together
 //                               both rear programs quit at the same moment, 50
 //                               times: each settings file stays whole
@@ -35,7 +39,6 @@ using harness::GoneSoon;
 using harness::MakeCode;
 using harness::ProcessOf;
 using harness::RunTask;
-using harness::SilenceMs;
 using harness::WaitForWindow;
 
 const int Width = 800;
@@ -166,21 +169,31 @@ void Tasks() {
         harness::WaitFor([&] { return ResultText(r.window) == std::wstring(shown.begin(), shown.end()); }, Deadline),
         "shown \"%ls\"", ResultText(r.window).c_str());
 
-    // No file, a 24-bit file and one too high: no result, the file stays, the shown
-    // text stays, and the recognizer takes the next task.
-    HARNESS_CHECK(!RunTask(r.window, 1, 0, record, SilenceMs), "a result without a hand-over file");
+    // No file, a 24-bit file and one too high: each task is answered with nothing found,
+    // the file stays, the shown text stays, and the recognizer takes the next task.
     const char notGray[54] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40,
                               0,   0,   0, 4, 0, 0, 0, 4, 0, 0, 0,  1, 0, 24};
-    HANDLE file = CreateFileA("c:\\1.qnt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, notGray, sizeof notGray, &written, nullptr);
-    CloseHandle(file);
-    HARNESS_CHECK(!RunTask(r.window, 1, 0, record, SilenceMs), "a result for a 24-bit file");
-    HARNESS_CHECK(Exists("c:\\1.qnt"), "the 24-bit file was deleted");
     const std::vector<std::uint8_t> tall(Width * (Height + 1), 128);
-    WriteHandover("c:\\1.qnt", tall, Width, Height + 1);
-    HARNESS_CHECK(!RunTask(r.window, 1, 0, record, SilenceMs), "a result for a photograph 601 rows high");
-    HARNESS_CHECK(Exists("c:\\1.qnt"), "the refused photograph was deleted");
+    for (const char* what : {"no file", "a 24-bit file", "a photograph 601 rows high"}) {
+        if (std::strcmp(what, "a 24-bit file") == 0) {
+            HANDLE file = CreateFileA("c:\\1.qnt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(file, notGray, sizeof notGray, &written, nullptr);
+            CloseHandle(file);
+        } else if (std::strcmp(what, "no file") != 0) {
+            WriteHandover("c:\\1.qnt", tall, Width, Height + 1);
+        }
+        record = harness::MakeRecord(9, 9, "X", "X", 9, 9);
+        HARNESS_CHECK(RunTask(r.window, 1, 1, record), "no answer for %s", what);
+        HARNESS_CHECK(record.camera == 1 && record.imageIndex == 0 && record.code[0] == '\0' &&
+                          record.sizeType[0] == '\0' && record.codeStatus == 0 && record.sizeTypeFound == 0,
+                      "%s: answered camera %d index %d \"%s\" \"%s\" status %d found %d", what, record.camera,
+                      record.imageIndex, record.code, record.sizeType, record.codeStatus, record.sizeTypeFound);
+        HARNESS_CHECK(!harness::WaitFor([] { return harness::Received().size() > 1; }, 500), "%s: %zu answers", what,
+                      harness::Received().size());
+        if (std::strcmp(what, "no file") != 0) HARNESS_CHECK(Exists("c:\\1.qnt"), "%s was deleted", what);
+    }
+    DeleteFileA("c:\\1.qnt");
     HARNESS_CHECK(ResultText(r.window) == std::wstring(shown.begin(), shown.end()),
                   "a failed task changed the shown text: \"%ls\"", ResultText(r.window).c_str());
 
@@ -296,7 +309,9 @@ void Camera4() {
     HARNESS_CHECK(record.camera == 4 && record.imageIndex == 0, "camera %d index %d", record.camera, record.imageIndex);
     HARNESS_CHECK(GoneSoon("c:\\4.qnt"), "c:\\4.qnt still exists after its task");
     HARNESS_CHECK(Exists("c:\\1.qnt"), "camera 4 took camera 1's file");
-    HARNESS_CHECK(!RunTask(front.window, 4, 0, record, SilenceMs), "a result without c:\\4.qnt");
+    HARNESS_CHECK(RunTask(front.window, 4, 0, record) && record.camera == 4 && record.codeStatus == 0,
+                  "without c:\\4.qnt: no answer, or one for camera %d", record.camera);
+    HARNESS_CHECK(Exists("c:\\1.qnt"), "camera 4 took camera 1's file");
     DeleteFileA("c:\\1.qnt");
 
     if (rear.window) End(rear, qenta::WM_RECOGNIZE_TASK, 0, "camera 1's quit task");
@@ -394,8 +409,9 @@ void ReadsCode() {
                   record.code, record.codeStatus);
     Quit(r);
 
-    // The camera-4 build reads the same way, with its own file's defaults.
+    // The camera-4 build reads the same way, with the defaults when no file exists.
     DeleteFileA(FrontSettingsFile);
+    DeleteFileA(SettingsFile);
     Recognizer front = Start(qenta::CAMERA_FRONT);
     if (!front.window) return;
     WriteHandover("c:\\4.qnt", inside);
@@ -403,6 +419,54 @@ void ReadsCode() {
     HARNESS_CHECK(code == record.code && record.codeStatus == 1 && record.camera == 4,
                   "camera 4 read \"%s\" status %d camera %d", record.code, record.codeStatus, record.camera);
     Quit(front);
+}
+
+// Camera 4 once shared camera 1's settings file. Until it has a file of its own it
+// starts from the window there, which an operator may have tuned, and writes its own
+// file back; from then on its own file alone counts.
+void Camera4Settings() {
+    const std::string code = MakeCode();
+    const std::vector<std::uint8_t> left = harness::DrawPhoto(LeftOfWindow, code, "22G1");
+    qenta::ResultRecord record{};
+    const auto readsLeft = [&](Recognizer& front) {
+        WriteHandover("c:\\4.qnt", left);
+        HARNESS_CHECK(RunTask(front.window, 4, 0, record), "no result from camera 4");
+        return code == record.code && record.codeStatus == 1;
+    };
+
+    // Camera 1's file holds a window that starts at column 0 ("x9" parses as 0).
+    DeleteFileA(FrontSettingsFile);
+    const char* const tuned[4] = {"151", "252", "x9", "103"};
+    WriteSettings(tuned);
+    const std::string shared = harness::ReadText(SettingsFile);
+    Recognizer front = Start(qenta::CAMERA_FRONT);
+    if (!front.window) return;
+    HARNESS_CHECK(readsLeft(front), "without its own file camera 4 did not search camera 1's window: \"%s\"",
+                  record.code);
+    Quit(front);
+    const char* const taken[4] = {"151", "252", "0", "103"};
+    ExpectSettings(taken, "camera 4's first quit", FrontSettingsFile);
+    HARNESS_CHECK(harness::ReadText(SettingsFile) == shared, "camera 4 changed camera 1's file");
+
+    // Its own file now counts, whatever camera 1's holds.
+    const char* const defaults[4] = {"140", "250", "220", "100"};
+    WriteSettings(tuned);
+    WriteSettings(defaults, FrontSettingsFile);
+    front = Start(qenta::CAMERA_FRONT);
+    if (!front.window) return;
+    HARNESS_CHECK(!readsLeft(front), "camera 4 searched camera 1's window beside its own file: \"%s\"", record.code);
+    Quit(front);
+    ExpectSettings(defaults, "camera 4's second quit", FrontSettingsFile);
+
+    // Neither file: the defaults.
+    DeleteFileA(SettingsFile);
+    DeleteFileA(FrontSettingsFile);
+    front = Start(qenta::CAMERA_FRONT);
+    if (!front.window) return;
+    HARNESS_CHECK(!readsLeft(front), "camera 4 without any file searched left of the default window");
+    Quit(front);
+    ExpectSettings(defaults, "camera 4's quit without any file", FrontSettingsFile);
+    HARNESS_CHECK(!Exists(SettingsFile), "camera 4 wrote camera 1's file");
 }
 
 // The library-test button reads "d:\work\2437_1.bmp" (drive D: is mapped by the runner).
@@ -598,6 +662,7 @@ int main(int argc, char** argv) {
                                 {"tasks", Tasks},
                                 {"settings", Settings},
                                 {"camera4", Camera4},
+                                {"camera4-settings", Camera4Settings},
                                 {"quit-together", QuitTogether},
                                 {"output-on-quit", OutputOnQuit},
                                 {"recog-lib", RecogLib},
