@@ -169,9 +169,22 @@ test_framework_services() { run_exe framework_selftest.exe; }
 test_start_recognizer_by_name() {
     # Its own directory, so that no real QENTA4.dic is started or overwritten.
     local dir="$QENTA_DIR/start-by-name"
-    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    fresh_dir "$dir" || return 1
     cp "$QENTA_DIR/recognizer_driver.exe" "$dir/" && cp "$QENTA_DIR/marked_dialog.exe" "$dir/QENTA4.dic" || return 1
     run_exe start-by-name/recognizer_driver.exe start-by-name
+}
+
+# fresh_dir DIR: DIR empty and ready. A program of the test before may still be
+# ending and writing its log there, so removal is tried again for a moment; a
+# failure is said in the test's output.
+fresh_dir() {
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        rm -rf "$1" 2>/dev/null && mkdir -p "$1" && return 0
+        sleep 0.2
+    done
+    echo "cannot empty $1" >"$LOG_DIR/$CURRENT_TEST.out"
+    return 1
 }
 
 # capture_screen FILE: the display as drawn, as a PNG. Not `xwd -root`: every Wine
@@ -227,12 +240,13 @@ measure_on_request() {
 run_gaskor_driver() {
     local driver=${GASKOR_DRIVER:-gaskor_driver.exe}
     local dir="$QENTA_DIR/gaskor"
-    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    fresh_dir "$dir" || return 1
     local gaskor program=gaskor.exe
     [ "${1:-}" = lock-failure ] && program=gaskor_lock_failure.exe
     gaskor=$(find "$QENTA_DIR" -maxdepth 1 -iname "$program" | head -n 1)
     [ -n "$gaskor" ] || { echo "no $program in the build" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
-    cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/$driver" "$dir/" || return 1
+    cp "$gaskor" "$dir/Gaskor.exe" && cp "$QENTA_DIR/$driver" "$dir/" ||
+        { echo "cannot copy the programs into $dir" >"$LOG_DIR/$CURRENT_TEST.out"; return 1; }
     local n
     if [ "${1:-}" = quit-order ]; then
         cp "$QENTA_DIR/quit_order_recognizer.exe" "$dir/QENTA1.dic" || return 1
@@ -301,7 +315,7 @@ test_gaskor_late_answers() { run_gaskor_driver late-answers; }
 test_gaskor_quick_restart() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local dir="$QENTA_DIR/restart"
-    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    fresh_dir "$dir" || return 1
     local name
     for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic restart_driver.exe; do
         local file
