@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
-#include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/MapEdits.h"
+#include "engine/locate/ScanOrientation.h"
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/ScanOrientation.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

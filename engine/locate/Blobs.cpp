@@ -1,55 +1,32 @@
-// Blob extraction.
-//
-//   TraceContour, ExtractBlobs                          contours and the blob table
-//   EraseRegion, RebinarizeRegion, RestoreRegion        lasting edits of BWWorkBuf
-//   GrowTracedMarks, ClearTracedComponent               removing a traced blob from BWBuf
-//   ProfileWorkColumns, ProjectColumns,
-//   CountPristine, CountWorking                         sums over the maps
-//   FindEnclosingBlob, FindTypicalCharGap,
-//   IsSingleCharGroup                                   measures over blobs and boxes
-//   MergeChars, DeleteChar                              edits of CharList
+// Blob extraction: the scans of a candidate region for start pixels, the handling of
+// each traced blob (its filters, its erasure from the working map, its clearing from
+// the edge map) and the journal that lets a line extraction take over what the one
+// before did.
 #include "engine/locate/Blobs.h"
 
 #include "engine/geometry/IntMath.h"
-#include "engine/glyph/Digits.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
-#include "engine/letters/LetterClassifier.h"
-#include "engine/locate/Bands.h"
-#include "engine/locate/CharRecognition.h"
+#include "engine/locate/AcceptedBoxes.h"
+#include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/MapEdits.h"
+#include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
 
-CharEntry CharList[CharListCapacity];
-std::int16_t CharCount;
-
 namespace {
-
-bool Inside(int row, int col) {
-    return row >= 0 && row < ImageHeight && col >= 0 && col < ImageWidth;
-}
-
-// Pixels outside the image read as blank.
-int EdgeAt(int row, int col) {
-    return Inside(row, col) ? BWBuf[row][col] : 0;
-}
 
 PackedPoint TopLeft(const Box& b) {
     return PackPoint(b.top, b.left);
 }
 PackedPoint BottomRight(const Box& b) {
     return PackPoint(b.bottom, b.right);
-}
-
-bool Contains(const Box& outer, const Box& inner) {
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
 }
 
 // Neighbour offsets by compass point.
@@ -71,24 +48,6 @@ constexpr StartPair ColumnScanPairs[8] = {
 constexpr StartPair RowScanPairs[8] = {
     {NE, N, 0}, {N, NW, 1}, {NW, W, 2}, {W, SW, 3}, {SW, S, 4}, {S, SE, 5}, {SE, E, 6}, {E, NE, 7},
 };
-
-// Bit k is set when the neighbour in direction k holds ink. Tracing decides by
-// these eight bits through the tables below rather than pixel by pixel: noisy
-// walls give tens of thousands of specks, and the branches mispredicted.
-unsigned NeighbourMask(int row, int col) {
-    if (row > 0 && row < ImageHeight - 1 && col > 0 && col < ImageWidth - 1) {
-        const std::uint8_t* p = &BWBuf[row][col];
-        constexpr int W = ImageWidth;
-        return static_cast<unsigned>(p[1] != 0) | static_cast<unsigned>(p[1 - W] != 0) << 1 |
-               static_cast<unsigned>(p[-W] != 0) << 2 | static_cast<unsigned>(p[-1 - W] != 0) << 3 |
-               static_cast<unsigned>(p[-1] != 0) << 4 | static_cast<unsigned>(p[W - 1] != 0) << 5 |
-               static_cast<unsigned>(p[W] != 0) << 6 | static_cast<unsigned>(p[W + 1] != 0) << 7;
-    }
-    unsigned mask = 0;
-    for (int k = 0; k < 8; ++k)
-        if (EdgeAt(row + DirRowSteps[k], col + DirColSteps[k]) != 0) mask |= 1u << k;
-    return mask;
-}
 
 constexpr int DirectionOf(Offset o) {
     for (int k = 0; k < 8; ++k)
@@ -116,123 +75,6 @@ constexpr StartTable MakeStartTable(const StartPair (&pairs)[8]) {
 constexpr StartTable ColumnScanStarts = MakeStartTable(ColumnScanPairs);
 constexpr StartTable RowScanStarts = MakeStartTable(RowScanPairs);
 
-// The first direction with ink from d on, turning clockwise; -1 for none.
-struct ClockwiseTable {
-    std::int8_t first[256][8];
-};
-
-constexpr ClockwiseTable MakeClockwiseTable() {
-    ClockwiseTable t{};
-    for (unsigned mask = 0; mask < 256; ++mask)
-        for (int d = 0; d < 8; ++d) {
-            t.first[mask][d] = -1;
-            for (int i = 0; i < 8; ++i)
-                if (mask >> ((d - i + 8) % 8) & 1) {
-                    t.first[mask][d] = static_cast<std::int8_t>((d - i + 8) % 8);
-                    break;
-                }
-        }
-    return t;
-}
-constexpr ClockwiseTable FirstClockwise = MakeClockwiseTable();
-
-// Looks for ink around (row, col), starting in direction d and turning clockwise;
-// on success the neighbour and its direction are returned in the arguments.
-bool FindNeighbour(int row, int col, int& d, int& nextRow, int& nextCol) {
-    const int found = FirstClockwise.first[NeighbourMask(row, col)][d];
-    if (found < 0) return false;
-    d = found;
-    nextRow = row + DirRowSteps[found];
-    nextCol = col + DirColSteps[found];
-    return true;
-}
-
-// The box of the points TraceContour put into PointList.
-int TracedTop, TracedLeft, TracedBottom, TracedRight;
-
-Box TracedBounds() {
-    return {static_cast<std::int16_t>(TracedLeft), static_cast<std::int16_t>(TracedTop),
-            static_cast<std::int16_t>(TracedRight), static_cast<std::int16_t>(TracedBottom)};
-}
-
-bool SameBox(const Box& a, const Box& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-//--- Counted blobs by cell of the image
-
-// Bit j of a cell is set when the box of counted blob j covers the cell. A box that
-// contains another contains its top-left pixel, so that pixel's cell holds every
-// blob that may contain it. Bits of entries written over since stay set; the boxes
-// themselves decide.
-constexpr int CellShift = 4;
-constexpr int CellRows = (ImageHeight + (1 << CellShift) - 1) >> CellShift;
-constexpr int CellCols = (ImageWidth + (1 << CellShift) - 1) >> CellShift;
-constexpr int CellWords = (BlobTableCapacity + 63) / 64;
-std::uint64_t CellBlobs[CellRows][CellCols][CellWords];
-// The boxes the cells were filled with: entries 0 .. IndexedCount - 1.
-Box IndexedBoxes[BlobTableCapacity];
-int IndexedCount;
-int IndexedCellTop = CellRows, IndexedCellBottom = -1;
-
-void ForgetIndexedBlobs() {
-    for (int r = IndexedCellTop; r <= IndexedCellBottom; ++r) std::memset(CellBlobs[r], 0, sizeof CellBlobs[r]);
-    IndexedCellTop = CellRows;
-    IndexedCellBottom = -1;
-    IndexedCount = 0;
-}
-
-void IndexBlob(int j) {
-    const Box& b = BlobTable[j].box;
-    IndexedBoxes[j] = b;
-    if (j >= IndexedCount) IndexedCount = j + 1;
-    const Region g = ClipToImage(b.top, b.left, b.bottom, b.right);
-    if (g.top > g.bottom || g.left > g.right) return;
-    const int top = g.top >> CellShift, bottom = g.bottom >> CellShift;
-    IndexedCellTop = Min(IndexedCellTop, top);
-    IndexedCellBottom = Max(IndexedCellBottom, bottom);
-    const std::uint64_t bit = std::uint64_t{1} << (j & 63);
-    for (int r = top; r <= bottom; ++r)
-        for (int c = g.left >> CellShift; c <= g.right >> CellShift; ++c) CellBlobs[r][c][j >> 6] |= bit;
-}
-
-// Brings the cells up to the counted entries of BlobTable, whoever wrote them.
-void SyncBlobIndex() {
-    if (BlobCount <= 0) {
-        ForgetIndexedBlobs();
-        return;
-    }
-    for (int j = 0; j < BlobCount && j < BlobTableCapacity; ++j)
-        if (j >= IndexedCount || !SameBox(IndexedBoxes[j], BlobTable[j].box)) IndexBlob(j);
-}
-
-bool InsideAcceptedBlob(const Box& box) {
-    const int n = Min(BlobCount, BlobTableCapacity);
-    if (box.top < 0 || box.left < 0 || box.top >= ImageHeight || box.left >= ImageWidth) {
-        for (int j = 0; j < n; ++j)
-            if (Contains(BlobTable[j].box, box)) return true;
-        return false;
-    }
-    const std::uint64_t* bits = CellBlobs[box.top >> CellShift][box.left >> CellShift];
-    std::uint64_t looked = 0;
-    for (int w = 0; w * 64 < n; ++w) {
-        std::uint64_t m = bits[w];
-        if (n - w * 64 < 64) m &= (std::uint64_t{1} << (n - w * 64)) - 1;
-        ++looked;
-        while (m != 0) {
-            const int j = w * 64 + __builtin_ctzll(m);
-            ++looked;
-            if (Contains(BlobTable[j].box, box)) {
-                CountWork(Work::ScanPixel, looked);
-                return true;
-            }
-            m &= m - 1;
-        }
-    }
-    CountWork(Work::ScanPixel, looked);
-    return false;
-}
-
 void StoreBlob(int index, const Box& box) {
     BlobRecord& blob = BlobTable[index];
     blob.box = box;
@@ -243,13 +85,6 @@ void StoreBlob(int index, const Box& box) {
 }
 
 //--- Clearing a traced blob
-
-// Ink the trace marks spread over, in the order reached; a point spreads to four
-// pixels at once, hence the room past the capacity.
-// Room for every pixel of the image: a growth never stops short, however large the blob.
-constexpr int GrownCapacity = ImageWidth * ImageHeight;
-std::int32_t GrownPixels[GrownCapacity + 4];
-int GrownCount;
 
 // True while BWBuf holds no trace mark but those of the blob in hand, so that the
 // blob can be cleared from its own contour points rather than by scanning its box.
@@ -594,102 +429,19 @@ void NoteCleared(int row, int col) {
     ClearedPixels[ClearedCount++] = row * ImageWidth + col;
 }
 
-// Whether a pixel of the box holds unmarked ink (1), eight pixels at a time. The box
-// lies inside the image and above its last row, so a word past its right side is
-// still in BWBuf.
-bool HoldsUnmarkedInk(const Box& box) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    // At most a word per eight pixels.
-    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(box.bottom - box.top + 1) * ((box.right - box.left) / 8 + 1));
-    for (int r = box.top; r <= box.bottom; ++r) {
-        const std::uint8_t* row = BWBuf[r];
-        for (int c = box.left; c <= box.right; c += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, row + c, sizeof word);
-            const std::uint64_t x = word ^ Ones; // a byte of 1 becomes 0
-            const std::uint64_t zero = (x - Ones) & ~x & (Ones << 7);
-            const int n = box.right - c + 1;
-            const std::uint64_t inBox = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-            if ((zero & inBox) != 0) return true;
-        }
-    }
-    return false;
-}
-
-// Spreads the marks of the traced contour over the ink they touch inside the box,
-// as GrowTracedMarks does from every mark of the box; false when the list of grown
-// pixels filled up before the end.
-bool GrowFromTrace(const Box& box) {
-    GrownCount = 0;
-    if (box.top > 0 && box.left > 0 && box.bottom < ImageHeight - 1 && box.right < ImageWidth - 1) {
-        // Most blobs of a noisy wall are specks, all contour: nothing to grow. A box
-        // larger than its contour can grow from is not worth the look.
-        const int words = (box.bottom - box.top + 1) * ((box.right - box.left) / 8 + 1);
-        if (words <= 4 * PointList.count && !HoldsUnmarkedInk(box)) return true;
-        // Every neighbour is inside the image: the test of a pixel is one expression,
-        // without the branches that specks mispredict.
-        std::uint8_t* map = &BWBuf[0][0];
-        const unsigned height = static_cast<unsigned>(box.bottom - box.top);
-        const unsigned width = static_cast<unsigned>(box.right - box.left);
-        int count = 0; // GrownCount, kept in a register
-        auto grow = [&](int r, int c) {
-            const int i = r * ImageWidth + c;
-            const bool take = (static_cast<unsigned>(r - box.top) <= height) &
-                              (static_cast<unsigned>(c - box.left) <= width) & (map[i] == 1);
-            map[i] = take ? TRACE_GROWN : map[i];
-            GrownPixels[count] = i;
-            count += take;
-        };
-        bool full = false;
-        for (int k = 0; k < PointList.count && !full; ++k) {
-            const int r = PointList.rows[k], c = PointList.cols[k];
-            if (BWBuf[r][c] < TRACE_START) continue;
-            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            full = count > GrownCapacity;
-        }
-        for (int i = 0; i < count && !full; ++i) {
-            const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
-            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            full = count > GrownCapacity;
-        }
-        GrownCount = count;
-        return !full;
-    }
-    bool full = false;
-    auto grow = [&](int r, int c) {
-        if (r < box.top || r > box.bottom || c < box.left || c > box.right) return;
-        if (BWBuf[r][c] != 1) return;
-        if (GrownCount == GrownCapacity) {
-            full = true;
-            return;
-        }
-        BWBuf[r][c] = TRACE_GROWN;
-        GrownPixels[GrownCount++] = r * ImageWidth + c;
-    };
-    for (int k = 0; k < PointList.count; ++k) {
-        const int r = PointList.rows[k], c = PointList.cols[k];
-        if (BWBuf[r][c] < TRACE_START) continue;
-        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-    }
-    for (int i = 0; i < GrownCount; ++i) {
-        const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
-        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-    }
-    return !full;
-}
-
 // The blob in hand was cleared from its own marks.
 bool ClearedFromMarks;
 
 // ClearTracedComponent over the blob's box.
 void ClearTracedBlob(const Box& box) {
-    if (TraceMarksOnly && GrowFromTrace(box)) {
-        CountWork(Work::TracePixel, static_cast<std::uint64_t>(GrownCount));
+    if (TraceMarksOnly) {
+        const int grown = GrowFromContour(box);
+        CountWork(Work::TracePixel, static_cast<std::uint64_t>(grown));
         ClearedFromMarks = true;
         // A contour walked there and back meets its pixels cleared already; the test of
         // that is branch-free, as it is unpredictable on tangled noise.
         std::uint8_t* map = &BWBuf[0][0];
-        if (Recording && !RoomBelow(ClearedLimit, ClearedCount + PointList.count + GrownCount, ClearedCapacity))
+        if (Recording && !RoomBelow(ClearedLimit, ClearedCount + PointList.count + grown, ClearedCapacity))
             Recording = false;
         if (Recording) {
             std::int32_t* cleared = ClearedPixels + ClearedCount;
@@ -701,7 +453,7 @@ void ClearTracedBlob(const Box& box) {
                 cleared[n] = i;
                 n += mark;
             }
-            for (int k = 0; k < GrownCount; ++k) cleared[n++] = GrownPixels[k];
+            for (int k = 0; k < grown; ++k) cleared[n++] = GrownPixels[k];
             ClearedCount += n;
         } else {
             for (int k = 0; k < PointList.count; ++k) {
@@ -709,18 +461,35 @@ void ClearTracedBlob(const Box& box) {
                 map[i] = map[i] > 1 ? 0 : map[i];
             }
         }
-        for (int k = 0; k < GrownCount; ++k) map[GrownPixels[k]] = 0;
+        for (int k = 0; k < grown; ++k) map[GrownPixels[k]] = 0;
         return;
     }
-    GrowTracedMarks(TopLeft(box), BottomRight(box));
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(box.bottom - box.top + 1) *
+                                   static_cast<std::uint64_t>(box.right - box.left + 1));
+    ClearTracedComponent(TopLeft(box), BottomRight(box));
+}
+
+// EraseRegion's ERASE_TRACED_BLOB over the blob's box, with its spans noted.
+LineSpan ErasedLines[ImageMaxSide];
+
+void EraseTracedBlob(const Box& box, int orientation) {
     const Region g = ClipToImage(TopLeft(box), BottomRight(box));
-    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c)
-            if (BWBuf[r][c] > 1) {
-                BWBuf[r][c] = 0;
-                NoteCleared(r, c);
-            }
+    int n = 0;
+    if (TraceMarksOnly) {
+        CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
+        n = EraseBetweenContourMarks(g, orientation, ErasedLines);
+    } else {
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
+        n = EraseBetweenMarks(g, orientation, ErasedLines);
+    }
+    if (!TrackingErasures) return;
+    for (int k = 0; k < n; ++k) {
+        const LineSpan& s = ErasedLines[k];
+        if (orientation == SCAN_HORIZONTAL)
+            NoteErasedSpan(s.first, s.line, s.last, s.line);
+        else
+            NoteErasedSpan(s.line, s.first, s.line, s.last);
+    }
 }
 
 // What the extraction does with a traced blob.
@@ -739,7 +508,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     ClearedFromMarks = false;
     const int traced = TraceContour(row, col, direction);
     CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
-    const Box box = TracedBounds();
+    const Box box = TracedBox();
     scan.box = box;
     const int height = box.bottom - box.top + 1;
     const int width = box.right - box.left + 1;
@@ -749,7 +518,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     const bool horizontal = scan.orientation == SCAN_HORIZONTAL;
 
     if (traced == 1) {
-        EraseRegion(TopLeft(box), BottomRight(box), scan.orientation, ERASE_TRACED_BLOB);
+        EraseTracedBlob(box, scan.orientation);
         if (horizontal) return BlobOutcome::Abort;
         ClearTracedBlob(box);
         return BlobOutcome::Cleared;
@@ -784,7 +553,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
 
     if (!accepted) {
         // Small parts inside an accepted character (the dot in an O) stay in the working map.
-        if (!InsideAcceptedBlob(box)) EraseRegion(TopLeft(box), BottomRight(box), scan.orientation, ERASE_TRACED_BLOB);
+        if (!InsideAcceptedBlob(box)) EraseTracedBlob(box, scan.orientation);
         ClearTracedBlob(box);
         return BlobOutcome::Cleared;
     }
@@ -795,10 +564,10 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     StoreBlob(BlobCount, box);
     if (!horizontal && box.left < scan.firstCol) scan.firstCol = Max(box.left, 0);
     if (BlobCount >= MaxCountedBlobs) {
-        EraseRegion(TopLeft(box), BottomRight(box), scan.orientation, ERASE_TRACED_BLOB);
+        EraseTracedBlob(box, scan.orientation);
         return BlobOutcome::Abort;
     }
-    IndexBlob(BlobCount);
+    IndexAcceptedBox(BlobCount);
     ++BlobCount;
     ClearTracedBlob(box);
     return BlobOutcome::Cleared;
@@ -820,15 +589,12 @@ bool ClearSpeck(Scan& scan, int row, int col) {
     PointList.count = 1;
     PointList.rows[0] = static_cast<std::int16_t>(row);
     PointList.cols[0] = static_cast<std::int16_t>(col);
-    TracedTop = TracedBottom = row;
-    TracedLeft = TracedRight = col;
-    scan.box = TracedBounds();
+    scan.box = MakeBox(col, row, col, row);
     GlyphRows = GlyphCols = 1;
     if (!InsideAcceptedBlob(scan.box)) {
         if (TrackingErasures) NoteErasedSpan(row, col, row, col);
         BWWorkBuf[row][col] = 0;
     }
-    GrownCount = 0;
     ClearedFromMarks = true;
     BWBuf[row][col] = 0;
     NoteCleared(row, col);
@@ -1192,65 +958,13 @@ Scan CandidateScan(const CandidateLine& rec, int orientation) {
 
 } // namespace
 
-//--- Tracing and extraction
-
-// Outer-contour following on BWBuf, 8-connected. The start pixel is set to
-// TRACE_START and every later visit of a pixel adds 1. A contour may pass through
-// its start more than once; it is closed when the step after the start leads to
-// the second point again.
-int TraceContour(int row, int col, int dir) {
-    // The list and its box are kept in locals and stored at the end: stores to the
-    // list would otherwise make the compiler write the globals back at every point.
-    std::int16_t* const rows = PointList.rows;
-    std::int16_t* const cols = PointList.cols;
-    int n = 0;
-    int top = row, left = col, bottom = row, right = col;
-    auto append = [&](int r, int c) {
-        rows[n] = static_cast<std::int16_t>(r);
-        cols[n] = static_cast<std::int16_t>(c);
-        ++n;
-        top = Min(top, r);
-        bottom = Max(bottom, r);
-        left = Min(left, c);
-        right = Max(right, c);
-        return n < PointListCapacity;
-    };
-    auto finish = [&](int result) {
-        PointList.count = static_cast<std::int16_t>(n);
-        TracedTop = top;
-        TracedLeft = left;
-        TracedBottom = bottom;
-        TracedRight = right;
-        return result;
-    };
-    append(row, col);
-    BWBuf[row][col] = TRACE_START;
-
-    int d = dir;
-    int nextRow = 0, nextCol = 0;
-    if (!FindNeighbour(row, col, d, nextRow, nextCol)) return finish(0); // an isolated pixel
-    for (;;) {
-        if (nextRow == row && nextCol == col) {
-            if (!append(nextRow, nextCol)) return finish(1);
-            d = DirRestartTable[d];
-            FindNeighbour(row, col, d, nextRow, nextCol);
-            if (nextRow == rows[1] && nextCol == cols[1]) {
-                --n;
-                return finish(0);
-            }
-        }
-        if (!append(nextRow, nextCol)) return finish(1);
-        ++BWBuf[nextRow][nextCol];
-        d = DirRestartTable[d];
-        FindNeighbour(nextRow, nextCol, d, nextRow, nextCol);
-    }
-}
+//--- Extraction
 
 // Scans the region for start pixels (value 1 with a blank pair of neighbours):
 // column by column for a horizontal line, row by row for a vertical one. Every
 // traced blob leaves BWBuf; after each, the column (row) is scanned again.
 int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter) {
-    SyncBlobIndex();
+    SyncAcceptedBoxes();
     Scan scan = StartScan(topLeft, bottomRight, orientation, sizeFilter);
     return RunScan(scan, 0);
 }
@@ -1359,7 +1073,7 @@ int ExtractLineBlobs(int orientation, bool resume) {
         }
         int scanResult = 0;
         if (scanned) {
-            if (BlobIndexStale) SyncBlobIndex();
+            if (BlobIndexStale) SyncAcceptedBoxes();
             BlobIndexStale = false;
             const int clearedFrom = ClearedCount, blobFrom = BlobCount;
             scanResult = outer < 0 ? RunScan(scan, j) : ScanFrom(scan, j, outer, inner);
@@ -1393,398 +1107,4 @@ int ExtractLineBlobs(int orientation, bool resume) {
     TrackingErasures = false;
     return result;
 }
-//--- Edits of the maps
-
-namespace {
-
-// Per column (per row), the span of BWWorkBuf between the first and the last trace
-// mark in BWBuf; found without branches, as a speck's marks are too irregular to predict.
-template <bool ByColumns> void EraseMarkedSpans(const Region& g) {
-    const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
-    const int low = ByColumns ? g.top : g.left, high = ByColumns ? g.bottom : g.right;
-    for (int line = firstLine; line <= lastLine; ++line) {
-        auto at = [line](int p) { return ByColumns ? p * ImageWidth + line : line * ImageWidth + p; };
-        int first = high + 1, last = -1;
-        for (int p = high; p >= low; --p) {
-            const bool mark = (&BWBuf[0][0])[at(p)] >= TRACE_START;
-            first = mark ? p : first;
-            last = mark && last < 0 ? p : last;
-        }
-        if (last < 0) continue;
-        if (TrackingErasures) {
-            if (ByColumns)
-                NoteErasedSpan(first, line, last, line);
-            else
-                NoteErasedSpan(line, first, line, last);
-        }
-        for (int p = first; p <= last; ++p) (&BWWorkBuf[0][0])[at(p)] = 0;
-    }
-}
-
-// The same spans taken from the contour points, when the only marks in BWBuf are those
-// of the trace in hand: its marked contour points are all of them, inside its box.
-std::int16_t SpanFirst[ImageMaxSide], SpanLast[ImageMaxSide];
-
-template <bool ByColumns> void EraseContourSpans(const Region& g) {
-    const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
-    for (int line = firstLine; line <= lastLine; ++line) {
-        SpanFirst[line] = ImageMaxSide;
-        SpanLast[line] = -1;
-    }
-    for (int k = 0; k < PointList.count; ++k) {
-        // A trace stopped at a full list has not marked its last point.
-        if (BWBuf[PointList.rows[k]][PointList.cols[k]] < TRACE_START) continue;
-        const int line = ByColumns ? PointList.cols[k] : PointList.rows[k];
-        const int p = ByColumns ? PointList.rows[k] : PointList.cols[k];
-        SpanFirst[line] = static_cast<std::int16_t>(Min(SpanFirst[line], p));
-        SpanLast[line] = static_cast<std::int16_t>(Max(SpanLast[line], p));
-    }
-    for (int line = firstLine; line <= lastLine; ++line) {
-        const int first = SpanFirst[line], last = SpanLast[line];
-        if (last < 0) continue;
-        if (TrackingErasures) {
-            if (ByColumns)
-                NoteErasedSpan(first, line, last, line);
-            else
-                NoteErasedSpan(line, first, line, last);
-        }
-        for (int p = first; p <= last; ++p) (ByColumns ? BWWorkBuf[p][line] : BWWorkBuf[line][p]) = 0;
-    }
-}
-
-} // namespace
-
-// Mode ERASE_TRACED_BLOB clears, per column (per row for a vertical scan), the span
-// between the first and the last trace mark; lines without a mark stay.
-void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    if (mode == ERASE_RECTANGLE) {
-        if (TrackingErasures && g.top <= g.bottom && g.left <= g.right)
-            NoteErasedSpan(g.top, g.left, g.bottom, g.right);
-        for (int r = g.top; r <= g.bottom; ++r)
-            for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
-        return;
-    }
-    if (TraceMarksOnly) {
-        CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
-        if (orientation == SCAN_HORIZONTAL)
-            EraseContourSpans<true>(g);
-        else
-            EraseContourSpans<false>(g);
-        return;
-    }
-    if (g.top <= g.bottom && g.left <= g.right)
-        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
-    if (orientation == SCAN_HORIZONTAL)
-        EraseMarkedSpans<true>(g);
-    else
-        EraseMarkedSpans<false>(g);
-}
-
-void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
-}
-
-void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) BWBuf[r][c] = BWWorkBuf[r][c];
-}
-
-namespace {
-
-// Ink pixels grown but not yet spread from. A blob with more grows through the sweeps
-// below, which reach the same pixels from any partial growth.
-constexpr int GrowStackCapacity = 16384;
-std::int32_t GrowStack[GrowStackCapacity];
-
-} // namespace
-
-// Every marked pixel turns its unmarked ink neighbours (4-connected) into TRACE_GROWN,
-// inside the rectangle, until nothing more is reached. The grown set does not depend
-// on the order, so it is grown from a stack, and only when that fills by the four
-// sweeps (one per pair of directions, repeated until nothing changes).
-void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    if (g.top > g.bottom || g.left > g.right) return;
-    const std::uint64_t area = static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1);
-    CountWork(Work::ScanPixel, area);
-    int depth = 0;
-    bool stackFull = false;
-    std::uint64_t grown = 0;
-    auto grow = [&](int r, int c) {
-        if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
-        if (BWBuf[r][c] != 1) return;
-        BWBuf[r][c] = TRACE_GROWN;
-        ++grown;
-        if (depth < GrowStackCapacity)
-            GrowStack[depth++] = r * ImageWidth + c;
-        else
-            stackFull = true;
-    };
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) {
-            if (BWBuf[r][c] < TRACE_START) continue;
-            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            while (depth > 0) {
-                const int p = GrowStack[--depth];
-                const int pr = p / ImageWidth, pc = p % ImageWidth;
-                grow(pr, pc + 1), grow(pr + 1, pc), grow(pr, pc - 1), grow(pr - 1, pc);
-            }
-        }
-    CountWork(Work::TracePixel, grown);
-    if (!stackFull) return;
-
-    bool changed = true;
-    auto spread = [&](int r, int c) {
-        if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
-        if (BWBuf[r][c] != 1) return;
-        BWBuf[r][c] = TRACE_GROWN;
-        changed = true;
-    };
-    while (changed) {
-        changed = false;
-        CountWork(Work::ScanPixel, 4 * area);
-        for (int r = g.top; r <= g.bottom; ++r)
-            for (int c = g.left; c <= g.right; ++c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);
-        for (int r = g.top; r <= g.bottom; ++r)
-            for (int c = g.right; c >= g.left; --c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r + 1, c);
-        for (int r = g.bottom; r >= g.top; --r)
-            for (int c = g.left; c <= g.right; ++c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r - 1, c);
-        for (int r = g.bottom; r >= g.top; --r)
-            for (int c = g.right; c >= g.left; --c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r - 1, c);
-    }
-}
-
-void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
-    GrowTracedMarks(topLeft, bottomRight);
-    const Region g = ClipToImage(topLeft, bottomRight);
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c)
-            if (BWBuf[r][c] > 1) BWBuf[r][c] = 0;
-}
-
-//--- Sums over the maps
-
-void ProfileWorkColumns(int left, int right, int top, int bottom) {
-    const Region g = ClipToImage(top, left, bottom, right);
-    for (int c = g.left; c <= g.right; ++c) {
-        int ink = 0, ends = 0;
-        for (int r = g.top; r <= g.bottom; ++r) {
-            if (BWWorkBuf[r][c] == 0) continue;
-            ++ink;
-            if (r + 1 >= ImageHeight || BWWorkBuf[r + 1][c] == 0) ++ends;
-        }
-        ColumnSums[c] = static_cast<std::int16_t>(ink);
-        ProfileB[c] = static_cast<std::int16_t>(ends);
-    }
-}
-
-void ProjectColumns(int left, int right, int top, int bottom, int source) {
-    for (int c = 0; c < ImageWidth; ++c) ColumnSums[c] = 0;
-    const Region g = ClipToImage(top, left, bottom, right);
-    const std::uint8_t(*map)[ImageWidth] = source == SOURCE_EDGES ? BWBuf : BWWorkBuf;
-    for (int c = g.left; c <= g.right; ++c) {
-        int sum = 0;
-        for (int r = g.top; r <= g.bottom; ++r) sum += map[r][c];
-        ColumnSums[c] = static_cast<std::int16_t>(sum);
-    }
-}
-
-namespace {
-
-std::int32_t SumMap(const std::uint8_t (*map)[ImageWidth], PackedPoint topLeft, PackedPoint bottomRight) {
-    const Region g = ClipToImage(topLeft, bottomRight);
-    std::int32_t sum = 0;
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) sum += map[r][c];
-    return sum;
-}
-
-} // namespace
-
-std::int32_t CountPristine(PackedPoint topLeft, PackedPoint bottomRight) {
-    return SumMap(BWPristineBuf, topLeft, bottomRight);
-}
-
-std::int32_t CountWorking(PackedPoint topLeft, PackedPoint bottomRight) {
-    return SumMap(BWWorkBuf, topLeft, bottomRight);
-}
-
-//--- Measures over blobs and boxes
-
-int FindEnclosingBlob(int self, int from, int to) {
-    if (self < 0 || self >= BlobTableCapacity) return -1;
-    const Box& inner = BlobTable[self].box;
-    for (int j = Max(from, 0); j <= to && j < BlobTableCapacity; ++j)
-        if (j != self && Contains(BlobTable[j].box, inner)) return j;
-    return -1;
-}
-
-// The gaps between neighbouring boxes are counted 8 up, so that overlaps of up to 8
-// pixels still vote; the mode of the 11-bin window, shifted back.
-int FindTypicalCharGap(int orientation) {
-    for (int i = 0; i < 256; ++i) Histogram[i] = 0;
-    for (int k = 1; k < CharCount; ++k) {
-        const Box& a = CharList[k - 1].box;
-        const Box& b = CharList[k].box;
-        const int g = orientation == SCAN_VERTICAL ? b.top - a.bottom : b.left - a.right;
-        if (g + 8 >= 0 && g + 8 < 256) ++Histogram[g + 8];
-    }
-    const int gap = static_cast<int>(FindHistogramWindowMode(5, 256, 5) & 0xFFFF) - 7;
-    return gap < 0 ? 1 : gap;
-}
-
-namespace {
-
-// A group read for letters is a function of its box, polarity and threshold alone (the
-// gray image stays while a finder runs), and the retries of a candidate pass read the
-// same groups again and again: within one finder, a group read before is answered as
-// it was, with what the reading leaves for its caller (the glyph's size, the clipped
-// flag, the candidates).
-struct GroupReading {
-    std::uint32_t generation;
-    PackedPoint topLeft, bottomRight;
-    std::uint8_t polarity, threshold;
-    bool loaded;     // LoadGridFromGray took the box
-    bool recognized; // and RecognizeChar got as far as classifying
-    int answer;
-    std::int16_t rows, cols;
-    std::uint8_t clipped;
-    char text[CandidateTextSize];
-    std::uint8_t candidateCount;
-    std::int16_t letters[LetterTestCount];
-    std::int16_t letterCount;
-};
-constexpr int GroupReadingSlots = 2048;
-GroupReading GroupReadings[GroupReadingSlots];
-// Slots of another generation are empty; outside a finder nothing is kept or taken.
-std::uint32_t GroupReadingGeneration = 1;
-bool GroupReadingsKept = false;
-
-GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int polarity, int threshold) {
-    std::uint64_t h =
-        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
-    h ^= static_cast<std::uint64_t>(polarity << 8 | threshold) * 0x165667B19E3779F9u;
-    return GroupReadings[(h >> 40) % GroupReadingSlots];
-}
-
-} // namespace
-
-void BeginGroupReadings() {
-    if (++GroupReadingGeneration == 0) {
-        for (GroupReading& slot : GroupReadings) slot.generation = 0;
-        GroupReadingGeneration = 1;
-    }
-    GroupReadingsKept = true;
-}
-
-void EndGroupReadings() {
-    GroupReadingsKept = false;
-}
-
-// The union of the characters is thresholded from the gray image at the commonest
-// gray level of its contours and read for letters.
-int IsSingleCharGroup(int first, int last) {
-    int top = ImageHeight, left = ImageWidth, bottom = 0, right = 0;
-    for (int i = 0; i < 256; ++i) Histogram[i] = 0;
-    for (int e = Max(first, 0); e <= last && e < CharCount; ++e) {
-        for (int b = Max(CharList[e].firstBlob, 0); b <= CharList[e].lastBlob && b < BlobTableCapacity; ++b) {
-            const BlobRecord& blob = BlobTable[b];
-            top = Min(top, blob.box.top);
-            left = Min(left, blob.box.left);
-            bottom = Max(bottom, blob.box.bottom);
-            right = Max(right, blob.box.right);
-            for (int k = 0; k < BlobContourCapacity && blob.contour[k].col >= 0; ++k) {
-                const ContourPoint& p = blob.contour[k];
-                if (Inside(p.row, p.col)) ++Histogram[GrayImage[p.row][p.col]];
-            }
-        }
-    }
-    const int threshold = static_cast<int>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
-    const PackedPoint tl = PackPoint(top, left);
-    const PackedPoint br = PackPoint(bottom, right);
-    const std::uint8_t polarity = DetectBoxPolarity(tl, br);
-    GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
-    if (GroupReadingsKept && slot.generation == GroupReadingGeneration && slot.topLeft == tl &&
-        slot.bottomRight == br && slot.polarity == polarity && slot.threshold == threshold) {
-        GlyphRows = slot.rows;
-        GlyphCols = slot.cols;
-        if (slot.recognized) {
-            GlyphClipped = slot.clipped;
-            DigitCandidateCount = 0;
-            LetterCandidateCount = slot.letterCount;
-            std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
-            std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
-            CandidateCount = slot.candidateCount;
-        } else if (slot.loaded) {
-            GlyphClipped = slot.clipped;
-        }
-        return slot.answer;
-    }
-    int answer = 0;
-    const bool loaded = LoadGridFromGray(tl, br, polarity, static_cast<std::uint8_t>(threshold)) == 0;
-    bool recognized = false;
-    if (loaded) {
-        CropGrid();
-        const int count = RecognizeChar(CHAR_LETTERS);
-        recognized = count >= 0;
-        answer = count > 0 ? 1 : 0;
-    }
-    if (GroupReadingsKept) {
-        slot.generation = GroupReadingGeneration;
-        slot.topLeft = tl;
-        slot.bottomRight = br;
-        slot.polarity = polarity;
-        slot.threshold = static_cast<std::uint8_t>(threshold);
-        slot.loaded = loaded;
-        slot.recognized = recognized;
-        slot.answer = answer;
-        slot.rows = GlyphRows;
-        slot.cols = GlyphCols;
-        slot.clipped = GlyphClipped;
-        if (recognized) {
-            std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
-            slot.candidateCount = CandidateCount;
-            slot.letterCount = LetterCandidateCount;
-            std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
-        }
-    }
-    return answer;
-}
-
-//--- Edits of CharList
-
-void MergeChars(int a, int b, int orientation) {
-    if (a < 0 || b != a + 1 || b >= CharCount) return;
-    if (MergeCharsSideBySideOnly) orientation = SCAN_HORIZONTAL;
-    const Box& x = CharList[a].box;
-    Box& y = CharList[b].box;
-    if (orientation == SCAN_HORIZONTAL) {
-        y.top = static_cast<std::int16_t>(Min(x.top, y.top));
-        y.bottom = static_cast<std::int16_t>(Max(x.bottom, y.bottom));
-        y.left = x.left;
-        y.right = static_cast<std::int16_t>(Max(x.right, y.right));
-    } else {
-        y.left = static_cast<std::int16_t>(Min(x.left, y.left));
-        y.right = static_cast<std::int16_t>(Max(x.right, y.right));
-        y.top = x.top;
-        y.bottom = static_cast<std::int16_t>(Max(x.bottom, y.bottom));
-    }
-    CharList[b].firstBlob = CharList[a].firstBlob;
-    DeleteChar(a);
-}
-
-void DeleteChar(int k) {
-    if (k < 0 || k >= CharCount) return;
-    for (int i = k; i + 1 < CharCount; ++i) CharList[i] = CharList[i + 1];
-    --CharCount;
-}
-
 } // namespace qenta::QENTA_GEOMETRY

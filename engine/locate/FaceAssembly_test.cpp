@@ -1,10 +1,12 @@
 // Line assembly of the rear recognizer on character lists built from boxes.
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceAssembly.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
+#include "engine/locate/ScanOrientation.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
 

@@ -12,6 +12,7 @@
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
@@ -20,6 +21,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
+#include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
