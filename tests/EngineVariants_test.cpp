@@ -11,6 +11,7 @@
 #include "engine/letters/LettersKMXY.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
+#include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"

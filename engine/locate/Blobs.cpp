@@ -1,19 +1,24 @@
-// Blob extraction: the scans of a candidate region for start pixels, the handling of
-// each traced blob (its filters, its erasure from the working map, its clearing from
-// the edge map) and the journal that lets a line extraction take over what the one
-// before did.
+// Blob extraction.
+//
+//   ExtractBlobs            the blobs of one region
+//   ExtractLineBlobs        the blobs of every candidate of LineTable, with the journal
+//   ScanRegion              start pixels, column by column or row by row
+//   HandleBlob, ClearSpeck  a traced blob by its verdict: kept, erased, cleared
+//   LoadEdgesFromWork       BWBuf loaded from BWWorkBuf, as the journal must know
 #include "engine/locate/Blobs.h"
 
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
 #include "engine/locate/AcceptedBoxes.h"
+#include "engine/locate/BlobFilter.h"
+#include "engine/locate/BlobTable.h"
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/MapEdits.h"
-#include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
@@ -27,6 +32,11 @@ PackedPoint TopLeft(const Box& b) {
 }
 PackedPoint BottomRight(const Box& b) {
     return PackPoint(b.bottom, b.right);
+}
+
+Box MakeBox(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(bottom)};
 }
 
 // Neighbour offsets by compass point.
@@ -75,6 +85,23 @@ constexpr StartTable MakeStartTable(const StartPair (&pairs)[8]) {
 constexpr StartTable ColumnScanStarts = MakeStartTable(ColumnScanPairs);
 constexpr StartTable RowScanStarts = MakeStartTable(RowScanPairs);
 
+// A scan of one region, and how its caller wants traced blobs removed.
+struct Scan {
+    int orientation;
+    int sizeFilter;
+    Region region;
+    int rowLimit; // horizontal scans stop each column here
+    int firstCol; // vertical scans start each row here
+    // The journal of a line extraction, which notes every erasure and records the
+    // steps while it can; null for a region extracted on its own.
+    ExtractionJournal* journal;
+    // BWBuf holds no trace marks but those of the blob in hand: a blob is cleared and
+    // erased from its own contour points rather than by scanning its box.
+    bool fromMarks;
+    Box box;               // of the blob in hand
+    bool clearedFromMarks; // the blob in hand was
+};
+
 void StoreBlob(int index, const Box& box) {
     BlobRecord& blob = BlobTable[index];
     blob.box = box;
@@ -84,492 +111,125 @@ void StoreBlob(int index, const Box& box) {
     blob.contour[k] = {-1, -1};
 }
 
-//--- Clearing a traced blob
+//--- Removing the blob in hand
 
-// True while BWBuf holds no trace mark but those of the blob in hand, so that the
-// blob can be cleared from its own contour points rather than by scanning its box.
-bool TraceMarksOnly;
-
-//--- Journal of a line extraction
-
-// A line extraction is run again after it stopped at a full table (with that blob
-// erased) and after every retry of a line (with the line's edit in the map). Each
-// candidate's scan reads only the pixels of its steps' rectangles, and the table
-// count; what it changes (cleared pixels, erasures, accepted boxes) lies inside its
-// blobs' boxes. So a candidate comes out as before unless one of its steps reads a
-// pixel that the map has lost since, or that a candidate scanned again before it
-// may have changed, or the count it starts from changes a decision: up to that step
-// it is taken from the journal of the previous run. A step is the scan from where it
-// went on up to the next blob, and that blob.
-struct JournalStep {
-    std::int16_t candidate;
-    std::int16_t outer, inner; // where the scan went on: row and column, or column and row for a horizontal scan
-    std::int16_t rowLimit;
-    std::int16_t firstCol;
-    std::int16_t blobCount;
-    std::int32_t clearedBegin; // ClearedPixels written before the step
-    std::int32_t erasedBegin;  // ErasedSpans written before the step
-    Box scanRect;              // pixels the scan read, with their neighbours
-    Box blobRect;              // the blob's box grown by one; empty for the end of a region
-    // The blob was cleared from its own marks: it read no pixel farther than one from
-    // those it cleared, which the journal holds.
-    bool nearCleared;
-};
-
-constexpr int JournalCapacity = 65536;
-JournalStep Journal[JournalCapacity];
-int JournalCount;
-// Pixels of BWBuf cleared by the steps, in order, as row * ImageWidth + col.
-constexpr int ClearedCapacity = ImageWidth * ImageHeight;
-std::int32_t ClearedPixels[ClearedCapacity];
-int ClearedCount;
-bool Recording;
-bool TrackingErasures;
-
-// The candidates of the journal: regions, and where each one's entries lie.
-Box JournalRegions[LineTableCapacity];
-int JournalCandidates;
-// Candidates whose scan began in the journal's run; the last may have stopped.
-int JournalRecorded;
-int JournalOrientation;
-
-struct CandidateEntries {
-    int stepBegin, stepEnd;
-    int clearedBegin, clearedEnd;
-    int erasedBegin, erasedEnd;
-    int blobBegin, blobEnd; // its accepted blobs in BlobTable, or in the parked pool
-    int startCount;         // BlobCount when its scan began
-    bool complete;          // its scan went to the end of its region
-    bool parked;            // its entries moved to the top of the arrays, its blobs to the pool
-    bool available;         // still to be taken over by the run in progress
-};
-CandidateEntries Entries[LineTableCapacity];
-
-// While a run scans a candidate for real, the entries of the later candidates of the
-// previous run still wait to be taken over: the run writes below these limits, and a
-// run that reaches one moves the waiting entries to the top of the arrays (their
-// blobs to the pool below), or gives up the lowest that waits there.
-int StepLimit, ClearedLimit, ErasedLimit, BlobLimit;
-int WalkedCandidate = -1; // the candidate in hand; those after it up to PendingEnd wait
-int PendingEnd;
-
-constexpr int ParkedPointCapacity = 1 << 18;
-ContourPoint ParkedPoints[ParkedPointCapacity];
-int ParkedPointCount;
-Box ParkedBoxes[BlobTableCapacity];
-int ParkedPointBegin[BlobTableCapacity + 1];
-int ParkedBlobCount;
-// The journal's run started on BWBuf equal to BWWorkBuf and stopped at a full table.
-bool JournalUsable;
-// The map the journal's run started on, kept after a long run that ended and whose
-// every cleared pixel is in the journal: any later run over the same candidates compares its map
-// with it, whatever changed the map in between (a retry, a restart after an
-// assembly stopped the pass).
-std::uint8_t RunStartMap[ImageHeight][ImageWidth];
-bool RunStartMapKept;
-constexpr int MinStepsToKeepMap = 64;
-
-constexpr int ErasedBlockShift = 4;
-
-// 16-column blocks per row of BWWorkBuf erased by the steps of the current run that
-// were run for real; at the next run they are the pixels its map lacks.
-struct BlockMask {
-    std::uint64_t rows[ImageHeight];
-    std::int16_t first[ImageHeight]; // the first and last column marked in a row with a block set
-    std::int16_t last[ImageHeight];
-    int top = ImageHeight;
-    int bottom = -1;
-};
-BlockMask Erased;
-BlockMask Changed;
-
-void ClearMask(BlockMask& m) {
-    for (int r = m.top; r <= m.bottom; ++r) m.rows[r] = 0;
-    m.top = ImageHeight;
-    m.bottom = -1;
-}
-
-Box MakeBox(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-            static_cast<std::int16_t>(bottom)};
-}
-
-std::uint64_t BlockBits(int left, int right) {
-    const int first = left >> ErasedBlockShift, last = right >> ErasedBlockShift;
-    const std::uint64_t upTo = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
-    return upTo & ~((std::uint64_t{1} << first) - 1);
-}
-
-// The same erasures by row and by column: the first and last column (row) erased.
-std::int16_t ErasedRowFirst[ImageHeight], ErasedRowLast[ImageHeight];
-std::int16_t ErasedColFirst[ImageWidth], ErasedColLast[ImageWidth];
-
-void ForgetErasures() {
-    ClearMask(Erased);
-    for (int r = 0; r < ImageHeight; ++r) {
-        ErasedRowFirst[r] = ImageWidth;
-        ErasedRowLast[r] = -1;
-    }
-    for (int c = 0; c < ImageWidth; ++c) {
-        ErasedColFirst[c] = ImageHeight;
-        ErasedColLast[c] = -1;
-    }
-}
-
-void NoteErased(int top, int left, int bottom, int right) {
-    const std::uint64_t bits = BlockBits(left, right);
-    for (int r = top; r <= bottom; ++r) {
-        Erased.rows[r] |= bits;
-        Erased.first[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
-        Erased.last[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
-        ErasedRowFirst[r] = static_cast<std::int16_t>(Min(ErasedRowFirst[r], left));
-        ErasedRowLast[r] = static_cast<std::int16_t>(Max(ErasedRowLast[r], right));
-    }
-    for (int c = left; c <= right; ++c) {
-        ErasedColFirst[c] = static_cast<std::int16_t>(Min(ErasedColFirst[c], top));
-        ErasedColLast[c] = static_cast<std::int16_t>(Max(ErasedColLast[c], bottom));
-    }
-    Erased.top = Min(Erased.top, top);
-    Erased.bottom = Max(Erased.bottom, bottom);
-}
-
-// Marks the blocks of the rectangle's part inside the image.
-void Mark(BlockMask& m, const Box& b) {
-    const int top = Max(b.top, 0), bottom = Min(b.bottom, ImageHeight - 1);
-    const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
-    if (top > bottom || left > right) return;
-    const std::uint64_t bits = BlockBits(left, right);
-    for (int r = top; r <= bottom; ++r) {
-        m.first[r] = static_cast<std::int16_t>(m.rows[r] == 0 ? left : Min(m.first[r], left));
-        m.last[r] = static_cast<std::int16_t>(m.rows[r] == 0 ? right : Max(m.last[r], right));
-        m.rows[r] |= bits;
-    }
-    m.top = Min(m.top, top);
-    m.bottom = Max(m.bottom, bottom);
-}
-
-void MarkPixels(const std::int32_t* pixels, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
-        Mark(Changed, MakeBox(c, r, c, r));
-    }
-}
-
-bool Touches(const BlockMask& m, const Box& b) {
-    const int top = Max(b.top, m.top), bottom = Min(b.bottom, m.bottom);
-    const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
-    if (top > bottom || left > right) return false;
-    const std::uint64_t bits = BlockBits(left, right);
-    for (int r = top; r <= bottom; ++r)
-        if ((m.rows[r] & bits) != 0 && m.first[r] <= right && m.last[r] >= left) return true;
-    return false;
-}
-
-// Whether a pixel next to one of the pixels touches the mask.
-bool TouchesAround(const BlockMask& m, const std::int32_t* pixels, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
-        if (r + 1 < m.top || r - 1 > m.bottom) continue;
-        if (Touches(m, MakeBox(c - 1, r - 1, c + 1, r + 1))) return true;
-    }
-    return false;
-}
-
-// The rectangles the steps erased from BWWorkBuf, in order.
-constexpr int ErasedSpanCapacity = 262144;
-Box ErasedSpans[ErasedSpanCapacity];
-int ErasedSpanCount;
-
-//--- Entries of the previous run that wait to be taken over
-
-// A candidate given up is scanned again: what its steps changed in the previous run
-// may differ now for those after it.
-void GiveUp(CandidateEntries& c) {
-    MarkPixels(ClearedPixels + c.clearedBegin, c.clearedEnd - c.clearedBegin);
-    for (int b = c.blobBegin; b < c.blobEnd; ++b) Mark(Changed, c.parked ? ParkedBoxes[b] : BlobTable[b].box);
-    c.available = false;
-}
-
-// The lowest candidate after the one in hand whose entries still wait.
-int NextWaiting() {
-    for (int k = WalkedCandidate + 1; k < PendingEnd; ++k)
-        if (Entries[k].available) return k;
-    return -1;
-}
-
-void SetLimits() {
-    const int k = NextWaiting();
-    if (k < 0) {
-        StepLimit = JournalCapacity;
-        ClearedLimit = ClearedCapacity;
-        ErasedLimit = ErasedSpanCapacity;
-        BlobLimit = BlobTableCapacity;
-        return;
-    }
-    StepLimit = Entries[k].stepBegin;
-    ClearedLimit = Entries[k].clearedBegin;
-    ErasedLimit = Entries[k].erasedBegin;
-    BlobLimit = Entries[k].parked ? BlobTableCapacity : Entries[k].blobBegin;
-}
-
-void CopyContour(ContourPoint* to, const ContourPoint* from) {
-    int k = 0;
-    while (k < BlobContourCapacity - 1 && from[k].col >= 0) {
-        to[k] = from[k];
-        ++k;
-    }
-    to[k] = {-1, -1};
-}
-
-int ContourLength(const ContourPoint* contour) {
-    int k = 0;
-    while (k < BlobContourCapacity - 1 && contour[k].col >= 0) ++k;
-    return k + 1;
-}
-
-// Moves the entries of every waiting candidate that still lies where its run wrote it
-// to the top of the arrays, in order, and their blobs into the pool; a candidate whose
-// blobs do not fit is given up with all after it.
-void ParkWaiting() {
-    int first = -1, last = -1;
-    for (int k = WalkedCandidate + 1; k < PendingEnd; ++k) {
-        if (!Entries[k].available || Entries[k].parked) continue;
-        if (first < 0) first = k;
-        last = k;
-    }
-    if (first < 0) return;
-    const int stepShift = JournalCapacity - Entries[last].stepEnd;
-    const int clearedShift = ClearedCapacity - Entries[last].clearedEnd;
-    const int erasedShift = ErasedSpanCapacity - Entries[last].erasedEnd;
-    bool fits = true;
-    for (int k = first; k <= last; ++k) {
-        CandidateEntries& c = Entries[k];
-        if (!c.available) continue;
-        const int blobs = c.blobEnd - c.blobBegin;
-        int points = 0;
-        for (int b = c.blobBegin; b < c.blobEnd; ++b) points += ContourLength(BlobTable[b].contour);
-        fits = fits && ParkedBlobCount + blobs <= BlobTableCapacity && ParkedPointCount + points <= ParkedPointCapacity;
-        if (!fits) {
-            GiveUp(c);
-            continue;
+// ClearTracedComponent over the blob's box, from the contour's marks and the ink they
+// reach: what it clears is recorded while the journal records.
+void ClearFromContour(Scan& scan) {
+    const int grown = GrowFromContour(scan.box);
+    CountWork(Work::TracePixel, static_cast<std::uint64_t>(grown));
+    scan.clearedFromMarks = true;
+    // A contour walked there and back meets its pixels cleared already; the test of
+    // that is branch-free, as it is unpredictable on tangled noise.
+    std::uint8_t* map = &BWBuf[0][0];
+    std::int32_t* cleared = scan.journal->ReserveCleared(PointList.count + grown);
+    if (cleared != nullptr) {
+        int n = 0;
+        for (int k = 0; k < PointList.count; ++k) {
+            const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
+            const bool mark = map[i] > 1;
+            map[i] = mark ? 0 : map[i];
+            cleared[n] = i;
+            n += mark;
         }
-        for (int b = c.blobBegin; b < c.blobEnd; ++b) {
-            ParkedBoxes[ParkedBlobCount] = BlobTable[b].box;
-            ParkedPointBegin[ParkedBlobCount] = ParkedPointCount;
-            CopyContour(ParkedPoints + ParkedPointCount, BlobTable[b].contour);
-            ParkedPointCount += ContourLength(BlobTable[b].contour);
-            ++ParkedBlobCount;
-        }
-        c.blobBegin = ParkedBlobCount - blobs;
-        c.blobEnd = ParkedBlobCount;
-    }
-    // The steps, pixels and spans of the candidates from first to last are contiguous:
-    // moved as one block each, given-up candidates with them.
-    const int s0 = Entries[first].stepBegin, c0 = Entries[first].clearedBegin, e0 = Entries[first].erasedBegin;
-    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(Entries[last].stepEnd - s0) +
-                                    (Entries[last].clearedEnd - c0) + (Entries[last].erasedEnd - e0));
-    std::memmove(Journal + s0 + stepShift, Journal + s0, sizeof(JournalStep) * (Entries[last].stepEnd - s0));
-    std::memmove(ClearedPixels + c0 + clearedShift, ClearedPixels + c0,
-                 sizeof(std::int32_t) * (Entries[last].clearedEnd - c0));
-    std::memmove(ErasedSpans + e0 + erasedShift, ErasedSpans + e0, sizeof(Box) * (Entries[last].erasedEnd - e0));
-    for (int i = s0 + stepShift; i < Entries[last].stepEnd + stepShift; ++i) {
-        Journal[i].clearedBegin += clearedShift;
-        Journal[i].erasedBegin += erasedShift;
-    }
-    for (int k = first; k <= last; ++k) {
-        CandidateEntries& c = Entries[k];
-        c.stepBegin += stepShift;
-        c.stepEnd += stepShift;
-        c.clearedBegin += clearedShift;
-        c.clearedEnd += clearedShift;
-        c.erasedBegin += erasedShift;
-        c.erasedEnd += erasedShift;
-        c.parked = true;
-    }
-}
-
-// Raises a limit the run in hand has reached: moves the waiting entries out of its
-// way, or gives up the lowest waiting candidate. False when nothing waits.
-bool MakeRoom() {
-    const int k = NextWaiting();
-    if (k < 0) return false;
-    if (Entries[k].parked) {
-        GiveUp(Entries[k]);
+        for (int k = 0; k < grown; ++k) cleared[n++] = GrownPixels[k];
+        scan.journal->CommitCleared(n);
     } else {
-        ParkWaiting();
-    }
-    SetLimits();
-    return true;
-}
-
-// Whether count entries fit below the limit, making room if it must.
-bool RoomBelow(const int& limit, int count, int capacity) {
-    while (count > limit) {
-        if (limit >= capacity || !MakeRoom()) return count <= limit;
-    }
-    return true;
-}
-
-void NoteErasedSpan(int top, int left, int bottom, int right) {
-    NoteErased(top, left, bottom, right);
-    if (!Recording) return;
-    if (!RoomBelow(ErasedLimit, ErasedSpanCount + 1, ErasedSpanCapacity)) {
-        Recording = false;
-        return;
-    }
-    ErasedSpans[ErasedSpanCount++] = MakeBox(left, top, right, bottom);
-}
-
-void NoteCleared(int row, int col) {
-    if (!Recording) return;
-    if (!RoomBelow(ClearedLimit, ClearedCount + 1, ClearedCapacity)) {
-        Recording = false;
-        return;
-    }
-    ClearedPixels[ClearedCount++] = row * ImageWidth + col;
-}
-
-// The blob in hand was cleared from its own marks.
-bool ClearedFromMarks;
-
-// ClearTracedComponent over the blob's box.
-void ClearTracedBlob(const Box& box) {
-    if (TraceMarksOnly) {
-        const int grown = GrowFromContour(box);
-        CountWork(Work::TracePixel, static_cast<std::uint64_t>(grown));
-        ClearedFromMarks = true;
-        // A contour walked there and back meets its pixels cleared already; the test of
-        // that is branch-free, as it is unpredictable on tangled noise.
-        std::uint8_t* map = &BWBuf[0][0];
-        if (Recording && !RoomBelow(ClearedLimit, ClearedCount + PointList.count + grown, ClearedCapacity))
-            Recording = false;
-        if (Recording) {
-            std::int32_t* cleared = ClearedPixels + ClearedCount;
-            int n = 0;
-            for (int k = 0; k < PointList.count; ++k) {
-                const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
-                const bool mark = map[i] > 1;
-                map[i] = mark ? 0 : map[i];
-                cleared[n] = i;
-                n += mark;
-            }
-            for (int k = 0; k < grown; ++k) cleared[n++] = GrownPixels[k];
-            ClearedCount += n;
-        } else {
-            for (int k = 0; k < PointList.count; ++k) {
-                const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
-                map[i] = map[i] > 1 ? 0 : map[i];
-            }
+        for (int k = 0; k < PointList.count; ++k) {
+            const int i = PointList.rows[k] * ImageWidth + PointList.cols[k];
+            map[i] = map[i] > 1 ? 0 : map[i];
         }
-        for (int k = 0; k < grown; ++k) map[GrownPixels[k]] = 0;
-        return;
     }
+    for (int k = 0; k < grown; ++k) map[GrownPixels[k]] = 0;
+}
+
+// ClearTracedComponent over the blob's box, for a map that may hold other marks.
+void ClearByBox(const Box& box) {
     CountWork(Work::ScanPixel, static_cast<std::uint64_t>(box.bottom - box.top + 1) *
                                    static_cast<std::uint64_t>(box.right - box.left + 1));
     ClearTracedComponent(TopLeft(box), BottomRight(box));
 }
 
-// EraseRegion's ERASE_TRACED_BLOB over the blob's box, with its spans noted.
-LineSpan ErasedLines[ImageMaxSide];
+void ClearBlob(Scan& scan) {
+    if (scan.fromMarks)
+        ClearFromContour(scan);
+    else
+        ClearByBox(scan.box);
+}
 
-void EraseTracedBlob(const Box& box, int orientation) {
-    const Region g = ClipToImage(TopLeft(box), BottomRight(box));
+// EraseRegion's ERASE_TRACED_BLOB over the blob's box; a line extraction's journal
+// notes the spans.
+LineSpan BlobSpans[ImageMaxSide];
+
+void EraseBlob(const Scan& scan) {
+    const Region g = ClipToImage(TopLeft(scan.box), BottomRight(scan.box));
     int n = 0;
-    if (TraceMarksOnly) {
+    if (scan.fromMarks) {
         CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
-        n = EraseBetweenContourMarks(g, orientation, ErasedLines);
+        n = EraseBetweenContourMarks(g, scan.orientation, BlobSpans);
     } else {
         CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
-        n = EraseBetweenMarks(g, orientation, ErasedLines);
+        n = EraseBetweenMarks(g, scan.orientation, BlobSpans);
     }
-    if (!TrackingErasures) return;
+    if (scan.journal == nullptr) return;
     for (int k = 0; k < n; ++k) {
-        const LineSpan& s = ErasedLines[k];
-        if (orientation == SCAN_HORIZONTAL)
-            NoteErasedSpan(s.first, s.line, s.last, s.line);
+        const LineSpan& s = BlobSpans[k];
+        if (scan.orientation == SCAN_HORIZONTAL)
+            scan.journal->NoteErasedSpan(s.first, s.line, s.last, s.line);
         else
-            NoteErasedSpan(s.line, s.first, s.line, s.last);
+            scan.journal->NoteErasedSpan(s.line, s.first, s.line, s.last);
     }
 }
 
-// What the extraction does with a traced blob.
+//--- Traced blobs
+
+// What the scan does after a traced blob.
 enum class BlobOutcome { Kept, Cleared, Abort };
 
-struct Scan {
-    int orientation;
-    int sizeFilter;
-    Region region;
-    int rowLimit; // horizontal scans stop each column here
-    int firstCol; // vertical scans start each row here
-    Box box;      // of the blob in hand
-};
-
 BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
-    ClearedFromMarks = false;
+    scan.clearedFromMarks = false;
     const int traced = TraceContour(row, col, direction);
     CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
     const Box box = TracedBox();
     scan.box = box;
-    const int height = box.bottom - box.top + 1;
-    const int width = box.right - box.left + 1;
-    GlyphRows = static_cast<std::int16_t>(height);
-    GlyphCols = static_cast<std::int16_t>(width);
-    const float aspect = static_cast<float>(height) / static_cast<float>(width);
-    const bool horizontal = scan.orientation == SCAN_HORIZONTAL;
+    GlyphRows = static_cast<std::int16_t>(box.bottom - box.top + 1);
+    GlyphCols = static_cast<std::int16_t>(box.right - box.left + 1);
 
     if (traced == 1) {
-        EraseTracedBlob(box, scan.orientation);
-        if (horizontal) return BlobOutcome::Abort;
-        ClearTracedBlob(box);
+        EraseBlob(scan);
+        if (scan.orientation == SCAN_HORIZONTAL) return BlobOutcome::Abort;
+        ClearBlob(scan);
         return BlobOutcome::Cleared;
     }
 
-    if (horizontal) {
-        // A tall blob reaching up from the region's lowest quarter belongs to what
-        // lies below; it is left for that and the columns are scanned above it only.
-        const int rh = scan.region.bottom - scan.region.top;
-        const bool tall = height > 3 * rh / 5;
-        const bool lowQuarter = box.top > scan.region.bottom - rh / 4;
-        if (lowQuarter && (tall || LowQuarterRuleForAllBlobs)) {
-            for (int k = 0; k < PointList.count; ++k) BWBuf[PointList.rows[k]][PointList.cols[k]] = 1;
-            scan.rowLimit = box.top - 1;
-            return BlobOutcome::Kept;
-        }
-        const int middle = box.top + height / 2;
-        if (tall && (middle < scan.region.top || middle > scan.region.bottom)) {
-            ClearTracedBlob(box);
-            return BlobOutcome::Cleared;
-        }
-    }
-
-    bool accepted = !(horizontal && height > MaxBlobHeight);
-    if (accepted && scan.sizeFilter == 1) {
-        const bool manyBlobs = BlobCount >= ColumnScanSmallBlobCount;
-        if (!(PointList.count >= MinBlobContour || (!horizontal && manyBlobs))) accepted = false;
-        if (!(height >= MinBlobSide || width >= MinBlobSide)) accepted = false;
-        if (horizontal && aspect < MinBlobAspect) accepted = false;
-        if (!horizontal && ((aspect < 0.8f && !manyBlobs) || (aspect > 16.0f && BlobCount < 2))) accepted = false;
-    }
-
-    if (!accepted) {
+    switch (JudgeBlob(box, PointList.count, scan.orientation, scan.sizeFilter, scan.region, BlobCount)) {
+    case BlobVerdict::LeaveForBelow:
+        for (int k = 0; k < PointList.count; ++k) BWBuf[PointList.rows[k]][PointList.cols[k]] = 1;
+        scan.rowLimit = box.top - 1;
+        return BlobOutcome::Kept;
+    case BlobVerdict::Drop:
+        ClearBlob(scan);
+        return BlobOutcome::Cleared;
+    case BlobVerdict::Reject:
         // Small parts inside an accepted character (the dot in an O) stay in the working map.
-        if (!InsideAcceptedBlob(box)) EraseTracedBlob(box, scan.orientation);
-        ClearTracedBlob(box);
+        if (!InsideAcceptedBlob(box)) EraseBlob(scan);
+        ClearBlob(scan);
         return BlobOutcome::Cleared;
+    case BlobVerdict::Accept:
+        break;
     }
 
     // The slot may hold a blob of a later candidate that waits to be taken over.
-    while (BlobCount >= BlobLimit && MakeRoom()) {
-    }
+    if (scan.journal != nullptr) scan.journal->FreeBlobSlot();
     StoreBlob(BlobCount, box);
-    if (!horizontal && box.left < scan.firstCol) scan.firstCol = Max(box.left, 0);
+    if (scan.orientation == SCAN_VERTICAL && box.left < scan.firstCol) scan.firstCol = Max(box.left, 0);
     if (BlobCount >= MaxCountedBlobs) {
-        EraseTracedBlob(box, scan.orientation);
+        EraseBlob(scan);
         return BlobOutcome::Abort;
     }
     IndexAcceptedBox(BlobCount);
     ++BlobCount;
-    ClearTracedBlob(box);
+    ClearBlob(scan);
     return BlobOutcome::Cleared;
 }
 
@@ -577,7 +237,7 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
 // what HandleBlob does with it, without tracing. False, and nothing done, where the
 // rules for the lowest quarter of a horizontal region or a map with other marks apply.
 bool ClearSpeck(Scan& scan, int row, int col) {
-    if (scan.sizeFilter != 1 || !TraceMarksOnly) return false;
+    if (scan.sizeFilter != 1 || !scan.fromMarks) return false;
     if (scan.orientation == SCAN_HORIZONTAL) {
         // HandleBlob's tall-blob rules take a region of one or two rows; the lowest
         // quarter's rule for every blob keeps specks there.
@@ -592,63 +252,37 @@ bool ClearSpeck(Scan& scan, int row, int col) {
     scan.box = MakeBox(col, row, col, row);
     GlyphRows = GlyphCols = 1;
     if (!InsideAcceptedBlob(scan.box)) {
-        if (TrackingErasures) NoteErasedSpan(row, col, row, col);
+        scan.journal->NoteErasedSpan(row, col, row, col);
         BWWorkBuf[row][col] = 0;
     }
-    ClearedFromMarks = true;
+    scan.clearedFromMarks = true;
     BWBuf[row][col] = 0;
-    NoteCleared(row, col);
+    scan.journal->NoteCleared(row, col);
     CountWork(Work::TracePixel, 1);
     return true;
 }
 
-Box GrownBox(const Box& b) {
-    return {static_cast<std::int16_t>(b.left - 1), static_cast<std::int16_t>(b.top - 1),
-            static_cast<std::int16_t>(b.right + 1), static_cast<std::int16_t>(b.bottom + 1)};
-}
+//--- Scans
 
-void BeginStep(const Scan& scan, int candidate, int outer, int inner) {
-    if (!Recording) return;
-    if (!RoomBelow(StepLimit, JournalCount + 1, JournalCapacity)) {
-        Recording = false;
-        return;
-    }
-    JournalStep& s = Journal[JournalCount];
-    s.candidate = static_cast<std::int16_t>(candidate);
-    s.outer = static_cast<std::int16_t>(outer);
-    s.inner = static_cast<std::int16_t>(inner);
-    s.rowLimit = static_cast<std::int16_t>(scan.rowLimit);
-    s.firstCol = static_cast<std::int16_t>(scan.firstCol);
-    s.blobCount = BlobCount;
-    s.clearedBegin = ClearedCount;
-    s.erasedBegin = ErasedSpanCount;
+void BeginStep(const Scan& scan, int outer, int inner) {
+    if (scan.journal != nullptr) scan.journal->BeginStep(outer, inner, scan.rowLimit, scan.firstCol);
 }
 
 // The step begun last ends with the scan at (outer, inner), with a blob or at the
 // end of the region.
 void EndStep(const Scan& scan, int outer, int inner, bool blob) {
-    if (!Recording) return;
-    JournalStep& s = Journal[JournalCount];
-    const Region& g = scan.region;
-    if (scan.orientation == SCAN_VERTICAL) {
-        s.scanRect = s.outer == outer ? MakeBox(s.inner - 1, outer - 1, inner + 1, outer + 1)
-                                      : MakeBox(Min(s.inner, s.firstCol) - 1, s.outer - 1, g.right + 1, outer + 1);
-    } else {
-        s.scanRect = s.outer == outer ? MakeBox(outer - 1, s.inner - 1, outer + 1, inner + 1)
-                                      : MakeBox(s.outer - 1, g.top - 1, outer + 1, g.bottom + 1);
-    }
-    s.blobRect = blob ? GrownBox(scan.box) : MakeBox(1, 1, 0, 0);
-    s.nearCleared = blob && ClearedFromMarks;
-    ++JournalCount;
+    if (scan.journal != nullptr)
+        scan.journal->EndStep(scan.orientation, scan.region, outer, inner, blob ? &scan.box : nullptr,
+                              scan.clearedFromMarks);
 }
 
 // The scans of ExtractBlobs, from any point of the region on: 0 done, 1 aborted. A
 // row scan (vertical line) goes row by row (outer) and along each row from the first
 // column (inner); a column scan column by column and down each column to the row limit.
-template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int inner) {
+template <bool ByRows> int ScanRegion(Scan& scan, int outer, int inner) {
     const Region& g = scan.region;
     const int lastOuter = ByRows ? g.bottom : g.right;
-    BeginStep(scan, candidate, outer, inner);
+    BeginStep(scan, outer, inner);
     // The pixels the scan passes, counted from where it goes on to where it stops.
     std::uint64_t scanned = 0;
     while (outer <= lastOuter) {
@@ -690,7 +324,7 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
             } else {
                 inner = Max(g.top, scan.box.top - 1);
             }
-            BeginStep(scan, candidate, outer, inner);
+            BeginStep(scan, outer, inner);
             from = inner;
         }
         scanned += static_cast<unsigned>(Max((ByRows ? g.right : scan.rowLimit) - from + 1, 0));
@@ -702,114 +336,22 @@ template <bool ByRows> int ScanRegion(Scan& scan, int candidate, int outer, int 
     return 0;
 }
 
-int ScanFrom(Scan& scan, int candidate, int outer, int inner) {
-    return scan.orientation == SCAN_HORIZONTAL ? ScanRegion<false>(scan, candidate, outer, inner)
-                                               : ScanRegion<true>(scan, candidate, outer, inner);
+int ScanFrom(Scan& scan, int outer, int inner) {
+    return scan.orientation == SCAN_HORIZONTAL ? ScanRegion<false>(scan, outer, inner)
+                                               : ScanRegion<true>(scan, outer, inner);
 }
 
-Scan StartScan(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter) {
-    Scan scan{orientation, sizeFilter, ClipToImage(topLeft, bottomRight), 0, 0, {}};
+int ScanWhole(Scan& scan) {
+    const Region& g = scan.region;
+    return scan.orientation == SCAN_HORIZONTAL ? ScanFrom(scan, g.left, g.top) : ScanFrom(scan, g.top, scan.firstCol);
+}
+
+Scan StartScan(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter,
+               ExtractionJournal* journal, bool fromMarks) {
+    Scan scan{orientation, sizeFilter, ClipToImage(topLeft, bottomRight), 0, 0, journal, fromMarks, {}, false};
     scan.rowLimit = scan.region.bottom;
     scan.firstCol = scan.region.left;
     return scan;
-}
-
-int RunScan(Scan& scan, int candidate) {
-    const Region& g = scan.region;
-    return scan.orientation == SCAN_HORIZONTAL ? ScanFrom(scan, candidate, g.left, g.top)
-                                               : ScanFrom(scan, candidate, g.top, scan.firstCol);
-}
-
-// BWBuf equal to BWWorkBuf, which holds no marks.
-bool EdgeMapsAgree() {
-    CountWork(Work::MapPass, 1);
-    const std::uint8_t* a = &BWBuf[0][0];
-    const std::uint8_t* b = &BWWorkBuf[0][0];
-    std::uint8_t differ = 0;
-    for (int i = 0; i < ImageWidth * ImageHeight; ++i)
-        differ |= static_cast<std::uint8_t>((a[i] ^ b[i]) | (a[i] & 0xFE));
-    return differ == 0;
-}
-
-void KeepRunStartMap() {
-    CountWork(Work::MapPass, 1);
-    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(ClearedCount));
-    std::memcpy(RunStartMap, BWBuf, sizeof RunStartMap);
-    std::uint8_t* map = &RunStartMap[0][0];
-    for (int i = 0; i < ClearedCount; ++i) map[ClearedPixels[i]] = 1;
-    // The marks a stopped run leaves are those of its last trace.
-    for (int k = 0; k < PointList.count; ++k) {
-        std::uint8_t& p = RunStartMap[PointList.rows[k]][PointList.cols[k]];
-        if (p > 1) p = 1;
-    }
-    RunStartMapKept = true;
-}
-
-// Changed: the 16-column blocks in which BWBuf differs from the kept map.
-void CompareWithRunStartMap() {
-    CountWork(Work::MapPass, 1);
-    for (int r = 0; r < ImageHeight; ++r) {
-        if (std::memcmp(RunStartMap[r], BWBuf[r], ImageWidth) == 0) continue;
-        std::uint64_t bits = 0;
-        for (int b = 0; b << ErasedBlockShift < ImageWidth; ++b) {
-            const int c = b << ErasedBlockShift;
-            const int n = Min(1 << ErasedBlockShift, ImageWidth - c);
-            if (std::memcmp(RunStartMap[r] + c, BWBuf[r] + c, n) != 0) bits |= std::uint64_t{1} << b;
-        }
-        int first = 0, last = ImageWidth - 1;
-        while (RunStartMap[r][first] == BWBuf[r][first]) ++first;
-        while (RunStartMap[r][last] == BWBuf[r][last]) --last;
-        Changed.rows[r] = bits;
-        Changed.first[r] = static_cast<std::int16_t>(first);
-        Changed.last[r] = static_cast<std::int16_t>(last);
-        Changed.top = Min(Changed.top, r);
-        Changed.bottom = Max(Changed.bottom, r);
-    }
-}
-
-// How many candidates from the first on have the regions of the journal's.
-int SameCandidates(int orientation) {
-    if (orientation != JournalOrientation) return 0;
-    int same = 0;
-    while (same < LineCount && same < JournalCandidates && same < JournalRecorded &&
-           SameBox(LineTable[same].region, JournalRegions[same]))
-        ++same;
-    return same;
-}
-
-bool HasBlob(const JournalStep& step) {
-    return step.blobRect.left <= step.blobRect.right;
-}
-
-// The first step of the candidate's entries that reads a pixel the map has lost
-// since, or that a candidate scanned again before it may have changed; its end when
-// there is none.
-int FirstChangedStep(const CandidateEntries& c) {
-    for (int i = c.stepBegin; i < c.stepEnd; ++i) {
-        const JournalStep& step = Journal[i];
-        if (Touches(Changed, step.scanRect)) return i;
-        if (Touches(Changed, step.blobRect)) {
-            if (!step.nearCleared) return i;
-            const int end = i + 1 < c.stepEnd ? Journal[i + 1].clearedBegin : c.clearedEnd;
-            if (TouchesAround(Changed, ClearedPixels + step.clearedBegin, end - step.clearedBegin)) return i;
-        }
-    }
-    return c.stepEnd;
-}
-
-// The steps before e that come out as before from the count this run reaches the
-// candidate with: all of them when the count is the same; a horizontal scan only
-// stops at a full table; a vertical one also decides by whether the count is below 2
-// and 10, alike for any two counts from 10 on.
-int StepsAtCount(const CandidateEntries& c, int e, int orientation) {
-    const int shift = BlobCount - c.startCount;
-    if (shift == 0) return e;
-    if (orientation == SCAN_VERTICAL &&
-        (BlobCount < ColumnScanSmallBlobCount || c.startCount < ColumnScanSmallBlobCount))
-        return c.stepBegin;
-    for (int i = c.stepBegin; i < e; ++i)
-        if (Journal[i].blobCount + shift >= MaxCountedBlobs) return i;
-    return e;
 }
 
 void CloseRecord(CandidateLine& rec, int firstBlob) {
@@ -818,293 +360,70 @@ void CloseRecord(CandidateLine& rec, int firstBlob) {
     if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
 }
 
-// The cells of the accepted blobs lag behind the table after a take-over.
-bool BlobIndexStale;
-
-// Takes the candidate's steps before e as the previous run did them: their cleared
-// pixels leave BWBuf, their erasures are made again where the map was reloaded since
-// (an assembly may have set erased pixels again), their blobs move to the table's
-// count and their entries down to where this run writes.
-void TakeOver(const CandidateEntries& c, int e, bool repeatErasures) {
-    const bool whole = e == c.stepEnd;
-    const int clearedEnd = whole ? c.clearedEnd : Journal[e].clearedBegin;
-    const int erasedEnd = whole ? c.erasedEnd : Journal[e].erasedBegin;
-    const int blobs = whole ? c.blobEnd - c.blobBegin : Journal[e].blobCount - c.startCount;
-    // The scans leave the size of the last blob they handled in GlyphRows and GlyphCols.
-    for (int i = e - 1; i >= c.stepBegin; --i) {
-        const Box& b = Journal[i].blobRect;
-        if (!HasBlob(Journal[i])) continue;
-        GlyphRows = static_cast<std::int16_t>(b.bottom - b.top - 1);
-        GlyphCols = static_cast<std::int16_t>(b.right - b.left - 1);
-        break;
-    }
-    std::uint8_t* map = &BWBuf[0][0];
-    for (int i = c.clearedBegin; i < clearedEnd; ++i) map[ClearedPixels[i]] = 0;
-    for (int i = c.erasedBegin; i < erasedEnd && repeatErasures; ++i) {
-        const Box& b = ErasedSpans[i];
-        NoteErased(b.top, b.left, b.bottom, b.right);
-        for (int r = b.top; r <= b.bottom; ++r)
-            for (int col = b.left; col <= b.right; ++col) BWWorkBuf[r][col] = 0;
-    }
-    for (int b = 0; b < blobs; ++b) {
-        BlobRecord& to = BlobTable[BlobCount + b];
-        if (c.parked) {
-            to.box = ParkedBoxes[c.blobBegin + b];
-            CopyContour(to.contour, ParkedPoints + ParkedPointBegin[c.blobBegin + b]);
-        } else if (BlobCount != c.blobBegin) {
-            to.box = BlobTable[c.blobBegin + b].box;
-            CopyContour(to.contour, BlobTable[c.blobBegin + b].contour);
-        }
-    }
-    if (Recording) {
-        const int steps = e - c.stepBegin;
-        const int clearedShift = ClearedCount - c.clearedBegin;
-        const int erasedShift = ErasedSpanCount - c.erasedBegin;
-        const int countShift = BlobCount - c.startCount;
-        if (JournalCount != c.stepBegin)
-            std::memmove(Journal + JournalCount, Journal + c.stepBegin, sizeof(JournalStep) * steps);
-        if (clearedShift != 0 || erasedShift != 0 || countShift != 0) {
-            for (int i = JournalCount; i < JournalCount + steps; ++i) {
-                Journal[i].clearedBegin += clearedShift;
-                Journal[i].erasedBegin += erasedShift;
-                Journal[i].blobCount = static_cast<std::int16_t>(Journal[i].blobCount + countShift);
-            }
-        }
-        if (clearedShift != 0)
-            std::memmove(ClearedPixels + ClearedCount, ClearedPixels + c.clearedBegin,
-                         sizeof(std::int32_t) * (clearedEnd - c.clearedBegin));
-        if (erasedShift != 0)
-            std::memmove(ErasedSpans + ErasedSpanCount, ErasedSpans + c.erasedBegin,
-                         sizeof(Box) * (erasedEnd - c.erasedBegin));
-        JournalCount += steps;
-        ClearedCount += clearedEnd - c.clearedBegin;
-        ErasedSpanCount += erasedEnd - c.erasedBegin;
-    }
-    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(e - c.stepBegin) + (clearedEnd - c.clearedBegin) +
-                                    (erasedEnd - c.erasedBegin) + blobs);
-    BlobCount = static_cast<std::int16_t>(BlobCount + blobs);
-    BlobIndexStale = BlobIndexStale || blobs > 0;
-}
-
-// What a candidate scanned again changes for the candidates after it that wait: the
-// pixels it cleared in one run but not in the other, and the boxes it accepted in one
-// run but not in the other. The old side is taken before the scan writes over it.
-std::uint8_t ClearedOnce[ImageHeight * ImageWidth];
-struct PixelBounds {
-    int top = ImageHeight, left = ImageWidth, bottom = -1, right = -1;
-};
-PixelBounds OnceBounds;
-Box OldBoxes[BlobTableCapacity];
-int OldBoxCount;
-
-void ToggleCleared(const std::int32_t* pixels, int count) {
-    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int p = pixels[i];
-        ClearedOnce[p] ^= 1;
-        const int r = p / ImageWidth, c = p % ImageWidth;
-        OnceBounds.top = Min(OnceBounds.top, r);
-        OnceBounds.bottom = Max(OnceBounds.bottom, r);
-        OnceBounds.left = Min(OnceBounds.left, c);
-        OnceBounds.right = Max(OnceBounds.right, c);
-    }
-}
-
-void TakeOldSide(const CandidateEntries& c, int e) {
-    OnceBounds = {};
-    OldBoxCount = 0;
-    if (e >= c.stepEnd) return;
-    ToggleCleared(ClearedPixels + Journal[e].clearedBegin, c.clearedEnd - Journal[e].clearedBegin);
-    for (int b = c.blobBegin + Journal[e].blobCount - c.startCount; b < c.blobEnd; ++b)
-        OldBoxes[OldBoxCount++] = c.parked ? ParkedBoxes[b] : BlobTable[b].box;
-}
-
-// Clears ClearedOnce again, marking what it held when asked to.
-void SettleClearedOnce(bool mark) {
-    if (OnceBounds.bottom >= OnceBounds.top)
-        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(OnceBounds.bottom - OnceBounds.top + 1) *
-                                       (OnceBounds.right - OnceBounds.left + 1));
-    for (int r = OnceBounds.top; r <= OnceBounds.bottom; ++r)
-        for (int c = OnceBounds.left; c <= OnceBounds.right; ++c) {
-            std::uint8_t& once = ClearedOnce[r * ImageWidth + c];
-            if (once != 0 && mark) Mark(Changed, MakeBox(c, r, c, r));
-            once = 0;
-        }
-    OnceBounds = {};
-}
-
-void MarkDifferences(int clearedFrom, int blobFrom) {
-    ToggleCleared(ClearedPixels + clearedFrom, ClearedCount - clearedFrom);
-    SettleClearedOnce(true);
-    auto inTable = [blobFrom](const Box& b) {
-        for (int k = blobFrom; k < BlobCount; ++k)
-            if (SameBox(BlobTable[k].box, b)) return true;
-        return false;
-    };
-    auto inOld = [](const Box& b) {
-        for (int k = 0; k < OldBoxCount; ++k)
-            if (SameBox(OldBoxes[k], b)) return true;
-        return false;
-    };
-    for (int i = 0; i < OldBoxCount; ++i)
-        if (!inTable(OldBoxes[i])) Mark(Changed, OldBoxes[i]);
-    for (int k = blobFrom; k < BlobCount; ++k)
-        if (!inOld(BlobTable[k].box)) Mark(Changed, BlobTable[k].box);
-}
-
-Scan CandidateScan(const CandidateLine& rec, int orientation) {
-    return StartScan(TopLeft(rec.region), BottomRight(rec.region), orientation, 1);
-}
-
 } // namespace
-
-//--- Extraction
 
 // Scans the region for start pixels (value 1 with a blank pair of neighbours):
 // column by column for a horizontal line, row by row for a vertical one. Every
 // traced blob leaves BWBuf; after each, the column (row) is scanned again.
 int ExtractBlobs(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int sizeFilter) {
     SyncAcceptedBoxes();
-    Scan scan = StartScan(topLeft, bottomRight, orientation, sizeFilter);
-    return RunScan(scan, 0);
+    Scan scan = StartScan(topLeft, bottomRight, orientation, sizeFilter, nullptr, false);
+    return ScanWhole(scan);
 }
 
-void ForgetExtractionJournal() {
-    JournalUsable = false;
-    RunStartMapKept = false;
-    JournalRecorded = 0;
-}
-
-bool ErasedInRow(int row, int& first, int& last) {
-    if (row < 0 || row >= ImageHeight || ErasedRowFirst[row] > ErasedRowLast[row]) return false;
-    first = ErasedRowFirst[row];
-    last = ErasedRowLast[row];
-    return true;
-}
-
-bool ErasedInColumn(int col, int& first, int& last) {
-    if (col < 0 || col >= ImageWidth || ErasedColFirst[col] > ErasedColLast[col]) return false;
-    first = ErasedColFirst[col];
-    last = ErasedColLast[col];
-    return true;
-}
-
-int ExtractLineBlobs(int orientation, bool resume) {
-    // What the map lost since the journal's run: its own erasures after a full table,
-    // else whatever differs from the map that run started on.
-    const bool fromErasures = resume && JournalUsable;
-    const bool clean = fromErasures || EdgeMapsAgree();
-    const bool fromMap = !fromErasures && clean && RunStartMapKept;
-    const int same = fromErasures || fromMap ? SameCandidates(orientation) : 0;
-    JournalUsable = false;
-    ClearMask(Changed);
-    if (same > 0 && fromErasures) {
-        for (int r = Erased.top; r <= Erased.bottom; ++r) {
-            Changed.rows[r] = Erased.rows[r];
-            Changed.first[r] = Erased.first[r];
-            Changed.last[r] = Erased.last[r];
-        }
-        Changed.top = Erased.top;
-        Changed.bottom = Erased.bottom;
-    }
-    if (same > 0 && fromMap) CompareWithRunStartMap();
-    RunStartMapKept = false;
-    ForgetErasures();
-
-    // The journal's last blob is handled for real, so that the run leaves the trace of
-    // its last blob behind as a run from the start does.
-    int lastBlobCandidate = -1, lastBlobStep = 0;
-    for (int k = same - 1; k >= 0 && lastBlobCandidate < 0; --k)
-        for (int i = Entries[k].stepEnd - 1; i >= Entries[k].stepBegin; --i)
-            if (HasBlob(Journal[i])) {
-                lastBlobCandidate = k;
-                lastBlobStep = i - Entries[k].stepBegin;
-                break;
-            }
-    for (int k = 0; k < same; ++k) {
-        Entries[k].available = true;
-        Entries[k].parked = false;
-    }
-    PendingEnd = same;
-    ParkedBlobCount = 0;
-    ParkedPointCount = 0;
-    TraceMarksOnly = clean;
-    Recording = clean;
-    TrackingErasures = true;
-    JournalCount = 0;
-    ClearedCount = 0;
-    ErasedSpanCount = 0;
+int ExtractLineBlobs(int orientation, ExtractionOf kind) {
+    ExtractionJournal& journal = LineJournal();
+    const bool fromMarks = journal.BeginRun(orientation, kind);
     BlobCount = 0;
-    BlobIndexStale = true;
-    JournalOrientation = orientation;
-    JournalCandidates = LineCount;
-    JournalRecorded = 0;
-    for (int j = 0; j < LineCount; ++j) JournalRegions[j] = LineTable[j].region;
-
     int result = 0;
     for (int j = 0; j < LineCount; ++j) {
-        WalkedCandidate = j;
-        SetLimits();
         CandidateLine& rec = LineTable[j];
-        const bool recorded = Recording;
-        const int stepBegin = JournalCount, clearedBegin = ClearedCount, erasedBegin = ErasedSpanCount;
         const int firstBlob = BlobCount;
         rec.firstBlob = static_cast<std::int16_t>(firstBlob);
-        Scan scan = CandidateScan(rec, orientation);
-        bool scanned = true; // for real, from where the journal's steps end or from the start
-        int outer = -1, inner = -1;
-        if (j < same && Entries[j].available) {
-            const CandidateEntries old = Entries[j];
-            int e = FirstChangedStep(old);
-            // A candidate whose run or whose entries stopped is scanned again from its last step.
-            if (!old.complete) e = Min(e, old.stepEnd - 1);
-            if (j == lastBlobCandidate) e = Min(e, old.stepBegin + lastBlobStep);
-            e = StepsAtCount(old, Max(e, old.stepBegin), orientation);
-            if (e < old.stepEnd) {
-                const JournalStep& from = Journal[e];
-                outer = from.outer;
-                inner = from.inner;
-                scan.rowLimit = from.rowLimit;
-                scan.firstCol = from.firstCol;
-            }
-            scanned = !(old.complete && e == old.stepEnd);
-            if (scanned && j + 1 < same) TakeOldSide(old, e);
-            if (e > old.stepBegin) TakeOver(old, e, fromMap);
-        }
+        Scan scan = StartScan(TopLeft(rec.region), BottomRight(rec.region), orientation, 1, &journal, fromMarks);
+        const ExtractionJournal::CandidateStart start = journal.BeginCandidate(j);
         int scanResult = 0;
-        if (scanned) {
-            if (BlobIndexStale) SyncAcceptedBoxes();
-            BlobIndexStale = false;
-            const int clearedFrom = ClearedCount, blobFrom = BlobCount;
-            scanResult = outer < 0 ? RunScan(scan, j) : ScanFrom(scan, j, outer, inner);
-            // Without the pixels it cleared, nothing after it can be taken over.
-            if (NextWaiting() >= 0 && !Recording) {
-                for (int k = j + 1; k < same; ++k) Entries[k].available = false;
-            } else if (NextWaiting() >= 0) {
-                MarkDifferences(clearedFrom, blobFrom);
+        if (start.scan) {
+            if (start.outer < 0) {
+                scanResult = ScanWhole(scan);
+            } else {
+                scan.rowLimit = start.rowLimit;
+                scan.firstCol = start.firstCol;
+                scanResult = ScanFrom(scan, start.outer, start.inner);
             }
-            SettleClearedOnce(false);
-            OldBoxCount = 0;
+            journal.EndScan();
         }
-        Entries[j] = {stepBegin,       JournalCount, clearedBegin, ClearedCount, erasedBegin,
-                      ErasedSpanCount, firstBlob,    BlobCount,    firstBlob,    scanResult == 0 && Recording,
-                      false,           false};
-        if (recorded) JournalRecorded = j + 1;
+        journal.EndCandidate(scanResult);
         if (scanResult == 1) {
-            JournalUsable = TraceMarksOnly;
             result = 1;
             break;
         }
         CloseRecord(rec, firstBlob);
     }
-    WalkedCandidate = -1;
-    PendingEnd = 0;
-    SetLimits();
-    // A run stopped at a full table is followed by its own erasures alone.
-    if (result == 0 && TraceMarksOnly && Recording && JournalCount >= MinStepsToKeepMap) KeepRunStartMap();
-    TraceMarksOnly = false;
-    Recording = false;
-    TrackingErasures = false;
+    journal.EndRun(result);
     return result;
 }
+
+void LoadEdgesFromWork() {
+    CountWork(Work::MapPass, 1);
+    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+    LineJournal().NoteReload();
+}
+
+void BeginLineSearch() {
+    LineJournal().BeginSearch();
+}
+
+void EndLineSearch() {
+    LineJournal().EndSearch();
+}
+
+const LineErasures* ErasuresSinceFullTable() {
+    return LineJournal().ErasuresSinceStop();
+}
+
+void ForgetExtractionJournal() {
+    LineJournal().Forget();
+}
+
 } // namespace qenta::QENTA_GEOMETRY

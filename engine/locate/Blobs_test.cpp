@@ -1,7 +1,9 @@
 // Blob extraction with its filters, and the line extraction with its journal, on
 // edge maps drawn as rectangles and noise.
+#include "engine/locate/BlobFilter.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
@@ -284,12 +286,13 @@ struct Traced {
 
 // Runs ExtractLineBlobs and, from the same maps and candidates, the plain loop, and
 // checks that both end alike; answers the result.
-int ExtractLikeThePlainLoop(int orientation, bool resume, const std::vector<Box>& regions, Traced* traced = nullptr) {
+int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vector<Box>& regions,
+                            Traced* traced = nullptr) {
     const std::vector<std::uint8_t> edges(&BWBuf[0][0], &BWBuf[0][0] + sizeof BWBuf);
     const std::vector<std::uint8_t> work(&BWWorkBuf[0][0], &BWWorkBuf[0][0] + sizeof BWWorkBuf);
     SetCandidates(regions);
     BeginSearchWork();
-    const int result = ExtractLineBlobs(orientation, resume);
+    const int result = ExtractLineBlobs(orientation, kind);
     const ExtractionState journalled = CurrentState();
     const std::uint64_t journalledWork = SearchWorkCounts[static_cast<int>(Work::TracePixel)];
 
@@ -298,7 +301,8 @@ int ExtractLikeThePlainLoop(int orientation, bool resume, const std::vector<Box>
     SetCandidates(regions);
     BeginSearchWork();
     EXPECT_EQ(ExtractEveryCandidate(orientation), result);
-    EXPECT_TRUE(CurrentState() == journalled) << "orientation " << orientation << ", resume " << resume;
+    EXPECT_TRUE(CurrentState() == journalled)
+        << "orientation " << orientation << ", retry " << (kind == ExtractionOf::Retry);
     if (traced) *traced = {journalledWork, SearchWorkCounts[static_cast<int>(Work::TracePixel)]};
     return result;
 }
@@ -321,7 +325,7 @@ TEST(ExtractLineBlobs, LonePixelsAreErasedUnlessInsideAnAcceptedBlob) {
         const int lone[][2] = {{164, 109}, {164, 150}, {101, 60}, {218, 200}, {218, 230}};
         for (const auto& p : lone) BWBuf[p[0]][p[1]] = BWWorkBuf[p[0]][p[1]] = 1;
         BWBuf[205][200] = BWWorkBuf[205][200] = 1; // in the lowest quarter too, above (218, 200)
-        ASSERT_EQ(ExtractLineBlobs(orientation, false), 0);
+        ASSERT_EQ(ExtractLineBlobs(orientation, ExtractionOf::NewCandidates), 0);
         EXPECT_EQ(BlobCount, 1) << orientation;
         const bool kept = orientation == SCAN_HORIZONTAL && LowQuarterRuleForAllBlobs;
         EXPECT_EQ(BWWorkBuf[164][109], 1) << orientation; // inside the ring
@@ -340,15 +344,16 @@ TEST(ExtractLineBlobs, PassesAfterAFullTableEndAsFullPasses) {
         {SCAN_HORIZONTAL, {MakeBox(16, 40, ImageWidth - 16, 90), MakeBox(16, 100, ImageWidth - 16, 160)}},
     };
     for (const PassCase& pass : cases) {
+        BeginLineSearch();
         ResetMaps();
         // Far more short bars than the table holds, some joined by the noise.
         for (int r = 12; r + 8 < ImageHeight - 10; r += 10)
             for (int c = 18 + r % 3; c + 2 < ImageWidth - 16; c += 5) DrawRect(r, c, r + 6, c + 1);
         DrawNoise(7, 0, 0, ImageHeight - 1, ImageWidth - 1, 20);
-        ASSERT_EQ(ExtractLikeThePlainLoop(pass.orientation, false, pass.regions), 1);
+        ASSERT_EQ(ExtractLikeThePlainLoop(pass.orientation, ExtractionOf::NewCandidates, pass.regions), 1);
         for (int k = 0; k < 6; ++k) {
-            std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-            ExtractLikeThePlainLoop(pass.orientation, true, pass.regions);
+            LoadEdgesFromWork();
+            ExtractLikeThePlainLoop(pass.orientation, ExtractionOf::NewCandidates, pass.regions);
         }
     }
 }
@@ -365,15 +370,15 @@ TEST(ExtractLineBlobs, PassAfterTheWorkingMapChangedEndsAsAFullPass) {
             for (int c = 120; c <= 290; c += 6) DrawRect(r, c, r + 6, c + 1);
         const int lone[][2] = {{105, 45}, {105, 49}, {108, 53}, {111, 45}, {111, 57}};
         for (const auto& p : lone) DrawRect(p[0], p[1], p[0], p[1]);
-        ASSERT_EQ(ExtractLikeThePlainLoop(orientation, false, regions), 0);
+        ASSERT_EQ(ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions), 0);
         for (const auto& p : lone) ASSERT_EQ(BWWorkBuf[p[0]][p[1]], 0);
 
         for (const auto& p : lone) BWWorkBuf[p[0]][p[1]] = 1;
         for (int r = 125; r <= 131; ++r) BWWorkBuf[r][70] = BWWorkBuf[r][71] = 1;
         for (int r = 198; r <= 210; ++r)
             for (int c = 250; c <= 290; ++c) BWWorkBuf[r][c] = 0;
-        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-        ExtractLikeThePlainLoop(orientation, false, regions);
+        LoadEdgesFromWork();
+        ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions);
     }
 }
 
@@ -421,14 +426,14 @@ TEST(ExtractLineBlobs, RetriesRedoOnlyTheLinesTheirEditReaches) {
                 joining.emplace_back(k, random.Range(40, span - 80));
                 edit(k, joining.back().second, 30, 50, 2, 1);
             }
-        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+        LoadEdgesFromWork();
         DrawNoise(orientation + 11, 0, 0, ImageHeight - 1, ImageWidth - 1, 6);
 
         // The first pass erases the noise of every line; the second starts from its map.
-        ASSERT_EQ(ExtractLikeThePlainLoop(orientation, false, regions), 0);
+        ASSERT_EQ(ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions), 0);
         ASSERT_GT(BlobCount, 100) << orientation;
-        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-        ExtractLikeThePlainLoop(orientation, false, regions);
+        LoadEdgesFromWork();
+        ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions);
         for (int round = 0; round < 24; ++round) {
             int line = random.Range(0, Lines - 1);
             const int along = random.Range(0, span - 80);
@@ -452,9 +457,9 @@ TEST(ExtractLineBlobs, RetriesRedoOnlyTheLinesTheirEditReaches) {
                 edit(line, place, 30, 12, 2, 0);
             }
             }
-            std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+            LoadEdgesFromWork();
             Traced traced;
-            ExtractLikeThePlainLoop(orientation, false, regions, &traced);
+            ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions, &traced);
             // An edit reaches its own line and the next: the other four are not traced.
             EXPECT_LT(traced.journalled, traced.plain / 2)
                 << "orientation " << orientation << ", round " << round << ", line " << line;
@@ -476,15 +481,15 @@ TEST(ExtractLineBlobs, RetryThatShrinksAnAcceptedBoxReleasesWhatItHeldInTheNextL
         DrawRect(30, c, 50, c + 2); // characters of both lines
         DrawRect(90, c, 110, c + 2);
     }
-    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_HORIZONTAL, false, regions), 0);
+    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::NewCandidates, regions), 0);
     ASSERT_EQ(BWWorkBuf[81][180], 1);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-    ExtractLikeThePlainLoop(SCAN_HORIZONTAL, false, regions);
+    LoadEdgesFromWork();
+    ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::Retry, regions);
 
     for (int c = 150; c <= 200; ++c)
         for (int r = 40; r <= 43; ++r) BWWorkBuf[r][c] = 0;
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-    ExtractLikeThePlainLoop(SCAN_HORIZONTAL, false, regions);
+    LoadEdgesFromWork();
+    ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::Retry, regions);
     EXPECT_EQ(BWWorkBuf[81][180], 0);
 }
 
@@ -502,15 +507,15 @@ TEST(ExtractLineBlobs, RetryThatChangesTheTableCountBeforeALineRedoesIt) {
     DrawRect(80, 120, 100, 135);
     // Enough characters for the journal to be kept.
     for (int r = 120; r + 8 < ImageHeight - 30; r += 10) DrawRect(r, 120, r + 7, 127), DrawRect(r, 140, r + 7, 147);
-    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions), 0);
+    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::NewCandidates, regions), 0);
     const int count = BlobCount;
     ASSERT_GT(count, 64);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-    ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions);
+    LoadEdgesFromWork();
+    ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::Retry, regions);
 
     for (int c = 30; c <= 39; ++c) BWWorkBuf[50][c] = 0; // the first character in two
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-    ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions);
+    LoadEdgesFromWork();
+    ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::Retry, regions);
     EXPECT_EQ(BlobCount, count + 2);
 }
 
@@ -528,9 +533,9 @@ TEST(ExtractLineBlobs, OverlongContourIsErasedBetweenItsMarksOnly) {
             if (k < 3) DrawRect(80 + 6 * k, c, 86 + 6 * k, c);
         }
         for (int c = 30; c + 3 < ImageWidth - 30; c += 9) DrawRect(110, c, 125, c + 2);
-        ExtractLikeThePlainLoop(orientation, false, regions);
-        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-        ExtractLikeThePlainLoop(orientation, false, regions);
+        ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions);
+        LoadEdgesFromWork();
+        ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions);
     }
 }
 
@@ -539,6 +544,7 @@ TEST(ExtractLineBlobs, OverlongContourIsErasedBetweenItsMarksOnly) {
 // next pass must take the bar again, shorter, though its start did not change.
 TEST(ExtractLineBlobs, ErasureAcrossAnEarlierBlobIsSeen) {
     const std::vector<Box> regions{MakeBox(20, 90, ImageWidth - 20, ImageHeight - 10)};
+    BeginLineSearch();
     ResetMaps();
     DrawRect(100, 100, 124, 101); // the bar
     DrawRect(118, 90, 127, 90);   // the cup: wider than high, so rejected
@@ -546,10 +552,10 @@ TEST(ExtractLineBlobs, ErasureAcrossAnEarlierBlobIsSeen) {
     DrawRect(127, 90, 127, 112);
     for (int r = 200; r + 8 < ImageHeight - 10; r += 10)
         for (int c = 30; c + 2 < ImageWidth - 20; c += 5) DrawRect(r, c, r + 6, c + 1);
-    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, false, regions), 1);
+    ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::NewCandidates, regions), 1);
     ASSERT_EQ(InkIn(BWWorkBuf, 118, 100, 124, 101), 0);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-    ExtractLikeThePlainLoop(SCAN_VERTICAL, true, regions);
+    LoadEdgesFromWork();
+    ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::NewCandidates, regions);
     EXPECT_EQ(BlobTable[0].box.bottom, 117);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/FaceAssembly.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineAssembly.h"
@@ -60,11 +61,6 @@ PackedPoint TopLeftOf(const Region& r) {
 }
 PackedPoint BottomRightOf(const Region& r) {
     return PackPoint(r.bottom, r.right);
-}
-
-void CopyWorkIntoEdges() {
-    CountWork(Work::MapPass, 1);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
 }
 
 void DumpEdges() {
@@ -165,7 +161,7 @@ void ForgetEarlierImage() {
     LineCount = 0;
 }
 
-int RunFaceCandidatePass(bool resume, bool& extractionFull);
+int RunFaceCandidatePass();
 
 // The candidates of every row band: runs of the band's column histogram of stroke
 // starts.
@@ -267,20 +263,16 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     // Every restart follows an erasure in BWWorkBuf; a noisy map could still take
     // very many, so the search gives up like the side finders do.
-    // A pass after one that stopped at a full table, with no other change since.
-    bool resume = false;
     for (int pass = 0; pass < MaxHorizontalFinderPasses; ++pass) {
         AddFaceCandidates(g.left, g.right);
         if (LineCount == 0) return 1;
-        bool extractionFull = false;
-        if (RunFaceCandidatePass(resume, extractionFull) == 0) {
+        if (RunFaceCandidatePass() == 0) {
             CompactLineTable();
             return LineCount == 0 ? 1 : 0;
         }
         // Out of work: nothing more is found.
         if (SearchWorkSpent()) return 1;
-        resume = extractionFull;
-        CopyWorkIntoEdges();
+        LoadEdgesFromWork();
     }
     return 1;
 }
@@ -289,35 +281,30 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
 
 int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     BeginGroupReadings();
+    BeginLineSearch();
     const int result = SearchFaceLines(topLeft, bottomRight);
+    EndLineSearch();
     EndGroupReadings();
     return result;
 }
 
 int ProcessFaceCandidates() {
-    bool extractionFull = false;
-    return RunFaceCandidatePass(false, extractionFull);
+    return RunFaceCandidatePass();
 }
 
 namespace {
 
-// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
-int RunFaceCandidatePass(bool resume, bool& extractionFull) {
+// 0 done, 2 the search must restart on the working map.
+int RunFaceCandidatePass() {
     for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
     DumpEdges();
     RethresholdCount = 0;
-    extractionFull = false;
-    bool first = true;
+    ExtractionOf kind = ExtractionOf::NewCandidates;
 
     for (;;) {
         if (SearchWorkSpent()) return 2;
-        if (ExtractLineBlobs(SCAN_HORIZONTAL, resume) != 0) {
-            // Only a first extraction leaves the map as the bands were measured on.
-            extractionFull = first;
-            return 2;
-        }
-        resume = false;
-        first = false;
+        if (ExtractLineBlobs(SCAN_HORIZONTAL, kind) != 0) return 2;
+        kind = ExtractionOf::Retry;
         bool again = false;
         for (int k = 0; k < LineCount && !again; ++k) {
             CandidateLine& rec = LineTable[k];
@@ -326,7 +313,7 @@ int RunFaceCandidatePass(bool resume, bool& extractionFull) {
             rec.status = static_cast<std::uint8_t>(s);
             if (s == MEASURE_STOP) return 2;
             if (s == MEASURE_RETRY) {
-                CopyWorkIntoEdges();
+                LoadEdgesFromWork();
                 DumpEdges();
                 ++rec.retryCount;
                 if (rec.retryCount > MaxLineRetries) {

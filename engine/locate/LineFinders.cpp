@@ -6,6 +6,7 @@
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
@@ -19,11 +20,6 @@ namespace qenta::QENTA_GEOMETRY {
 namespace {
 
 using MeasureLine = int (*)(int k);
-
-void CopyWorkIntoEdges() {
-    CountWork(Work::MapPass, 1);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof(BWBuf));
-}
 
 // The record lands in the spare last slot, uncounted, once the table is full.
 void AddCandidate(int left, int top, int right, int bottom) {
@@ -74,8 +70,8 @@ bool SameBandsSummed(int top, int bottom) {
     return true;
 }
 
-void AddVerticalCandidates(int top, int bottom, bool again) {
-    const bool reuse = again && SameBandsSummed(top, bottom);
+void AddVerticalCandidates(int top, int bottom, const LineErasures* erasures) {
+    const bool reuse = erasures != nullptr && SameBandsSummed(top, bottom);
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
         SummedBands[b] = band;
@@ -84,8 +80,8 @@ void AddVerticalCandidates(int top, int bottom, bool again) {
         for (int r = 0; r < ImageHeight; ++r) ProfileA[r] = 0;
         for (int r = top; r <= bottom; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
-            int first = 0, last = 0;
-            if (reuse && !(ErasedInRow(r, first, last) && first <= right && last >= left)) {
+            if (reuse && !(erasures->rowFirst[r] <= erasures->rowLast[r] && erasures->rowFirst[r] <= right &&
+                           erasures->rowLast[r] >= left)) {
                 ProfileA[r] = BandRowSums[b][r];
                 continue;
             }
@@ -176,23 +172,17 @@ bool EraseLeadingGroups() {
     return false;
 }
 
-// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
-int RunCandidatePass(MeasureLine measure, bool resume, bool& extractionFull) {
+// 0 done, 2 the finder must restart on the working map.
+int RunCandidatePass(MeasureLine measure) {
     for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
     RethresholdCount = 0;
-    extractionFull = false;
-    bool first = true;
+    ExtractionOf kind = ExtractionOf::NewCandidates;
 
 extract:
     // Out of work: nothing more is found.
     if (SearchWorkSpent()) return 2;
-    if (ExtractLineBlobs(LineOrientation, resume) == 1) {
-        // Only a first extraction leaves the map as the bands were measured on.
-        extractionFull = first;
-        return 2;
-    }
-    resume = false;
-    first = false;
+    if (ExtractLineBlobs(LineOrientation, kind) == 1) return 2;
+    kind = ExtractionOf::Retry;
     for (int j = 0; j < LineCount; ++j) {
         CandidateLine& rec = LineTable[j];
         if (rec.status == LINE_REJECTED) continue;
@@ -201,7 +191,7 @@ extract:
         if (result == MEASURE_STOP) return 2;
         if (result == MEASURE_RETRY) {
             ++rec.retryCount;
-            CopyWorkIntoEdges();
+            LoadEdgesFromWork();
             if (rec.retryCount <= MaxLineRetries) goto extract;
             rec.status = LINE_REJECTED;
             continue;
@@ -217,21 +207,24 @@ struct FinderKind {
 };
 
 int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
-    const auto findBands = [&](bool again) {
+    // After an extraction that stopped at a full table, the bands and the column sums
+    // are measured again only where it erased.
+    const auto findBands = [&](const LineErasures* erasures) {
         if (kind.vertical)
-            return again ? FindColumnBandsAgain(topLeft, bottomRight) : FindColumnBands(topLeft, bottomRight);
-        return again ? FindRowBandsAgain(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
+            return erasures ? FindColumnBandsAgain(topLeft, bottomRight, {erasures->colFirst, erasures->colLast})
+                            : FindColumnBands(topLeft, bottomRight);
+        return erasures ? FindRowBandsAgain(topLeft, bottomRight, {erasures->rowFirst, erasures->rowLast})
+                        : FindRowBands(topLeft, bottomRight);
     };
     const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
     const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
 
-    if (SearchWorkSpent() || findBands(false) == 1) return 1;
-    // A pass after one that stopped at a full table, with no other change since.
-    bool resume = false;
+    if (SearchWorkSpent() || findBands(nullptr) == 1) return 1;
+    const LineErasures* erasures = nullptr;
     for (int pass = 0; pass < maxPasses; ++pass) {
         LineCount = 0;
         if (kind.vertical) {
-            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), resume);
+            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), erasures);
         } else {
             AddHorizontalCandidates(PointCol(topLeft), PointCol(bottomRight),
                                     kind.sizeType ? SizeTypeProfileGap : CodeLineProfileGap);
@@ -239,22 +232,23 @@ int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
         if (LineCount == 0) return 1;
 
         const bool erased = !kind.vertical && !kind.sizeType && CodeFound == 0 && EraseLeadingGroups();
-        bool extractionFull = false;
-        if (!erased && RunCandidatePass(measure, resume, extractionFull) == 0) {
+        if (!erased && RunCandidatePass(measure) == 0) {
             CompactLineTable();
             return LineCount > 0 ? 0 : 1;
         }
         if (SearchWorkSpent()) return 1;
-        resume = extractionFull;
-        CopyWorkIntoEdges();
-        if (findBands(resume) == 1) return 1;
+        LoadEdgesFromWork();
+        erasures = ErasuresSinceFullTable();
+        if (findBands(erasures) == 1) return 1;
     }
     return 1;
 }
 
 int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
     BeginGroupReadings();
+    BeginLineSearch();
     const int result = SearchLines(topLeft, bottomRight, kind);
+    EndLineSearch();
     EndGroupReadings();
     return result;
 }
@@ -262,8 +256,7 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
 } // namespace
 
 int ProcessCodeCandidates() {
-    bool extractionFull = false;
-    return RunCandidatePass(MeasureCodeLine, false, extractionFull);
+    return RunCandidatePass(MeasureCodeLine);
 }
 
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {
