@@ -233,25 +233,20 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     return BlobOutcome::Cleared;
 }
 
-// A start pixel without neighbours is a blob of one contour point, too small to count:
-// what HandleBlob does with it, without tracing. False, and nothing done, where the
-// rules for the lowest quarter of a horizontal region or a map with other marks apply.
+// A start pixel without neighbours is a blob of one contour point: when the filter
+// rejects it, what HandleBlob does with it, without tracing. False, and nothing done,
+// for any other verdict or on a map with other marks.
 bool ClearSpeck(Scan& scan, int row, int col) {
-    if (scan.sizeFilter != 1 || !scan.fromMarks) return false;
-    if (scan.orientation == SCAN_HORIZONTAL) {
-        // HandleBlob's tall-blob rules take a region of one or two rows; the lowest
-        // quarter's rule for every blob keeps specks there.
-        const int rh = scan.region.bottom - scan.region.top;
-        const bool tall = 1 > 3 * rh / 5;
-        const bool lowQuarter = row > scan.region.bottom - rh / 4;
-        if (tall || (lowQuarter && LowQuarterRuleForAllBlobs)) return false;
-    }
+    const Box speck = MakeBox(col, row, col, row);
+    if (!scan.fromMarks ||
+        JudgeBlob(speck, 1, scan.orientation, scan.sizeFilter, scan.region, BlobCount) != BlobVerdict::Reject)
+        return false;
     PointList.count = 1;
     PointList.rows[0] = static_cast<std::int16_t>(row);
     PointList.cols[0] = static_cast<std::int16_t>(col);
-    scan.box = MakeBox(col, row, col, row);
+    scan.box = speck;
     GlyphRows = GlyphCols = 1;
-    if (!InsideAcceptedBlob(scan.box)) {
+    if (!InsideAcceptedBlob(speck)) {
         scan.journal->NoteErasedSpan(row, col, row, col);
         BWWorkBuf[row][col] = 0;
     }
