@@ -14,6 +14,7 @@
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
+#include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/LineTable.h"
@@ -360,7 +361,8 @@ TEST(ENGINE_VARIANTS, ShortBlobInTheLowestQuarter) {
         EXPECT_EQ(BlobCount, 1);
         EXPECT_EQ(InkIn(180, 100, 189, 107), 80);
         EXPECT_EQ(InkIn(191, 130, 198, 137), 64);
-        EXPECT_EQ(GlyphRows, 10) << "the lower blob was traced";
+        EXPECT_EQ(TracedBox().top, 180) << "the lower blob was traced";
+        EXPECT_EQ(TracedBox().bottom, 189);
     } else {
         EXPECT_EQ(BlobCount, 3);
         EXPECT_EQ(InkIn(180, 100, 198, 137), 0);

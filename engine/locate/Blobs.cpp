@@ -192,8 +192,6 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
     const Box box = TracedBox();
     scan.box = box;
-    GlyphRows = static_cast<std::int16_t>(box.bottom - box.top + 1);
-    GlyphCols = static_cast<std::int16_t>(box.right - box.left + 1);
 
     if (traced == 1) {
         EraseBlob(scan);
@@ -245,7 +243,6 @@ bool ClearSpeck(Scan& scan, int row, int col) {
     PointList.rows[0] = static_cast<std::int16_t>(row);
     PointList.cols[0] = static_cast<std::int16_t>(col);
     scan.box = speck;
-    GlyphRows = GlyphCols = 1;
     if (!InsideAcceptedBlob(speck)) {
         scan.journal->NoteErasedSpan(row, col, row, col);
         BWWorkBuf[row][col] = 0;

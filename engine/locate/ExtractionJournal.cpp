@@ -472,14 +472,6 @@ void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatEr
     const int clearedEnd = whole ? c.clearedEnd : steps[e].clearedBegin;
     const int erasedEnd = whole ? c.erasedEnd : steps[e].erasedBegin;
     const int blobs = whole ? c.blobEnd - c.blobBegin : steps[e].blobCount - c.startCount;
-    // The scans leave the size of the last blob they handled in GlyphRows and GlyphCols.
-    for (int i = e - 1; i >= c.stepBegin; --i) {
-        const Box& b = steps[i].blobRect;
-        if (!HasBlob(b)) continue;
-        GlyphRows = static_cast<std::int16_t>(b.bottom - b.top - 1);
-        GlyphCols = static_cast<std::int16_t>(b.right - b.left - 1);
-        break;
-    }
     std::uint8_t* map = &BWBuf[0][0];
     for (int i = c.clearedBegin; i < clearedEnd; ++i) map[clearedPixels[i]] = 0;
     for (int i = c.erasedBegin; i < erasedEnd && repeatErasures; ++i) {
