@@ -2,7 +2,6 @@
 //
 //   RecognizeFaceImage      the code sweep, then the size-type sweep below the code
 //   FindFaceLines           row bands cut into candidate lines, assembled
-//   ProcessFaceCandidates   extraction and measurement of every candidate, with retries
 //   MeasureFaceLine         height, width and centre of one candidate, then its assembly
 #include "engine/locate/FaceSearch.h"
 
@@ -11,12 +10,12 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
+#include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
-#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/FaceAssembly.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineAssembly.h"
@@ -161,8 +160,6 @@ void ForgetEarlierImage() {
     LineCount = 0;
 }
 
-int RunFaceCandidatePass();
-
 // The candidates of every row band: runs of the band's column histogram of stroke
 // starts.
 void AddFaceCandidates(int left, int right) {
@@ -266,7 +263,7 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     for (int pass = 0; pass < MaxHorizontalFinderPasses; ++pass) {
         AddFaceCandidates(g.left, g.right);
         if (LineCount == 0) return 1;
-        if (RunFaceCandidatePass() == 0) {
+        if (RunCandidatePass({MeasureFaceLine, SCAN_HORIZONTAL, DumpEdges}) == CANDIDATE_PASS_DONE) {
             CompactLineTable();
             return LineCount == 0 ? 1 : 0;
         }
@@ -287,49 +284,6 @@ int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     EndGroupReadings();
     return result;
 }
-
-int ProcessFaceCandidates() {
-    return RunFaceCandidatePass();
-}
-
-namespace {
-
-// 0 done, 2 the search must restart on the working map.
-int RunFaceCandidatePass() {
-    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
-    DumpEdges();
-    RethresholdCount = 0;
-    ExtractionOf kind = ExtractionOf::NewCandidates;
-
-    for (;;) {
-        if (SearchWorkSpent()) return 2;
-        if (ExtractLineBlobs(SCAN_HORIZONTAL, kind) != 0) return 2;
-        kind = ExtractionOf::Retry;
-        bool again = false;
-        for (int k = 0; k < LineCount && !again; ++k) {
-            CandidateLine& rec = LineTable[k];
-            if (rec.status == LINE_REJECTED) continue;
-            const int s = MeasureFaceLine(k);
-            rec.status = static_cast<std::uint8_t>(s);
-            if (s == MEASURE_STOP) return 2;
-            if (s == MEASURE_RETRY) {
-                LoadEdgesFromWork();
-                DumpEdges();
-                ++rec.retryCount;
-                if (rec.retryCount > MaxLineRetries) {
-                    rec.status = LINE_REJECTED;
-                } else {
-                    again = true;
-                }
-                continue;
-            }
-            if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
-        }
-        if (!again) return 0;
-    }
-}
-
-} // namespace
 
 int MeasureFaceLine(int k) {
     if (k < 0 || k >= LineTableCapacity) return MEASURE_REJECTED;

@@ -19,8 +19,6 @@ namespace qenta::QENTA_GEOMETRY {
 
 namespace {
 
-using MeasureLine = int (*)(int k);
-
 // The record lands in the spare last slot, uncounted, once the table is full.
 void AddCandidate(int left, int top, int right, int bottom) {
     CandidateLine& rec = LineTable[LineCount];
@@ -172,35 +170,6 @@ bool EraseLeadingGroups() {
     return false;
 }
 
-// 0 done, 2 the finder must restart on the working map.
-int RunCandidatePass(MeasureLine measure) {
-    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
-    RethresholdCount = 0;
-    ExtractionOf kind = ExtractionOf::NewCandidates;
-
-extract:
-    // Out of work: nothing more is found.
-    if (SearchWorkSpent()) return 2;
-    if (ExtractLineBlobs(LineOrientation, kind) == 1) return 2;
-    kind = ExtractionOf::Retry;
-    for (int j = 0; j < LineCount; ++j) {
-        CandidateLine& rec = LineTable[j];
-        if (rec.status == LINE_REJECTED) continue;
-        const int result = measure(j);
-        rec.status = static_cast<std::uint8_t>(result);
-        if (result == MEASURE_STOP) return 2;
-        if (result == MEASURE_RETRY) {
-            ++rec.retryCount;
-            LoadEdgesFromWork();
-            if (rec.retryCount <= MaxLineRetries) goto extract;
-            rec.status = LINE_REJECTED;
-            continue;
-        }
-        if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
-    }
-    return 0;
-}
-
 struct FinderKind {
     bool vertical;
     bool sizeType;
@@ -217,11 +186,11 @@ int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
                         : FindRowBands(topLeft, bottomRight);
     };
     const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
-    const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
+    const CandidatePass pass{kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine, LineOrientation, nullptr};
 
     if (SearchWorkSpent() || findBands(nullptr) == 1) return 1;
     const LineErasures* erasures = nullptr;
-    for (int pass = 0; pass < maxPasses; ++pass) {
+    for (int round = 0; round < maxPasses; ++round) {
         LineCount = 0;
         if (kind.vertical) {
             AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), erasures);
@@ -232,7 +201,7 @@ int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
         if (LineCount == 0) return 1;
 
         const bool erased = !kind.vertical && !kind.sizeType && CodeFound == 0 && EraseLeadingGroups();
-        if (!erased && RunCandidatePass(measure) == 0) {
+        if (!erased && RunCandidatePass(pass) == CANDIDATE_PASS_DONE) {
             CompactLineTable();
             return LineCount > 0 ? 0 : 1;
         }
@@ -255,8 +224,39 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
 
 } // namespace
 
-int ProcessCodeCandidates() {
-    return RunCandidatePass(MeasureCodeLine);
+int RunCandidatePass(const CandidatePass& pass) {
+    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
+    if (pass.edgesLoaded) pass.edgesLoaded();
+    RethresholdCount = 0;
+    ExtractionOf kind = ExtractionOf::NewCandidates;
+    for (;;) {
+        // Out of work: nothing more is found.
+        if (SearchWorkSpent()) return CANDIDATE_PASS_RESTART;
+        if (ExtractLineBlobs(pass.orientation, kind) != 0) return CANDIDATE_PASS_RESTART;
+        kind = ExtractionOf::Retry;
+        bool again = false;
+        for (int j = 0; j < LineCount && !again; ++j) {
+            CandidateLine& rec = LineTable[j];
+            if (rec.status == LINE_REJECTED) continue;
+            const int result = pass.measure(j);
+            rec.status = static_cast<std::uint8_t>(result);
+            if (result == MEASURE_STOP) return CANDIDATE_PASS_RESTART;
+            if (result == MEASURE_RETRY) {
+                // Every record is extracted and measured again, those assembled already too.
+                ++rec.retryCount;
+                LoadEdgesFromWork();
+                if (pass.edgesLoaded) pass.edgesLoaded();
+                if (rec.retryCount <= MaxLineRetries) {
+                    again = true;
+                } else {
+                    rec.status = LINE_REJECTED;
+                }
+                continue;
+            }
+            if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
+        }
+        if (!again) return CANDIDATE_PASS_DONE;
+    }
 }
 
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {
