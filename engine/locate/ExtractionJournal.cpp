@@ -16,6 +16,7 @@
 #include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -30,6 +31,12 @@ ExtractionJournal Journal;
 constexpr int MinStepsToKeepMap = 64;
 
 constexpr int BlockShift = 4;
+
+// Steps, spans and boxes keep image coordinates and table counts in 16 bits, pixels
+// as row * ImageWidth + col in 32; a row's blocks fill at most one 64-bit word.
+static_assert(ImageMaxSide < 32768 && BlobTableCapacity < 32768, "coordinates and counts fit 16 bits");
+static_assert(std::int64_t{ImageWidth} * ImageHeight <= INT32_MAX, "pixel indices fit 32 bits");
+static_assert(ImageWidth <= (64 << BlockShift), "a row's blocks fit one word");
 
 Box MakeBox(int left, int top, int right, int bottom) {
     return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
@@ -160,6 +167,7 @@ void ExtractionJournal::NoteErased(int top, int left, int bottom, int right) {
 // A candidate given up is scanned again: what its steps changed in the run before
 // may differ now for those after it.
 void ExtractionJournal::GiveUp(CandidateEntries& c) {
+    ++statistics.candidatesGivenUp;
     MarkPixels(clearedPixels + c.clearedBegin, c.clearedEnd - c.clearedBegin);
     for (int b = c.blobBegin; b < c.blobEnd; ++b) Mark(changed, c.parked ? poolBoxes[b] : BlobTable[b].box);
     c.available = false;
@@ -273,10 +281,16 @@ bool ExtractionJournal::RoomBelow(const int& limit, int count, int capacity) {
 
 //--- Recording the steps of a run
 
+// There is no room left: the candidates after the one in hand will be scanned again.
+void ExtractionJournal::StopRecording() {
+    recording = false;
+    ++statistics.recordingStops;
+}
+
 void ExtractionJournal::BeginStep(int outer, int inner, int rowLimit, int firstCol) {
     if (!recording) return;
     if (!RoomBelow(stepLimit, stepCount + 1, JournalLimits.steps)) {
-        recording = false;
+        StopRecording();
         return;
     }
     Step& s = steps[stepCount];
@@ -308,7 +322,7 @@ void ExtractionJournal::EndStep(int scanOrientation, const Region& g, int outer,
 std::int32_t* ExtractionJournal::ReserveCleared(int n) {
     if (!recording) return nullptr;
     if (!RoomBelow(clearedLimit, clearedCount + n, JournalLimits.clearedPixels)) {
-        recording = false;
+        StopRecording();
         return nullptr;
     }
     return clearedPixels + clearedCount;
@@ -325,7 +339,7 @@ void ExtractionJournal::NoteErasedSpan(int top, int left, int bottom, int right)
     NoteErased(top, left, bottom, right);
     if (!recording) return;
     if (!RoomBelow(erasedLimit, erasedSpanCount + 1, JournalLimits.erasedSpans)) {
-        recording = false;
+        StopRecording();
         return;
     }
     erasedSpans[erasedSpanCount++] = MakeBox(left, top, right, bottom);
@@ -590,6 +604,8 @@ bool ExtractionJournal::BeginRun(int runOrientation, ExtractionOf runKind) {
     // What the map lost since the journal's run: its own erasures after a full table,
     // else whatever differs from the map that run started on.
     const bool fromErasures = MayResume(runKind);
+    ++statistics.runs;
+    statistics.resumes += fromErasures ? 1 : 0;
     clean = fromErasures || EdgeMapsAgree();
     fromMap = !fromErasures && clean && runStartMapKept;
     same = fromErasures || fromMap ? SameCandidates(runOrientation) : 0;
@@ -712,6 +728,10 @@ void ExtractionJournal::EndCandidate(int scanResult) {
 }
 
 void ExtractionJournal::EndRun(int result) {
+    statistics.peak.steps = Max(statistics.peak.steps, stepCount);
+    statistics.peak.clearedPixels = Max(statistics.peak.clearedPixels, clearedCount);
+    statistics.peak.erasedSpans = Max(statistics.peak.erasedSpans, erasedSpanCount);
+    statistics.peak.poolPoints = Max(statistics.peak.poolPoints, poolPointCount);
     walkedCandidate = -1;
     pendingEnd = 0;
     SetLimits();

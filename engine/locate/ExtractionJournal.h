@@ -56,10 +56,21 @@ enum class ExtractionOf : int {
     Retry,         // again, after a retry changed BWWorkBuf and it was loaded into BWBuf
 };
 
-inline constexpr int JournalStepCapacity = 65536;
+// Capacities, from the most a run wrote over the standard, hard, JPEG (the same two
+// sets after a round trip through a gate camera's JPEG) and adversarial sets of both
+// recognizers, measured with the journal's statistics:
+// - steps: 19,615 at most (hard side set); twice that, rounded.
+inline constexpr int JournalStepCapacity = 40'000;
+// - cleared pixels, of the run in progress and of the waiting candidates of the run
+//   before: 369,940 at most (adversarial side set; 246,977 on the hard set). A run
+//   clears a pixel once at most, so a whole image's worth holds any run.
 inline constexpr int JournalClearedCapacity = ImageWidth * ImageHeight;
-inline constexpr int JournalSpanCapacity = 262144;
-inline constexpr int JournalPoolPointCapacity = 1 << 18;
+// - erased spans: 31,408 at most (hard side set); twice that, rounded up.
+inline constexpr int JournalSpanCapacity = 65'536;
+// - contour points of waiting blobs moved out of the table's way: 65,716 at most
+//   (hard side set after the JPEG round trip; 56,710 on the adversarial set); twice
+//   that, rounded up. Their boxes have room for a whole table.
+inline constexpr int JournalPoolPointCapacity = 131'072;
 
 // The capacities a run works with: the ones above in the recognizers; tests lower
 // them to reach the cut-offs on small maps.
@@ -78,6 +89,17 @@ extern JournalCapacities JournalLimits;
 struct LineErasures {
     std::int16_t rowFirst[ImageHeight], rowLast[ImageHeight];
     std::int16_t colFirst[ImageWidth], colLast[ImageWidth];
+};
+
+// What the runs since the statistics were reset did: how many there were, how many
+// took over from a run that stopped at a full table, how often a capacity stopped
+// the recording or made a waiting candidate be given up, and the most each run wrote.
+struct JournalStatistics {
+    int runs;
+    int resumes;
+    int recordingStops;
+    int candidatesGivenUp;
+    JournalCapacities peak;
 };
 
 class ExtractionJournal {
@@ -135,6 +157,9 @@ public:
     // Nothing of the runs before is taken over any more.
     void Forget();
 
+    const JournalStatistics& Statistics() const { return statistics; }
+    void ResetStatistics() { statistics = {}; }
+
 private:
     struct Step {
         std::int16_t outer, inner; // where the scan went on: row and column, or column and row for a horizontal scan
@@ -184,6 +209,7 @@ private:
         int spanBegin, spanEnd; // the erased spans of the blob it stopped at
     };
 
+    void StopRecording();
     bool EdgeMapsAgree() const;
     bool MayResume(ExtractionOf runKind) const;
     void KeepRunStartMap();
@@ -267,6 +293,8 @@ private:
     PixelBounds onceBounds;
     Box oldBoxes[BlobTableCapacity];
     int oldBoxCount;
+
+    JournalStatistics statistics;
 };
 
 // The journal of the engine's line extractions.

@@ -191,6 +191,9 @@ void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
 // the list never runs past the image.
 std::int32_t GrownPixels[ImageWidth * ImageHeight];
 
+// Eight pixels are tested as one word, whose lowest byte is the first pixel.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels read as little-endian words");
+
 bool HoldsUnmarkedInk(const Box& box) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     // At most a word per eight pixels.
