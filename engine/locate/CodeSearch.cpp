@@ -39,14 +39,9 @@ constexpr CodeSearchSteps EngineSteps{
     ReadSizeTypeLine,
 };
 
-constexpr int CodeChars = 11;
-constexpr int SerialChars = 7;
-constexpr int OwnerChars = 4;
-constexpr int SizeTypeChars = 4;
 // A size-type candidate of this many boxes may carry text left of a gap.
 constexpr int MinSplitSizeTypeBoxes = 5;
 constexpr int MaxSplitSizeTypeBoxes = 8;
-constexpr int MinSizeTypeMatch = 3;
 
 // How a code was accepted.
 enum class CodeForm { None, OneLine, OwnerAndSerial };
@@ -65,10 +60,6 @@ PackedPoint BottomRightOf(const Box& b) {
 }
 bool IsEmpty(const Box& b) {
     return b.left > b.right || b.top > b.bottom;
-}
-
-bool CheckDigitMatches(const char* text) {
-    return ComputeCheckDigit(text) == static_cast<std::uint8_t>(text[10]);
 }
 
 // Fields the driver keeps with a line that passed its reader.

@@ -37,14 +37,11 @@ constexpr FaceSearchSteps EngineSteps{
     ReadSizeTypeLine,
 };
 
-constexpr int CodeChars = 11;
-constexpr int SizeTypeChars = 4;
 // Reader results above this mark a doubtful line.
 constexpr int MaxUsableReadResult = 4;
 // A size-type candidate of this many boxes may carry marks beside the code.
 constexpr int MinTrimmedSizeTypeBoxes = 5;
 constexpr int MaxTrimmedSizeTypeBoxes = 8;
-constexpr int MinSizeTypeMatch = 3;
 
 Box BoxOf(const Region& r) {
     return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
@@ -91,7 +88,7 @@ bool ReadFaceCodeLines() {
         if (FaceSteps.readCodeLine() > MaxUsableReadResult) continue;
         CurrentLine.charHeight = LineTable[j].charHeight;
         CurrentLine.charWidth = LineTable[j].charWidth;
-        if (ComputeCheckDigit(CurrentLine.text) == static_cast<std::uint8_t>(CurrentLine.text[10])) return true;
+        if (CheckDigitMatches(CurrentLine.text)) return true;
     }
     return false;
 }
