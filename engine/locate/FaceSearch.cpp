@@ -43,20 +43,6 @@ constexpr int MaxUsableReadResult = 4;
 constexpr int MinTrimmedSizeTypeBoxes = 5;
 constexpr int MaxTrimmedSizeTypeBoxes = 8;
 
-Box BoxOf(const Region& r) {
-    return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
-            static_cast<std::int16_t>(r.bottom)};
-}
-bool IsEmpty(const Region& r) {
-    return r.left > r.right || r.top > r.bottom;
-}
-PackedPoint TopLeftOf(const Region& r) {
-    return PackPoint(r.top, r.left);
-}
-PackedPoint BottomRightOf(const Region& r) {
-    return PackPoint(r.bottom, r.right);
-}
-
 void CopyWorkIntoEdges() {
     CountWork(Work::MapPass, 1);
     std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
@@ -239,7 +225,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     CodeLine = CurrentLine;
 
     const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
-    const Region region{area.top, area.left, area.bottom, area.right};
+    const Region region = RegionOf(area);
     std::memset(BWBuf, 0, sizeof BWBuf);
     CodeFound = 1;
     bool sizeTypeFound = false;
