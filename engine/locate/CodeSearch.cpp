@@ -40,10 +40,6 @@ constexpr CodeSearchSteps EngineSteps{
     ReadSizeTypeLine,
 };
 
-// A size-type candidate of this many boxes may carry text left of a gap.
-constexpr int MinSplitSizeTypeBoxes = 5;
-constexpr int MaxSplitSizeTypeBoxes = 8;
-
 // How a code was accepted.
 enum class CodeForm { None, OneLine, OwnerAndSerial };
 
@@ -159,10 +155,7 @@ struct Search {
     bool ReadSizeTypeLines() {
         for (int k = 0; k < LineCount; ++k) {
             const int n = LineTable[k].charCount;
-            if (n >= MinSplitSizeTypeBoxes && n <= MaxSplitSizeTypeBoxes) {
-                const int drop = FindWidestCharGap(k);
-                for (int i = 0; i < drop; ++i) RemoveLineChar(k, 0);
-            }
+            if (n >= MinLongSizeTypeBoxes && n <= MaxLongSizeTypeBoxes) RemoveCharsBeforeWidestGap(k);
             if (LineTable[k].charCount != SizeTypeChars) continue;
             SearchSteps.loadCurrentLine(k);
             SearchSteps.readSizeTypeLine();

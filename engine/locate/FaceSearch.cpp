@@ -39,9 +39,6 @@ constexpr FaceSearchSteps EngineSteps{
 
 // Reader results above this mark a doubtful line.
 constexpr int MaxUsableReadResult = 4;
-// A size-type candidate of this many boxes may carry marks beside the code.
-constexpr int MinTrimmedSizeTypeBoxes = 5;
-constexpr int MaxTrimmedSizeTypeBoxes = 8;
 
 void CopyWorkIntoEdges() {
     CountWork(Work::MapPass, 1);
@@ -83,7 +80,7 @@ bool ReadFaceCodeLines() {
 // of the widest gap, are cut from a size-type candidate of 5 to 8 boxes.
 void TrimSizeTypeCandidate(int j) {
     const int n = LineTable[j].charCount;
-    if (n < MinTrimmedSizeTypeBoxes || n > MaxTrimmedSizeTypeBoxes) return;
+    if (n < MinLongSizeTypeBoxes || n > MaxLongSizeTypeBoxes) return;
     const int gapLeft = CodeLine.charBoxes[3].right - 2;
     const int gapRight = CodeLine.charBoxes[4].left;
     int i = 0;
@@ -95,10 +92,7 @@ void TrimSizeTypeCandidate(int j) {
             ++i;
         }
     }
-    if (LineTable[j].charCount > SizeTypeChars) {
-        const int drop = FindWidestCharGap(j);
-        for (int d = 0; d < drop; ++d) RemoveLineChar(j, 0);
-    }
+    if (LineTable[j].charCount > SizeTypeChars) RemoveCharsBeforeWidestGap(j);
 }
 
 // Reads the size-type candidates of LineTable; true at the first that matches a listed

@@ -231,6 +231,11 @@ int FindWidestCharGap(int k) {
     return best;
 }
 
+void RemoveCharsBeforeWidestGap(int k) {
+    const int drop = FindWidestCharGap(k);
+    for (int i = 0; i < drop; ++i) RemoveLineChar(k, 0);
+}
+
 void LoadCurrentLine(int k) {
     const CandidateLine& r = LineTable[k];
     std::memset(&CurrentLine, 0, sizeof CurrentLine);

@@ -77,6 +77,8 @@ int RemoveLineChar(int k, int i);
 // Index i of the largest positive gap between box i - 1 and box i of record k
 // (the first of equal ones); 0 when no gap is positive.
 int FindWidestCharGap(int k);
+// Removes the boxes of record k before its widest gap.
+void RemoveCharsBeforeWidestGap(int k);
 
 //--- The current line
 
