@@ -148,27 +148,12 @@ void AddFaceCandidates(int left, int right) {
     LineCount = 0;
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
-        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
-        CountWork(Work::ScanPixel, ImageWidth);
-        for (int r = band.start; r <= band.end; ++r) {
-            if (r < 0 || r >= ImageHeight) continue;
-            for (int s = 0; s < StrokeCounts[r] && s < StrokeListCapacity; ++s) {
-                const int col = StrokePositions[r][s];
-                if (col >= 0 && col < ImageWidth) ++ProfileA[col];
-            }
-        }
-        FillProfileGaps(FaceProfileGap);
-        SplitProfileSegments(ProfileA, left + FaceCandidateMargin, right - FaceCandidateMargin);
+        CutBandIntoRuns(band, FaceProfileGap, left + FaceCandidateMargin, right - FaceCandidateMargin);
         for (int s = 0; s < SegmentCount; ++s) {
             const Segment run = SegmentList.entries[s];
             const Region region =
                 ClipToImage(band.start, run.first - FaceCandidateReach, band.end, run.last + FaceCandidateReach);
-            CandidateLine& rec = LineTable[LineCount];
-            std::memset(&rec, 0, sizeof rec);
-            rec.region = BoxOf(region);
-            rec.lastBlob = -1;
-            rec.status = LINE_OPEN;
-            if (LineCount < MaxCandidateLines) ++LineCount;
+            AddCandidateLine(region.left, region.top, region.right, region.bottom);
         }
     }
 }
