@@ -3,7 +3,7 @@
 //   SplitProfileSegments, DeleteSegment, DropSmallSegments   runs of a profile
 //   MeasureBandExtent, SmoothProfile, SplitAtValley          one band of stroke counts
 //   FindRowBands, FindColumnBands                            stroke positions and bands of BWBuf
-//   FillProfileGaps                                          short gaps of the column histogram
+//   FillProfileGaps, CutBandIntoRuns                         the column histogram of a row band
 #include "engine/locate/Bands.h"
 
 #include "engine/geometry/IntMath.h"
@@ -455,6 +455,20 @@ void FillProfileGaps(int maxGap) {
         for (int k = i + 1; k < j; ++k) ProfileA[k] = fill;
         i = j;
     }
+}
+
+void CutBandIntoRuns(const Band& band, int maxGap, int first, int last) {
+    for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+    CountWork(Work::ScanPixel, ImageWidth);
+    for (int r = Max(band.start, 0); r <= Min(band.end, ImageHeight - 1); ++r) {
+        const int strokes = Min(StrokeCounts[r], StrokeListCapacity);
+        for (int k = 0; k < strokes; ++k) {
+            const int col = StrokePositions[r][k];
+            if (col >= 0 && col < ImageWidth) ++ProfileA[col];
+        }
+    }
+    FillProfileGaps(maxGap);
+    SplitProfileSegments(ProfileA, first, last);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -24,37 +24,15 @@ void CopyWorkIntoEdges() {
     std::memcpy(BWBuf, BWWorkBuf, sizeof(BWBuf));
 }
 
-// The record lands in the spare last slot, uncounted, once the table is full.
-void AddCandidate(int left, int top, int right, int bottom) {
-    CandidateLine& rec = LineTable[LineCount];
-    std::memset(&rec, 0, sizeof(rec));
-    rec.region = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-                  static_cast<std::int16_t>(bottom)};
-    rec.firstBlob = 0;
-    rec.lastBlob = -1;
-    rec.status = LINE_OPEN;
-    if (LineCount < MaxCandidateLines) ++LineCount;
-}
-
 void AddHorizontalCandidates(int left, int right, int profileGap) {
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
-        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
-        CountWork(Work::ScanPixel, ImageWidth);
-        for (int r = band.start; r <= band.end; ++r) {
-            if (r < 0 || r >= ImageMaxSide) continue;
-            for (int k = 0; k < StrokeCounts[r]; ++k) {
-                const int col = StrokePositions[r][k];
-                if (col >= 0 && col < ImageWidth) ++ProfileA[col];
-            }
-        }
-        FillProfileGaps(profileGap);
-        SplitProfileSegments(ProfileA, left + CandidateMargin, right - CandidateMargin);
+        CutBandIntoRuns(band, profileGap, left + CandidateMargin, right - CandidateMargin);
         for (int s = 0; s < SegmentCount; ++s) {
             const Segment run = SegmentList.entries[s];
             int regionLeft = run.first - CandidateLeadIn;
             if (regionLeft < CandidateMargin) regionLeft = CandidateMargin;
-            AddCandidate(regionLeft, band.start, run.last, band.end);
+            AddCandidateLine(regionLeft, band.start, run.last, band.end);
         }
     }
 }
@@ -109,7 +87,7 @@ void AddVerticalCandidates(int top, int bottom, bool again) {
         if (regionTop < top) regionTop = top;
         int regionBottom = run[kept - 1].last + 1;
         if (regionBottom > bottom) regionBottom = bottom;
-        AddCandidate(band.start, regionTop, band.end, regionBottom);
+        AddCandidateLine(band.start, regionTop, band.end, regionBottom);
     }
     SummedBandCount = BandCount;
     SummedTop = top;

@@ -76,28 +76,16 @@ HICON CPirvelDlg::OnQueryDragIcon() {
 }
 
 LRESULT CPirvelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
-    if (camera == 0 && imageIndex == 0) {
-        // ExitProcess skips the runtime's exit: what the reader printed would be lost.
-        std::fflush(stdout);
-        ExitProcess(0);
-    }
+    if (qenta::IsQuitTask(camera, imageIndex)) qenta::QuitRecognizerNow();
     // The task's camera only tells the quit command apart: this recognizer answers
     // for its own camera and reads its own files.
     qenta::ResetResultRecord(TaskResult, SideCamera, static_cast<std::uint8_t>(imageIndex & 0xFF));
     char path[32];
     std::snprintf(path, sizeof path, "c:\\%d_%d.qnt", static_cast<signed char>(TaskResult.camera),
                   static_cast<signed char>(TaskResult.imageIndex));
-    if (LoadGrayImage(path) != BmpRead) {
-        // Answered all the same, with nothing found, so that the controller waits for
-        // no answer that never comes; the file stays.
-        SendResultToController();
-        return 0;
-    }
-    // Gone as soon as it is read: the controller may write the next photograph under
-    // the same name while this one is recognised, and that one must survive.
-    std::remove(path);
-    RunRecognitionAndShow();
-    SendResultToController();
+    qenta::AnswerRecognitionTask(
+        path, TaskResult, [](const char* file) { return LoadGrayImage(file) == BmpRead; },
+        [this] { RunRecognitionAndShow(); });
     return 0;
 }
 
@@ -105,10 +93,6 @@ void CPirvelDlg::RunRecognitionAndShow() {
     // The outcome is in TaskResult.
     RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
     SetItemText(IDC_RESULT_TEXT, fw::Format("%s %s", TaskResult.code, TaskResult.sizeType));
-}
-
-void CPirvelDlg::SendResultToController() {
-    qenta::SendResultToController(TaskResult);
 }
 
 void CPirvelDlg::OnOpenSingleImage() {

@@ -25,7 +25,6 @@ private:
     LRESULT OnRecognitionTask(WPARAM camera, LPARAM imageIndex);
 
     void RunRecognitionAndShow();
-    void SendResultToController();
 
     HICON icon;
 };
