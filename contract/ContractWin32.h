@@ -47,12 +47,12 @@ constexpr bool IsQuitTask(WPARAM camera, LPARAM imageIndex) {
 // Ends the recognizer's process at once with status 0, its output flushed first.
 [[noreturn]] void QuitRecognizerNow();
 // Recognizer side, any other task: readImage(handoverFile) loads the engine's image and
-// answers whether it was read; the file is then deleted and recognize() runs the engine
-// into `record`. The record is handed back either way: after a failed read it holds
-// what the caller reset it to, and the file stays.
-template <typename ReadImage, typename Recognize>
-void AnswerRecognitionTask(const char* handoverFile, const ResultRecord& record, ReadImage&& readImage,
-                           Recognize&& recognize) {
+// answers whether it was read; the file is then deleted and recognize() runs the engine.
+// sendResult() hands the result back either way: after a failed read it holds what the
+// caller reset it to, and the file stays.
+template <typename ReadImage, typename Recognize, typename SendResult>
+void AnswerRecognitionTask(const char* handoverFile, ReadImage&& readImage, Recognize&& recognize,
+                           SendResult&& sendResult) {
     if (readImage(handoverFile)) {
         // Gone as soon as it is read: the controller may write the next photograph under
         // the same name while this one is recognised, and that one must survive.
@@ -60,7 +60,7 @@ void AnswerRecognitionTask(const char* handoverFile, const ResultRecord& record,
         recognize();
     }
     // Also without an image, so that the controller waits for no answer that never comes.
-    SendResultToController(record);
+    sendResult();
 }
 
 // Controller side: posts WM_RECOGNIZE_TASK(camera, imageIndex) to the window of

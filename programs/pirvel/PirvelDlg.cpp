@@ -84,8 +84,8 @@ LRESULT CPirvelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     std::snprintf(path, sizeof path, "c:\\%d_%d.qnt", static_cast<signed char>(TaskResult.camera),
                   static_cast<signed char>(TaskResult.imageIndex));
     qenta::AnswerRecognitionTask(
-        path, TaskResult, [](const char* file) { return LoadGrayImage(file) == BmpRead; },
-        [this] { RunRecognitionAndShow(); });
+        path, [](const char* file) { return LoadGrayImage(file) == BmpRead; }, [this] { RunRecognitionAndShow(); },
+        [this] { SendResultToController(); });
     return 0;
 }
 
@@ -93,6 +93,10 @@ void CPirvelDlg::RunRecognitionAndShow() {
     // The outcome is in TaskResult.
     RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
     SetItemText(IDC_RESULT_TEXT, fw::Format("%s %s", TaskResult.code, TaskResult.sizeType));
+}
+
+void CPirvelDlg::SendResultToController() {
+    qenta::SendResultToController(TaskResult);
 }
 
 void CPirvelDlg::OnOpenSingleImage() {

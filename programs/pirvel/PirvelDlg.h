@@ -25,6 +25,7 @@ private:
     LRESULT OnRecognitionTask(WPARAM camera, LPARAM imageIndex);
 
     void RunRecognitionAndShow();
+    void SendResultToController();
 
     HICON icon;
 };

@@ -143,8 +143,8 @@ LRESULT CTundrelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
     qenta::ResetResultRecord(TaskResult, FaceCamera, 0);
     DebugDumpEnabled = 0;
     qenta::AnswerRecognitionTask(
-        HandoverFile, TaskResult, [](const char* file) { return LoadGrayImage(file) == BmpRead; },
-        [this] { RunRecognitionAndShow(); });
+        HandoverFile, [](const char* file) { return LoadGrayImage(file) == BmpRead; },
+        [this] { RunRecognitionAndShow(); }, [this] { SendResultToController(); });
     return 0;
 }
 
@@ -154,6 +154,10 @@ int CTundrelDlg::RunRecognitionAndShow() {
                                                       static_cast<long long>(ImageWidth) - face1Right));
     SetItemText(IDC_FACE_RESULT, fw::Format("%s %s", TaskResult.code, TaskResult.sizeType));
     return result;
+}
+
+void CTundrelDlg::SendResultToController() {
+    qenta::SendResultToController(TaskResult);
 }
 
 void CTundrelDlg::OnOpenSingleImage() {

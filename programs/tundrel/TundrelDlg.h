@@ -28,6 +28,7 @@ private:
 
     void SaveFaceSettings();
     int RunRecognitionAndShow();
+    void SendResultToController();
 
     HICON icon;
     // The search window: first row and column, and the margins below and right of it.
