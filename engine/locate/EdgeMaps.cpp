@@ -1,28 +1,13 @@
 #include "engine/locate/EdgeMaps.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
-
-std::uint8_t GrayImage[ImageHeight][ImageWidth];
-std::uint8_t BmpImage[ImageHeight][ImageWidth];
-std::uint8_t TDBuf[ImageHeight][ImageWidth];
-GradientCell GradientMap[ImageHeight][ImageWidth];
-std::uint8_t BWBuf[ImageHeight][ImageWidth];
-std::uint8_t BWWorkBuf[ImageHeight][ImageWidth];
-std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
-#if QENTA_REAR_CAMERA
-std::uint8_t RgbImage[ImageHeight][RgbRowBytes];
-#endif
-
-std::uint16_t Histogram[HistogramSize];
-std::int16_t ProfileA[HistogramSize];
-std::int16_t ProfileB[HistogramSize];
-std::int16_t ColumnSums[HistogramSize];
 
 std::int16_t EdgeLevel;
 std::int16_t BaseThreshold;
