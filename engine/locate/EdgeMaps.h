@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
-#include "engine/image/ImageBuffers.h"
 
 #include <cstdint>
 #include <type_traits>
