@@ -5,7 +5,6 @@
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
-#include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 
 namespace qenta::QENTA_GEOMETRY::assembly {
