@@ -6,6 +6,7 @@
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -60,6 +61,9 @@ std::int32_t ComputeGradientAt(int row, int col) {
     const int direction = d[best] < 0 ? best + 4 : best;
     return direction << 16 | Abs(d[best]);
 }
+
+// The lanes below are 16 bits wide: the difference of two gray levels and its size fit.
+static_assert(std::is_same_v<std::remove_all_extents_t<decltype(GrayImage)>, std::uint8_t>, "gray levels are bytes");
 
 // Fills GradientMap and TDBuf inside the rectangle shrunk by 2 pixels on each side. The
 // caller clears TDBuf first, so the border and everything outside read 0; GradientMap
