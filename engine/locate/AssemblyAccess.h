@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharRecognition.h"
-#include "engine/locate/EdgeMaps.h"
 
 #include <cstdint>
 

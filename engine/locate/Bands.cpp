@@ -7,6 +7,7 @@
 #include "engine/locate/Bands.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
@@ -167,6 +168,7 @@ bool SameRegion(const Region& a, const Region& b) {
 // Stroke scans work on bit sets of ink: bit p of a line is the pixel at position p.
 // A line reads one position past the image's last; the spare words read as blank.
 constexpr int LineWords = (ImageMaxSide + 2) / 64 + 2;
+static_assert(64 * LineWords >= ImageMaxSide + 64, "every position of a line, and a blank word after its last");
 using LineBits = std::uint64_t[LineWords];
 // The region's columns, word by word: ColumnBits[w][c] holds rows 64w..64w+63 of column c.
 std::uint64_t ColumnBits[LineWords][ImageWidth];

@@ -2,9 +2,9 @@
 // character list, on edge maps drawn as rectangles.
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharRecognition.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/SearchWork.h"
 #include "tests/support/LineFixtures.h"

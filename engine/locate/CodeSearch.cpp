@@ -1,6 +1,7 @@
 #include "engine/locate/CodeSearch.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/ContainerCode.h"

@@ -1,4 +1,5 @@
 // Line assembly of the rear recognizer on character lists built from boxes.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"

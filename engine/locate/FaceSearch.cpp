@@ -9,6 +9,7 @@
 #include "contract/ResultRecord.h"
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"

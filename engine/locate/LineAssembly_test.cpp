@@ -1,4 +1,5 @@
 // Horizontal line assembly on character lists drawn as box outlines.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineAssembly.h"

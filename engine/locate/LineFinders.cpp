@@ -1,6 +1,7 @@
 #include "engine/locate/LineFinders.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"

@@ -1,6 +1,7 @@
 #include "engine/locate/LineTable.h"
 
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
 

@@ -1,6 +1,7 @@
 #include "programs/pirvel/PirvelDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"

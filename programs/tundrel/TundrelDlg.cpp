@@ -1,9 +1,9 @@
 #include "programs/tundrel/TundrelDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/CodeSearch.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
 #include "programs/tundrel/Tundrel.h"
 #include "programs/tundrel/resource.h"
