@@ -1,9 +1,9 @@
 // Time per photograph of the engine, on a synthetic gate photograph of the build's
 // geometry: a textured container wall with a painted code line.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 namespace qenta::QENTA_GEOMETRY {

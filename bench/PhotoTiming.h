@@ -4,8 +4,8 @@
 #pragma once
 
 #include "bench/JpegRoundTrip.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
-#include "engine/locate/EdgeMaps.h"
 #include "tests/support/AdversarialPhotos.h"
 #include "tests/support/SyntheticPhotos.h"
 

@@ -1,5 +1,6 @@
 #include "contract/ContractWin32.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace qenta {
@@ -100,6 +101,12 @@ void MarkInstanceWindow(HWND dialog, const InstanceMarker& marker) {
     LONG_PTR exStyle = GetWindowLongPtrW(dialog, GWL_EXSTYLE);
     SetWindowLongPtrW(dialog, GWL_EXSTYLE, (exStyle & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
     SetPropW(dialog, marker.nameW, reinterpret_cast<HANDLE>(marker.value));
+}
+
+void QuitRecognizerNow() {
+    // ExitProcess skips the runtime's exit: what the program printed would be lost.
+    std::fflush(stdout);
+    ExitProcess(0);
 }
 
 bool PostRecognizeTask(int recognizer, WPARAM camera, LPARAM imageIndex) {

@@ -7,6 +7,7 @@
 #include "contract/Contract.h"
 #include "contract/ResultRecord.h"
 
+#include <cstdio>
 #include <windows.h>
 
 namespace qenta {
@@ -38,6 +39,29 @@ HWND FindMarkedWindow(const InstanceMarker& marker);
 bool ActivateRunningInstance(const InstanceMarker& marker);
 // Marks the dialog of a running recognizer and takes it off the task bar.
 void MarkInstanceWindow(HWND dialog, const InstanceMarker& marker);
+
+// Recognizer side, WM_RECOGNIZE_TASK: whether the task is the quit command.
+constexpr bool IsQuitTask(WPARAM camera, LPARAM imageIndex) {
+    return camera == 0 && imageIndex == 0;
+}
+// Ends the recognizer's process at once with status 0, its output flushed first.
+[[noreturn]] void QuitRecognizerNow();
+// Recognizer side, any other task: readImage(handoverFile) loads the engine's image and
+// answers whether it was read; the file is then deleted and recognize() runs the engine.
+// sendResult() hands the result back either way: after a failed read it holds what the
+// caller reset it to, and the file stays.
+template <typename ReadImage, typename Recognize, typename SendResult>
+void AnswerRecognitionTask(const char* handoverFile, ReadImage&& readImage, Recognize&& recognize,
+                           SendResult&& sendResult) {
+    if (readImage(handoverFile)) {
+        // Gone as soon as it is read: the controller may write the next photograph under
+        // the same name while this one is recognised, and that one must survive.
+        std::remove(handoverFile);
+        recognize();
+    }
+    // Also without an image, so that the controller waits for no answer that never comes.
+    sendResult();
+}
 
 // Controller side: posts WM_RECOGNIZE_TASK(camera, imageIndex) to the window of
 // recognizer `recognizer`; false when that window does not exist (the task is skipped).

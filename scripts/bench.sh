@@ -9,11 +9,14 @@
 # taken over the photographs.
 #
 #   scripts/bench.sh [benchmark options]
-#   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs.
+#   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs,
+#   QENTA_BENCH_BASE another commit to time as "before"; with QENTA_BENCH_WHOLE_BASE=1
+#   that commit's whole tree (its own benchmark programs and photographs) is built, for
+#   a base whose engine this tree's benchmarks no longer compile against.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-base=e530048
+base=${QENTA_BENCH_BASE:-e530048}
 cpu=${QENTA_BENCH_CPU:-0}
 run=(taskset -c "$cpu")
 recognizers=(recognize_bench recognize_face_bench)
@@ -30,12 +33,17 @@ ninja ${NINJA_JOBS:+-j$NINJA_JOBS} -C build/bench engine_bench_side engine_bench
 before=build/bench-before
 if git cat-file -e "$base^{commit}" 2>/dev/null; then
     mkdir -p "$before/src"
-    for part in CMakeLists.txt cmake contract programs framework tests bench tools; do
-        rm -rf "${before:?}/src/$part"
-        cp -a "$part" "$before/src/"
-    done
-    rm -rf "$before/src/engine"
-    git archive "$base" engine | tar -x -C "$before/src"
+    if [[ -n ${QENTA_BENCH_WHOLE_BASE:-} ]]; then
+        rm -rf "${before:?}/src" && mkdir -p "$before/src"
+        git archive "$base" | tar -x -C "$before/src"
+    else
+        for part in CMakeLists.txt cmake contract programs framework tests bench tools; do
+            rm -rf "${before:?}/src/$part"
+            cp -a "$part" "$before/src/"
+        done
+        rm -rf "$before/src/engine"
+        git archive "$base" engine | tar -x -C "$before/src"
+    fi
     configure "$before/src" "$before/build"
     ninja ${NINJA_JOBS:+-j$NINJA_JOBS} -C "$before/build" "${recognizers[@]}"
 else

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Installs what is missing, builds everything and runs every test:
-# the native engine tests under AddressSanitizer and UBSan, then the Windows
+# Installs what is missing, builds everything and runs every test: the native tests
+# under AddressSanitizer and UBSan, built by GCC and again by clang, then the Windows
 # programs' cross-process tests under Wine on a private Xvfb display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +14,14 @@ ninja -C build/native
 native_status=0
 (cd build/native && ctest --output-on-failure -j "$jobs") || native_status=$?
 
+# The same tests built by clang: its UBSan checks what GCC's does not (pointer
+# arithmetic from null), and it evaluates a call's arguments in another order.
+cmake -S . -B build/native-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQENTA_SANITIZE=ON \
+    -DQENTA_BENCHMARKS=OFF >/dev/null
+ninja -C build/native-clang
+clang_status=0
+(cd build/native-clang && ctest --output-on-failure -j "$jobs") || clang_status=$?
+
 cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build/win
@@ -22,7 +30,7 @@ if [[ -x tests/wine/run-tests.sh ]]; then
     tests/wine/run-tests.sh "$root/build/win" || wine_status=$?
 fi
 
-if ((native_status || wine_status)); then
-    echo "test.sh: native tests exit $native_status, Wine tests exit $wine_status" >&2
+if ((native_status || clang_status || wine_status)); then
+    echo "test.sh: native tests exit $native_status (GCC), $clang_status (clang), Wine tests exit $wine_status" >&2
     exit 1
 fi

@@ -7,6 +7,7 @@
 #include "contract/HandoverBitmap.h"
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/letters/LetterClassifier.h"
 #include "engine/letters/LettersKMXY.h"
 #include "engine/locate/Bands.h"

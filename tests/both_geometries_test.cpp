@@ -1,6 +1,6 @@
 // Links the side and the rear engine into one binary: their buffers and routines
 // must live apart, and each must keep its own geometry.
-#include "engine/locate/EdgeMaps.h"
+#include "engine/image/ImageBuffers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/glyph/GlyphGrid.h"
 
-#include "engine/locate/EdgeMaps.h"
+#include "engine/image/ImageBuffers.h"
 
 #include <cstring>
 

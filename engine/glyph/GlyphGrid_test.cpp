@@ -1,5 +1,5 @@
 #include "engine/glyph/GlyphGrid.h"
-#include "engine/locate/EdgeMaps.h"
+#include "engine/image/ImageBuffers.h"
 #include "tests/support/GlyphFixtures.h"
 
 #include <cstdlib>

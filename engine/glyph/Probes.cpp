@@ -14,7 +14,7 @@
 #include "engine/glyph/Probes.h"
 
 #include "engine/glyph/GridAccess.h"
-#include "engine/locate/EdgeMaps.h"
+#include "engine/image/ImageBuffers.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -76,45 +76,28 @@ enum class EraseSide { Top, Bottom, Left, Right };
 // Clears, per column (row) of the box, from the first contour mark seen from the far
 // side to the box edge on the blob's side, in both grids. Answers the ink cleared.
 int EraseTowards(EraseSide side, int top, int left, int bottom, int right) {
+    // Lines run across the side; along a line, step d goes inwards from the side's edge.
+    const bool acrossColumns = side == EraseSide::Top || side == EraseSide::Bottom;
+    const bool fromLowEdge = side == EraseSide::Top || side == EraseSide::Left;
+    const int inward = fromLowEdge ? 1 : -1;
+    const int rowStep = acrossColumns ? inward : 0;
+    const int colStep = acrossColumns ? 0 : inward;
+    const int depth = acrossColumns ? bottom - top + 1 : right - left + 1;
+    const int firstLine = acrossColumns ? left : top;
+    const int lastLine = acrossColumns ? right : bottom;
     int cleared = 0;
-    auto clear = [&cleared](int r, int c) {
-        if (GlyphGrid[r][c] != 0) ++cleared;
-        GlyphGrid[r][c] = 0;
-        FilledGlyphGrid[r][c] = 0;
-    };
-    switch (side) {
-    case EraseSide::Top:
-        for (int c = left; c <= right; ++c)
-            for (int r = bottom; r >= top; --r)
-                if (GlyphGrid[r][c] > 1) {
-                    for (int k = r; k >= top; --k) clear(k, c);
-                    break;
-                }
-        break;
-    case EraseSide::Bottom:
-        for (int c = left; c <= right; ++c)
-            for (int r = top; r <= bottom; ++r)
-                if (GlyphGrid[r][c] > 1) {
-                    for (int k = r; k <= bottom; ++k) clear(k, c);
-                    break;
-                }
-        break;
-    case EraseSide::Left:
-        for (int r = top; r <= bottom; ++r)
-            for (int c = right; c >= left; --c)
-                if (GlyphGrid[r][c] > 1) {
-                    for (int k = c; k >= left; --k) clear(r, k);
-                    break;
-                }
-        break;
-    case EraseSide::Right:
-        for (int r = top; r <= bottom; ++r)
-            for (int c = left; c <= right; ++c)
-                if (GlyphGrid[r][c] > 1) {
-                    for (int k = c; k <= right; ++k) clear(r, k);
-                    break;
-                }
-        break;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const int edgeRow = acrossColumns ? (fromLowEdge ? top : bottom) : line;
+        const int edgeCol = acrossColumns ? line : (fromLowEdge ? left : right);
+        int d = depth - 1;
+        while (d >= 0 && GlyphGrid[edgeRow + d * rowStep][edgeCol + d * colStep] <= 1) --d;
+        for (; d >= 0; --d) {
+            const int r = edgeRow + d * rowStep;
+            const int c = edgeCol + d * colStep;
+            if (GlyphGrid[r][c] != 0) ++cleared;
+            GlyphGrid[r][c] = 0;
+            FilledGlyphGrid[r][c] = 0;
+        }
     }
     return cleared;
 }

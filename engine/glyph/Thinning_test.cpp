@@ -353,6 +353,22 @@ TEST(Peel, BlobsAtTheBorderAreErasedTowardsIt) {
     }
 }
 
+// A blob hanging from the top edge (a bar over a short leg) and, inside its box but
+// apart from it, a dot not traced yet: the erasure of each column starts at the blob's
+// own contour, so the dot stays. It clears 18 pixels in the leg's columns and 4 in each
+// of the other six.
+TEST(Peel, BorderEraseStartsAtTheBlobsOwnContour) {
+    GlyphText glyph(40, std::string(30, '.'));
+    for (int r = 0; r < 40; ++r) glyph[r].replace(12, 5, "#####");
+    for (int r = 0; r < 4; ++r) glyph[r].replace(0, 8, "########");
+    for (int r = 4; r < 9; ++r) glyph[r].replace(0, 2, "##");
+    for (int r = 6; r < 8; ++r) glyph[r].replace(5, 2, "##");
+    LoadFramedAndSave(glyph);
+    EXPECT_EQ(PeelContours(), 99 + 42);
+    EXPECT_EQ(CountBoxInk(PackPoint(7, 6), PackPoint(8, 7)), 4) << ToString(DumpGlyph(true));
+    EXPECT_EQ(CountBoxInk(PackPoint(1, 1), PackPoint(9, 8)), 4);
+}
+
 TEST(Peel, ThinStrokeKeepsItsEnds) {
     // A two-pixel-wide stroke: the end pixels are kept while their neighbour stays.
     GlyphText stroke(20, std::string(4, '.'));

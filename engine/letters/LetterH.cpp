@@ -39,6 +39,8 @@ bool RowPairHas(int i, int runs) {
 
 std::int16_t RejectHByBarHeight() {
     const int h = GlyphRows;
+    // No rows: the bar band, one row at least, would be an infinite share of the height.
+    if (h == 0) return 1;
     int i = 1;
     while (i < h && !RowPairHas(i, 2)) ++i;
     int j = i + 1;

@@ -315,6 +315,7 @@ TEST(RejectHByBarHeight, RefusesATallOneRunBand) {
          1},
         {"no stems, 3 rows", 3, [] { FillProfile(RowRunCounts, 0, 2, 1); }, 1},
         {"no stems, 4 rows", 4, [] { FillProfile(RowRunCounts, 0, 3, 1); }, 0},
+        {"no rows", 0, [] {}, 1},
         {"the row below the glyph reads as empty", 10,
          [] {
              FillProfile(RowRunCounts, 1, 2, 2);

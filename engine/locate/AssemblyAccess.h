@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/CharRecognition.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/MapEdits.h"
 #include "engine/locate/ScanOrientation.h"
 

@@ -3,10 +3,11 @@
 //   SplitProfileSegments, DeleteSegment, DropSmallSegments   runs of a profile
 //   MeasureBandExtent, SmoothProfile, SplitAtValley          one band of stroke counts
 //   FindRowBands, FindColumnBands                            stroke positions and bands of BWBuf
-//   FillProfileGaps                                          short gaps of the column histogram
+//   FillProfileGaps, CutBandIntoRuns                         the column histogram of a row band
 #include "engine/locate/Bands.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/SearchWork.h"
@@ -166,6 +167,7 @@ bool SameRegion(const Region& a, const Region& b) {
 // Stroke scans work on bit sets of ink: bit p of a line is the pixel at position p.
 // A line reads one position past the image's last; the spare words read as blank.
 constexpr int LineWords = (ImageMaxSide + 2) / 64 + 2;
+static_assert(64 * LineWords >= ImageMaxSide + 64, "every position of a line, and a blank word after its last");
 using LineBits = std::uint64_t[LineWords];
 // The region's columns, word by word: ColumnBits[w][c] holds rows 64w..64w+63 of column c.
 std::uint64_t ColumnBits[LineWords][ImageWidth];
@@ -453,6 +455,20 @@ void FillProfileGaps(int maxGap) {
         for (int k = i + 1; k < j; ++k) ProfileA[k] = fill;
         i = j;
     }
+}
+
+void CutBandIntoRuns(const Band& band, int maxGap, int first, int last) {
+    for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
+    CountWork(Work::ScanPixel, ImageWidth);
+    for (int r = Max(band.start, 0); r <= Min(band.end, ImageHeight - 1); ++r) {
+        const int strokes = Min(StrokeCounts[r], StrokeListCapacity);
+        for (int k = 0; k < strokes; ++k) {
+            const int col = StrokePositions[r][k];
+            if (col >= 0 && col < ImageWidth) ++ProfileA[col];
+        }
+    }
+    FillProfileGaps(maxGap);
+    SplitProfileSegments(ProfileA, first, last);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

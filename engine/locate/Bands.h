@@ -104,5 +104,9 @@ int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight, ErasedLines 
 int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight, ErasedLines erasedColumns);
 // Fills short gaps of the column histogram in ProfileA.
 void FillProfileGaps(int maxGap);
+// The runs of row band `band` into SegmentList: the column histogram of its stroke
+// positions in ProfileA, gaps shorter than maxGap filled, cut between columns first
+// and last.
+void CutBandIntoRuns(const Band& band, int maxGap, int first, int last);
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -1,5 +1,6 @@
 // Stroke positions, row and column bands, profile runs and gap filling, on edge
 // maps drawn as strokes.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"

@@ -1,6 +1,6 @@
 #include "engine/locate/BitmapFiles.h"
 
-#include "engine/locate/EdgeMaps.h"
+#include "engine/image/ImageBuffers.h"
 
 #include <cstdio>
 #include <cstring>

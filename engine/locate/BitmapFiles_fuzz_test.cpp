@@ -1,7 +1,7 @@
 // Random and mutated headers and files for the bitmap readers: none may crash them, and
 // every answer must agree with what the file holds.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
-#include "engine/locate/EdgeMaps.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/TempDir.h"
 

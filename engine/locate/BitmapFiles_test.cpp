@@ -1,5 +1,5 @@
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
-#include "engine/locate/EdgeMaps.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/TempDir.h"
 

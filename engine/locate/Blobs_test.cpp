@@ -1,5 +1,6 @@
 // Blob extraction with its filters, and the line extraction with its journal, on
 // edge maps drawn as rectangles and noise.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobFilter.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
@@ -417,8 +418,12 @@ TEST(ExtractLineBlobs, RetriesRedoOnlyTheLinesTheirEditReaches) {
         // Characters: strokes in a horizontal line, blocks in a vertical one.
         for (int k = 0; k < Lines; ++k)
             for (int along = 0; along + 12 < span - 40; along += random.Range(10, 16)) {
-                edit(k, along, random.Range(4, 12), across ? random.Range(10, 24) : random.Range(6, 10),
-                     across ? random.Range(2, 5) : random.Range(6, 10), 1);
+                // One draw a statement, so that every compiler draws the same map; the
+                // last is drawn first, as the map was first drawn.
+                const int wide = across ? random.Range(2, 5) : random.Range(6, 10);
+                const int deep = across ? random.Range(10, 24) : random.Range(6, 10);
+                const int offset = random.Range(4, 12);
+                edit(k, along, offset, deep, wide, 1);
             }
         std::vector<std::pair<int, int>> joining; // line and place of each mark that reaches into the next line
         for (int k = 0; k + 1 < Lines; ++k)

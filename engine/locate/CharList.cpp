@@ -9,6 +9,7 @@
 #include "engine/glyph/Digits.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/letters/LetterClassifier.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharRecognition.h"

@@ -3,13 +3,15 @@
 #include "engine/glyph/Digits.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/letters/LetterClassifier.h"
 #include "engine/locate/CharRecognition.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/LineFixtures.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -248,28 +250,72 @@ TEST(RetryBoxThresholds, SevenRoundsEachWay) {
     }
 }
 
-// A thin ring of 118 by 78 pixels has an ink density of about 0.04: above the box
-// retry's floor of 0.02, so it is read.
-TEST(RetryBoxThresholds, SparseGlyphAboveTheDensityFloorIsRead) {
-    std::memset(GrayImage, 200, sizeof GrayImage);
-    constexpr int kRows = 120;
-    constexpr int kCols = 80;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            const double y = (r - (kRows - 1) / 2.0) / ((kRows - 1) / 2.0);
-            const double x = (c - (kCols - 1) / 2.0) / ((kCols - 1) / 2.0);
+// Sparse glyphs on paper 200, drawn from row and column 100.
+struct SparseGlyph {
+    const char* name;
+    char digit;
+    int rows, cols;
+    double minDensity, maxDensity; // of the cropped glyph
+    bool read;                     // by the box retry, whose floor is a density of 0.02
+};
+
+// A thin ring, about a pixel and a half thick, of rows x cols pixels.
+void PaintThinRing(int rows, int cols) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const double y = (r - (rows - 1) / 2.0) / ((rows - 1) / 2.0);
+            const double x = (c - (cols - 1) / 2.0) / ((cols - 1) / 2.0);
             const double d = x * x + y * y;
-            if (d <= 1.0 && d >= 1.0 - 4.0 / kCols) GrayImage[100 + r][100 + c] = 0;
+            if (d <= 1.0 && d >= 1.0 - 4.0 / cols) GrayImage[100 + r][100 + c] = 0;
         }
-    const PackedPoint topLeft = PackPoint(98, 98);
-    const PackedPoint bottomRight = PackPoint(101 + kRows, 101 + kCols);
-    ASSERT_EQ(LoadGridFromGray(topLeft, bottomRight, POLARITY_INK_DARKER, 108), 0);
-    CropGrid();
-    const double density = static_cast<double>(CountGridInk()) / (GlyphRows * GlyphCols);
-    ASSERT_GT(density, 0.02);
-    ASSERT_LT(density, 0.05);
-    ASSERT_GT(RetryBoxThresholds(topLeft, bottomRight, POLARITY_INK_DARKER, 100, CHAR_DIGITS), 0);
-    EXPECT_EQ(CandidateText[0], '0');
+}
+
+void PaintLine(int r0, int c0, int r1, int c1) {
+    const int n = std::max(std::abs(r1 - r0), std::abs(c1 - c0));
+    for (int k = 0; k <= n; ++k) GrayImage[100 + r0 + (r1 - r0) * k / n][100 + c0 + (c1 - c0) * k / n] = 0;
+}
+
+// A '7' of lines one pixel wide: the bar over the whole width, the stem from its right
+// end to a quarter of the width at the bottom.
+void PaintThinSeven(int rows, int cols) {
+    PaintLine(0, 0, 0, cols - 1);
+    PaintLine(0, cols - 1, rows - 1, cols / 4);
+}
+
+// The same '7' reads just above the floor and is refused just below it, though on its
+// own it reads as a '7'.
+TEST(RetryBoxThresholds, SparseGlyphIsReadOnlyAboveTheDensityFloor) {
+    const SparseGlyph cases[] = {
+        {"ring 120 x 80", '0', 120, 80, 0.02, 0.05, true},
+        {"seven 90 x 100", '7', 90, 100, 0.02, 0.022, true},
+        {"seven 90 x 120", '7', 90, 120, 0.018, 0.02, false},
+    };
+    for (const SparseGlyph& g : cases) {
+        SCOPED_TRACE(g.name);
+        std::memset(GrayImage, 200, sizeof GrayImage);
+        if (g.digit == '0') {
+            PaintThinRing(g.rows, g.cols);
+        } else {
+            PaintThinSeven(g.rows, g.cols);
+        }
+        const PackedPoint topLeft = PackPoint(98, 98);
+        const PackedPoint bottomRight = PackPoint(101 + g.rows, 101 + g.cols);
+        ASSERT_EQ(LoadGridFromGray(topLeft, bottomRight, POLARITY_INK_DARKER, 108), 0);
+        CropGrid();
+        const double density = static_cast<double>(CountGridInk()) / (GlyphRows * GlyphCols);
+        ASSERT_GT(density, g.minDensity);
+        ASSERT_LT(density, g.maxDensity);
+        ASSERT_GT(RecognizeChar(CHAR_DIGITS), 0);
+        ASSERT_EQ(CandidateText[0], g.digit);
+
+        const int n = RetryBoxThresholds(topLeft, bottomRight, POLARITY_INK_DARKER, 100, CHAR_DIGITS);
+        if (g.read) {
+            ASSERT_GT(n, 0);
+            EXPECT_EQ(CandidateText[0], g.digit);
+        } else {
+            EXPECT_EQ(n, 0);
+        }
+    }
 }
 
 TEST(RetryBoxThresholds, ReadsAFaintDigitAndRefusesAnEmptyBox) {

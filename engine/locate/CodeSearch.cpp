@@ -1,10 +1,12 @@
 #include "engine/locate/CodeSearch.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/SearchWork.h"
@@ -39,37 +41,8 @@ constexpr CodeSearchSteps EngineSteps{
     ReadSizeTypeLine,
 };
 
-constexpr int CodeChars = 11;
-constexpr int SerialChars = 7;
-constexpr int OwnerChars = 4;
-constexpr int SizeTypeChars = 4;
-// A size-type candidate of this many boxes may carry text left of a gap.
-constexpr int MinSplitSizeTypeBoxes = 5;
-constexpr int MaxSplitSizeTypeBoxes = 8;
-constexpr int MinSizeTypeMatch = 3;
-
 // How a code was accepted.
 enum class CodeForm { None, OneLine, OwnerAndSerial };
-
-Box ClipToImage(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(Max(left, 0)), static_cast<std::int16_t>(Max(top, 0)),
-            static_cast<std::int16_t>(Min(right, ImageWidth - 1)),
-            static_cast<std::int16_t>(Min(bottom, ImageHeight - 1))};
-}
-
-PackedPoint TopLeftOf(const Box& b) {
-    return PackPoint(b.top, b.left);
-}
-PackedPoint BottomRightOf(const Box& b) {
-    return PackPoint(b.bottom, b.right);
-}
-bool IsEmpty(const Box& b) {
-    return b.left > b.right || b.top > b.bottom;
-}
-
-bool CheckDigitMatches(const char* text) {
-    return ComputeCheckDigit(text) == static_cast<std::uint8_t>(text[10]);
-}
 
 // Fields the driver keeps with a line that passed its reader.
 void StampCurrentLine(int k, int threshold) {
@@ -183,10 +156,7 @@ struct Search {
     bool ReadSizeTypeLines() {
         for (int k = 0; k < LineCount; ++k) {
             const int n = LineTable[k].charCount;
-            if (n >= MinSplitSizeTypeBoxes && n <= MaxSplitSizeTypeBoxes) {
-                const int drop = FindWidestCharGap(k);
-                for (int i = 0; i < drop; ++i) RemoveLineChar(k, 0);
-            }
+            if (n >= MinLongSizeTypeBoxes && n <= MaxLongSizeTypeBoxes) RemoveCharsBeforeWidestGap(k);
             if (LineTable[k].charCount != SizeTypeChars) continue;
             SearchSteps.loadCurrentLine(k);
             SearchSteps.readSizeTypeLine();
@@ -199,7 +169,7 @@ struct Search {
         return false;
     }
 
-    bool SearchSizeTypeIn(const Box& region, int base, int margin, bool vertical) {
+    bool SearchSizeTypeIn(const Region& region, int base, int margin, bool vertical) {
         if (IsEmpty(region)) return false;
         const PackedPoint tl = TopLeftOf(region);
         const PackedPoint br = BottomRightOf(region);
@@ -216,10 +186,11 @@ struct Search {
     void SearchSizeType() {
         if (LineOrientation == 0) {
             if (form == CodeForm::OneLine) {
-                SearchSizeTypeIn(SizeTypeRegionBelowCode(CodeLine), CodeLine.edgeThreshold, SizeTypeSweepMargin, false);
+                SearchSizeTypeIn(RegionOf(SizeTypeRegionBelowCode(CodeLine)), CodeLine.edgeThreshold,
+                                 SizeTypeSweepMargin, false);
             } else {
                 const int base = (OwnerLine.edgeThreshold + SerialLine.edgeThreshold) / 2;
-                SearchSizeTypeIn(SizeTypeRegionBelowSerial(SerialLine), base, SizeTypeSweepMargin, false);
+                SearchSizeTypeIn(RegionOf(SizeTypeRegionBelowSerial(SerialLine)), base, SizeTypeSweepMargin, false);
             }
             return;
         }
@@ -228,9 +199,9 @@ struct Search {
         const int w = CodeLine.charWidth;
         const int top = boxes[0].top;
         const int bottom = boxes[10].bottom;
-        const Box left = ClipToImage(boxes[5].left - 4 * w, top, boxes[5].left, bottom);
+        const Region left = ClipToImage(top, boxes[5].left - 4 * w, bottom, boxes[5].left);
         if (SearchSizeTypeIn(left, CodeLine.edgeThreshold, CodeSweepMargin, true)) return;
-        const Box right = ClipToImage(boxes[4].right, top, Min(boxes[4].right + 8 * w, ImageWidth - 1), bottom);
+        const Region right = ClipToImage(top, boxes[4].right, bottom, Min(boxes[4].right + 8 * w, ImageWidth - 1));
         SearchSizeTypeIn(right, CodeLine.edgeThreshold, CodeSweepMargin, true);
     }
 
@@ -280,13 +251,13 @@ int ComputeMeanCharColumn(LineRecord line) {
 Box SizeTypeRegionBelowCode(const LineRecord& code) {
     const Box* b = code.charBoxes;
     const int top = Max(b[0].bottom, b[8].bottom);
-    return ClipToImage(b[0].left - 16, top, b[10].left, top + 2 * code.charHeight);
+    return BoxOf(ClipToImage(top, b[0].left - 16, top + 2 * code.charHeight, b[10].left));
 }
 
 Box SizeTypeRegionBelowSerial(const LineRecord& serial) {
     const Box* b = serial.charBoxes;
     const int top = Max(b[0].bottom, b[4].bottom);
-    return ClipToImage(b[0].left - 8, top, b[6].right, top + 2 * serial.charHeight);
+    return BoxOf(ClipToImage(top, b[0].left - 8, top + 2 * serial.charHeight, b[6].right));
 }
 
 int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {

@@ -44,6 +44,9 @@ extern std::int32_t OwnerLineCount;
 
 // Lines with more unread places than this are neither accepted nor kept.
 inline constexpr int MaxUnreadChars = 2;
+// A size-type candidate of this many boxes may carry text or marks left of a gap.
+inline constexpr int MinLongSizeTypeBoxes = 5;
+inline constexpr int MaxLongSizeTypeBoxes = 8;
 // An owner line pairs with a serial line whose mean column lies at most this many
 // serial character heights right of its own.
 inline constexpr int PairingHeights = 3;

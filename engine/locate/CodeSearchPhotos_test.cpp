@@ -1,7 +1,7 @@
 // End to end: synthetic side photographs read by RecognizeImage.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
-#include "engine/locate/EdgeMaps.h"
 #include "tests/support/SyntheticPhotos.h"
 
 #include <cstdio>

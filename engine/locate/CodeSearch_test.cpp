@@ -1,5 +1,6 @@
 // The code search driver's own rules, with the finders and readers replaced by a
 // script: which lines each finder leaves at each threshold and what each line reads.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"

@@ -26,10 +26,7 @@ const char SizeTypeCodes[SizeTypeCodeCount][5] = {
 
 namespace {
 
-constexpr int OwnerPlaces = 4;
-constexpr int CheckedPlaces = 10; // owner code and serial number; place 10 is the check digit
-constexpr int CodePlaces = 11;
-constexpr int SizeTypePlaces = 4;
+constexpr int CheckedPlaces = CodeChars - 1; // owner code and serial number; place 10 is the check digit
 constexpr char Unread = '?';
 
 int LetterValue(char c) {
@@ -52,7 +49,7 @@ std::uint8_t ComputeCheckDigit(const char* text) {
 
     int sum = 0;
     for (int i = 0; i < CheckedPlaces; ++i) {
-        const int value = i < OwnerPlaces ? LetterValue(text[i]) : text[i] - '0';
+        const int value = i < OwnerChars ? LetterValue(text[i]) : text[i] - '0';
         sum += value << i;
     }
     int r = sum % 11;
@@ -69,11 +66,15 @@ std::uint8_t ComputeCheckDigit(const char* text) {
     return static_cast<std::uint8_t>('0' + r);
 }
 
+bool CheckDigitMatches(const char* text) {
+    return ComputeCheckDigit(text) == static_cast<std::uint8_t>(text[CheckedPlaces]);
+}
+
 int MatchSizeType(const char* text) {
     int best = 0;
     for (const char* code : SizeTypeCodes) {
         int same = 0;
-        for (int i = 0; i < SizeTypePlaces && text[i] != '\0'; ++i)
+        for (int i = 0; i < SizeTypeChars && text[i] != '\0'; ++i)
             if (text[i] == code[i]) ++same;
         if (same > best) best = same;
     }
@@ -89,7 +90,7 @@ int CountUnknown(const char* text, std::uint8_t n) {
 
 bool IsMostlyBars(const char* text) {
     int bars = 0;
-    for (int i = 0; i < CodePlaces && text[i] != '\0'; ++i)
+    for (int i = 0; i < CodeChars && text[i] != '\0'; ++i)
         if (IsBarLike(text[i])) ++bars;
     return bars >= 10;
 }

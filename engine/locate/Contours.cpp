@@ -4,6 +4,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 
 namespace qenta::QENTA_GEOMETRY {

@@ -1,6 +1,7 @@
 // Contour tracing on edge maps drawn as rectangles and noise.
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/EdgeMapFixtures.h"

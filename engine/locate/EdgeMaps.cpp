@@ -1,28 +1,14 @@
 #include "engine/locate/EdgeMaps.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace qenta::QENTA_GEOMETRY {
-
-std::uint8_t GrayImage[ImageHeight][ImageWidth];
-std::uint8_t BmpImage[ImageHeight][ImageWidth];
-std::uint8_t TDBuf[ImageHeight][ImageWidth];
-GradientCell GradientMap[ImageHeight][ImageWidth];
-std::uint8_t BWBuf[ImageHeight][ImageWidth];
-std::uint8_t BWWorkBuf[ImageHeight][ImageWidth];
-std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
-#if QENTA_REAR_CAMERA
-std::uint8_t RgbImage[ImageHeight][RgbRowBytes];
-#endif
-
-std::uint16_t Histogram[HistogramSize];
-std::int16_t ProfileA[HistogramSize];
-std::int16_t ProfileB[HistogramSize];
-std::int16_t ColumnSums[HistogramSize];
 
 std::int16_t EdgeLevel;
 std::int16_t BaseThreshold;
@@ -75,6 +61,9 @@ std::int32_t ComputeGradientAt(int row, int col) {
     const int direction = d[best] < 0 ? best + 4 : best;
     return direction << 16 | Abs(d[best]);
 }
+
+// The lanes below are 16 bits wide: the difference of two gray levels and its size fit.
+static_assert(std::is_same_v<std::remove_all_extents_t<decltype(GrayImage)>, std::uint8_t>, "gray levels are bytes");
 
 // Fills GradientMap and TDBuf inside the rectangle shrunk by 2 pixels on each side. The
 // caller clears TDBuf first, so the border and everything outside read 0; GradientMap

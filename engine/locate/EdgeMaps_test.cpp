@@ -1,3 +1,4 @@
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/BmpBytes.h"

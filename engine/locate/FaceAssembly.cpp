@@ -3,6 +3,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/BlobTable.h"
+#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/HorizontalAssembly.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"

@@ -1,4 +1,5 @@
 // Line assembly of the rear recognizer on character lists built from boxes.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
@@ -206,25 +207,6 @@ TEST_F(FaceAssembly, SevenBoxLineByItsBigGaps) {
         if (tc.result == MEASURE_READY) {
             EXPECT_EQ(CharListEdges(), ToEdges(line)) << Describe(CharListEdges());
         }
-    }
-}
-
-TEST_F(FaceAssembly, ElevenBoxLineByItsWidestGap) {
-    // The line spans 290 columns plus the wide gap x; a third of it is exceeded from x = 146 on.
-    const std::vector<GapCase> cases = {
-        {"gap of a third of the line", 3, 145, Top, MEASURE_READY},
-        {"gap over a third of the line", 3, 146, Top, MEASURE_REJECTED},
-        {"low line, owner-serial gap over 5 Gp", 3, 100, 300, MEASURE_READY},
-        {"low line, another gap over 5 Gp", 5, 100, 300, MEASURE_REJECTED},
-        {"line on row 226, another gap over 5 Gp", 5, 100, 226, MEASURE_REJECTED},
-        {"line on row 225, another gap over 5 Gp", 5, 100, 225, MEASURE_READY},
-        {"low line, another gap of 5 Gp", 5, 85, 300, MEASURE_READY},
-    };
-    for (const GapCase& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        ResetAssemblyState();
-        ExpectLineResult(MakeLine(11, {{tc.gapIndex, tc.gap}}, tc.top), tc.result,
-                         [&] { return Assemble(tc.top + CharH / 2); });
     }
 }
 

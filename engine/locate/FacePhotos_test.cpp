@@ -1,8 +1,8 @@
 // End to end: synthetic rear photographs read by RecognizeFaceImage with the default
 // search window.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
 #include "tests/support/SyntheticPhotos.h"
 

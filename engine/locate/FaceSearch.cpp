@@ -8,6 +8,7 @@
 #include "contract/ResultRecord.h"
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/BlobTable.h"
@@ -39,28 +40,8 @@ constexpr FaceSearchSteps EngineSteps{
     ReadSizeTypeLine,
 };
 
-constexpr int CodeChars = 11;
-constexpr int SizeTypeChars = 4;
 // Reader results above this mark a doubtful line.
 constexpr int MaxUsableReadResult = 4;
-// A size-type candidate of this many boxes may carry marks beside the code.
-constexpr int MinTrimmedSizeTypeBoxes = 5;
-constexpr int MaxTrimmedSizeTypeBoxes = 8;
-constexpr int MinSizeTypeMatch = 3;
-
-Box BoxOf(const Region& r) {
-    return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
-            static_cast<std::int16_t>(r.bottom)};
-}
-bool IsEmpty(const Region& r) {
-    return r.left > r.right || r.top > r.bottom;
-}
-PackedPoint TopLeftOf(const Region& r) {
-    return PackPoint(r.top, r.left);
-}
-PackedPoint BottomRightOf(const Region& r) {
-    return PackPoint(r.bottom, r.right);
-}
 
 void DumpEdges() {
     if (DebugDumpEnabled == 1) WriteEdgeBmp(BWBufDumpPath);
@@ -88,7 +69,7 @@ bool ReadFaceCodeLines() {
         if (FaceSteps.readCodeLine() > MaxUsableReadResult) continue;
         CurrentLine.charHeight = LineTable[j].charHeight;
         CurrentLine.charWidth = LineTable[j].charWidth;
-        if (ComputeCheckDigit(CurrentLine.text) == static_cast<std::uint8_t>(CurrentLine.text[10])) return true;
+        if (CheckDigitMatches(CurrentLine.text)) return true;
     }
     return false;
 }
@@ -97,7 +78,7 @@ bool ReadFaceCodeLines() {
 // of the widest gap, are cut from a size-type candidate of 5 to 8 boxes.
 void TrimSizeTypeCandidate(int j) {
     const int n = LineTable[j].charCount;
-    if (n < MinTrimmedSizeTypeBoxes || n > MaxTrimmedSizeTypeBoxes) return;
+    if (n < MinLongSizeTypeBoxes || n > MaxLongSizeTypeBoxes) return;
     const int gapLeft = CodeLine.charBoxes[3].right - 2;
     const int gapRight = CodeLine.charBoxes[4].left;
     int i = 0;
@@ -109,10 +90,7 @@ void TrimSizeTypeCandidate(int j) {
             ++i;
         }
     }
-    if (LineTable[j].charCount > SizeTypeChars) {
-        const int drop = FindWidestCharGap(j);
-        for (int d = 0; d < drop; ++d) RemoveLineChar(j, 0);
-    }
+    if (LineTable[j].charCount > SizeTypeChars) RemoveCharsBeforeWidestGap(j);
 }
 
 // Reads the size-type candidates of LineTable; true at the first that matches a listed
@@ -166,27 +144,12 @@ void AddFaceCandidates(int left, int right) {
     LineCount = 0;
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
-        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
-        CountWork(Work::ScanPixel, ImageWidth);
-        for (int r = band.start; r <= band.end; ++r) {
-            if (r < 0 || r >= ImageHeight) continue;
-            for (int s = 0; s < StrokeCounts[r] && s < StrokeListCapacity; ++s) {
-                const int col = StrokePositions[r][s];
-                if (col >= 0 && col < ImageWidth) ++ProfileA[col];
-            }
-        }
-        FillProfileGaps(FaceProfileGap);
-        SplitProfileSegments(ProfileA, left + FaceCandidateMargin, right - FaceCandidateMargin);
+        CutBandIntoRuns(band, FaceProfileGap, left + FaceCandidateMargin, right - FaceCandidateMargin);
         for (int s = 0; s < SegmentCount; ++s) {
             const Segment run = SegmentList.entries[s];
             const Region region =
                 ClipToImage(band.start, run.first - FaceCandidateReach, band.end, run.last + FaceCandidateReach);
-            CandidateLine& rec = LineTable[LineCount];
-            std::memset(&rec, 0, sizeof rec);
-            rec.region = BoxOf(region);
-            rec.lastBlob = -1;
-            rec.status = LINE_OPEN;
-            if (LineCount < MaxCandidateLines) ++LineCount;
+            AddCandidateLine(region.left, region.top, region.right, region.bottom);
         }
     }
 }
@@ -237,7 +200,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     CodeLine = CurrentLine;
 
     const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
-    const Region region{area.top, area.left, area.bottom, area.right};
+    const Region region = RegionOf(area);
     std::memset(BWBuf, 0, sizeof BWBuf);
     CodeFound = 1;
     bool sizeTypeFound = false;

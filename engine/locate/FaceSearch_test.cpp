@@ -1,6 +1,7 @@
 // The rear line search: the driver's rules with the finder and readers replaced by a
 // script, the finder's passes on drawn box outlines, and the measurement on blob
 // tables, with stand-ins for the line assembly.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/CodeSearch.h"

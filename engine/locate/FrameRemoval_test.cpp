@@ -1,7 +1,7 @@
 // Check-digit frame removal on rendered digits drawn inside printed frames.
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CharRecognition.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FrameRemoval.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/LineFixtures.h"

@@ -1,9 +1,10 @@
 #include "engine/locate/HorizontalAssembly.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/BlobTable.h"
-#include "engine/locate/LineAssembly.h"
+#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineMeasure.h"
 
 namespace qenta::QENTA_GEOMETRY::assembly {

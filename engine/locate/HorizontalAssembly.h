@@ -7,6 +7,13 @@
 
 namespace qenta::QENTA_GEOMETRY::assembly {
 
+// Line geometry of the horizontal rules.
+inline constexpr int ShortLineSpan = 300;       // a line narrower than this is rejected on scattered gaps
+inline constexpr int LongLineSpan = 450;        // a line wider than this may lose a leading group
+inline constexpr int LowSerialCentreRow = 350;  // a seven-box line centred below this row
+inline constexpr int LowCodeLineRow = 300;      // an eleven-box line whose top lies below this row
+inline constexpr int MaxCodeGapAfterGroup = 26; // a gap wider than this cuts a long list
+
 // Character height and width, centre row and typical gap of the candidate line.
 struct LineSize {
     int H, W, centre, gap;

@@ -30,4 +30,25 @@ inline bool SameBox(const Box& a, const Box& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+inline bool IsEmpty(const Region& r) {
+    return r.left > r.right || r.top > r.bottom;
+}
+
+// The corners the routines of the search take.
+inline PackedPoint TopLeftOf(const Region& r) {
+    return PackPoint(r.top, r.left);
+}
+inline PackedPoint BottomRightOf(const Region& r) {
+    return PackPoint(r.bottom, r.right);
+}
+
+// The same rectangle as a Box and back; a region inside the image fits a Box's edges.
+inline Box BoxOf(const Region& r) {
+    return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
+            static_cast<std::int16_t>(r.bottom)};
+}
+inline Region RegionOf(const Box& b) {
+    return {b.top, b.left, b.bottom, b.right};
+}
+
 } // namespace qenta::QENTA_GEOMETRY

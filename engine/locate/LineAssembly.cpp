@@ -2,6 +2,7 @@
 
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/BlobTable.h"
+#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/HorizontalAssembly.h"
 #include "engine/locate/LineMeasure.h"
 

@@ -52,11 +52,4 @@ int ApplyThresholdStep(const Box& box, int limit);
 // Clears the thinnest short column of CharList entry i in BWWorkBuf: 2 when cut, else 0.
 int SplitCharAtColumn(int i, int charHeight, int charWidth);
 
-// Line geometry constants of the horizontal rules.
-inline constexpr int ShortLineSpan = 300;       // a line narrower than this is rejected on scattered gaps
-inline constexpr int LongLineSpan = 450;        // a line wider than this may lose a leading group
-inline constexpr int LowSerialCentreRow = 350;  // a seven-box line centred below this row
-inline constexpr int LowCodeLineRow = 300;      // an eleven-box line whose top lies below this row
-inline constexpr int MaxCodeGapAfterGroup = 26; // a gap wider than this cuts a long list
-
 } // namespace qenta::QENTA_GEOMETRY

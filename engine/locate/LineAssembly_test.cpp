@@ -1,4 +1,5 @@
 // Horizontal line assembly on character lists drawn as box outlines.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
@@ -452,25 +453,6 @@ TEST_F(HorizontalAssembly, IsolatedFifthBoxIsErasedAndTheFinderRestarts) {
         SCOPED_TRACE(tc.name);
         ResetAssemblyState();
         ExpectFifthBoxIsolation(Line(tc.n, {{3, tc.gap}, {4, tc.gap}}), tc.isolated, [this] { return AssembleCode(); });
-    }
-}
-
-TEST_F(HorizontalAssembly, ElevenBoxLineByItsWidestGap) {
-    // The line spans 312 columns plus the wide gap x; a third of it is exceeded from
-    // x = 157 on. 5 Gp is 85.
-    const std::vector<GapCase> cases = {
-        {"gap of a third of the line", 3, 156, Top, MEASURE_READY},
-        {"gap over a third of the line", 3, 157, Top, MEASURE_REJECTED},
-        {"low line, owner-serial gap over 5 Gp", 3, 100, 400, MEASURE_READY},
-        {"line on row 301, another gap over 5 Gp", 5, 100, 301, MEASURE_REJECTED},
-        {"line on row 300, another gap over 5 Gp", 5, 100, 300, MEASURE_READY},
-        {"low line, another gap of 5 Gp", 5, 85, 400, MEASURE_READY},
-    };
-    for (const GapCase& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        ResetAssemblyState();
-        ExpectLineResult(Line(11, {{tc.gapIndex, tc.gap}}, tc.top), tc.result,
-                         [&] { return AssembleCode(tc.top + CharH / 2); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/locate/LineFinders.h"
 
 #include "engine/geometry/IntMath.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
@@ -19,37 +20,15 @@ namespace qenta::QENTA_GEOMETRY {
 
 namespace {
 
-// The record lands in the spare last slot, uncounted, once the table is full.
-void AddCandidate(int left, int top, int right, int bottom) {
-    CandidateLine& rec = LineTable[LineCount];
-    std::memset(&rec, 0, sizeof(rec));
-    rec.region = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-                  static_cast<std::int16_t>(bottom)};
-    rec.firstBlob = 0;
-    rec.lastBlob = -1;
-    rec.status = LINE_OPEN;
-    if (LineCount < MaxCandidateLines) ++LineCount;
-}
-
 void AddHorizontalCandidates(int left, int right, int profileGap) {
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
-        for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
-        CountWork(Work::ScanPixel, ImageWidth);
-        for (int r = band.start; r <= band.end; ++r) {
-            if (r < 0 || r >= ImageMaxSide) continue;
-            for (int k = 0; k < StrokeCounts[r]; ++k) {
-                const int col = StrokePositions[r][k];
-                if (col >= 0 && col < ImageWidth) ++ProfileA[col];
-            }
-        }
-        FillProfileGaps(profileGap);
-        SplitProfileSegments(ProfileA, left + CandidateMargin, right - CandidateMargin);
+        CutBandIntoRuns(band, profileGap, left + CandidateMargin, right - CandidateMargin);
         for (int s = 0; s < SegmentCount; ++s) {
             const Segment run = SegmentList.entries[s];
             int regionLeft = run.first - CandidateLeadIn;
             if (regionLeft < CandidateMargin) regionLeft = CandidateMargin;
-            AddCandidate(regionLeft, band.start, run.last, band.end);
+            AddCandidateLine(regionLeft, band.start, run.last, band.end);
         }
     }
 }
@@ -104,7 +83,7 @@ void AddVerticalCandidates(int top, int bottom, const LineErasures* erasures) {
         if (regionTop < top) regionTop = top;
         int regionBottom = run[kept - 1].last + 1;
         if (regionBottom > bottom) regionBottom = bottom;
-        AddCandidate(band.start, regionTop, band.end, regionBottom);
+        AddCandidateLine(band.start, regionTop, band.end, regionBottom);
     }
     SummedBandCount = BandCount;
     SummedTop = top;

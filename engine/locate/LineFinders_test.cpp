@@ -1,5 +1,6 @@
 // Line finders on synthetic side images: rendered characters pasted on a light
 // background, gradient and edge maps built as the code search builds them.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineFinders.h"

@@ -6,6 +6,7 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"

@@ -4,6 +4,7 @@
 #include "engine/glyph/Thinning.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/CharRecognition.h"
+#include "engine/locate/ContainerCode.h"
 #include "engine/locate/LineTable.h"
 
 #include <cstring>
@@ -14,8 +15,6 @@ char PositionCandidates[16][MaxPositionCandidates + 1];
 
 namespace {
 
-constexpr int CodeLineChars = 11;
-constexpr int OwnerChars = 4;
 // The text holds one character per place and its NUL.
 constexpr int MaxReadPlaces = MaxLineChars - 1;
 
@@ -167,7 +166,7 @@ void FixSizeTypeText() {
 
 int ReadCodeLine() {
     if constexpr (RearCamera) return ReadLine(CurrentLine.charCount, CodePlace, true);
-    return ReadLine(CodeLineChars, CodePlace, false);
+    return ReadLine(CodeChars, CodePlace, false);
 }
 
 int ReadSerialLine() {

@@ -3,9 +3,9 @@
 //
 // Letters are taken from those whose tests are built and that read as themselves in
 // a line: E, F, H, L, T and G.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/ContainerCode.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/LineTable.h"
 #include "tests/support/LineFixtures.h"

@@ -1,6 +1,7 @@
 #include "engine/locate/LineTable.h"
 
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
 
@@ -192,6 +193,16 @@ Box GrowBox(const Box& b, int by) {
 
 } // namespace
 
+void AddCandidateLine(int left, int top, int right, int bottom) {
+    CandidateLine& rec = LineTable[LineCount];
+    std::memset(&rec, 0, sizeof rec);
+    rec.region = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+                  static_cast<std::int16_t>(bottom)};
+    rec.lastBlob = -1;
+    rec.status = LINE_OPEN;
+    if (LineCount < MaxCandidateLines) ++LineCount;
+}
+
 void CompactLineTable() {
     int j = 0;
     while (j <= LineCount - 2) {
@@ -229,6 +240,11 @@ int FindWidestCharGap(int k) {
         }
     }
     return best;
+}
+
+void RemoveCharsBeforeWidestGap(int k) {
+    const int drop = FindWidestCharGap(k);
+    for (int i = 0; i < drop; ++i) RemoveLineChar(k, 0);
 }
 
 void LoadCurrentLine(int k) {

@@ -70,6 +70,9 @@ extern std::int16_t LineCount;
 
 //--- Edits of the table
 
+// Appends an open record of the region, without boxes; once the table is full the
+// record lands in the spare last slot, uncounted.
+void AddCandidateLine(int left, int top, int right, int bottom);
 // Drops every record whose status is LINE_REJECTED, keeping the order of the others.
 void CompactLineTable();
 // Removes box i (and its blob range) of record k; answers 0.
@@ -77,6 +80,8 @@ int RemoveLineChar(int k, int i);
 // Index i of the largest positive gap between box i - 1 and box i of record k
 // (the first of equal ones); 0 when no gap is positive.
 int FindWidestCharGap(int k);
+// Removes the boxes of record k before its widest gap.
+void RemoveCharsBeforeWidestGap(int k);
 
 //--- The current line
 

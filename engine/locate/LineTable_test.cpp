@@ -1,6 +1,7 @@
 // The candidate table, the loading of the current line, box regularisation and the
 // per-character re-thresholding.
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"

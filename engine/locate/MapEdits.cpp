@@ -10,6 +10,7 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ScanOrientation.h"

@@ -1,4 +1,5 @@
 // The edits of the edge maps and the sums over them.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/MapEdits.h"

@@ -2,6 +2,7 @@
 // that it found nothing; reached while it looks for the size type it answers the code
 // alone; not reached it answers as without a bound.
 #include "contract/ResultRecord.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"

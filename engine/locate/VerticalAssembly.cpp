@@ -3,10 +3,12 @@
 // top), plus the removal of a straight bar of thin boxes, the cut of too tall
 // boxes at a row, the centre line through the characters and the search for a
 // missing last character below the tenth.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"

@@ -1,4 +1,5 @@
 // Vertical line assembly on columns of stacked characters drawn as box outlines.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"

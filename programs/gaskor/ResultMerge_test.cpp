@@ -445,7 +445,7 @@ TEST_F(MergeTest, TextsThatNoCodeHoldsAreRefused) {
     } cases[] = {
         {"ABLU1234567", "45G1", true},  {"ABLU12345?7", "4??1", true},  {"", "", true},
         {"ABLU123", "2", true},         {"ABLu1234567", "45G1", false}, {"ABLU 234567", "45G1", false},
-        {"ABLU1234567", "45g1", false}, {"ABLU1234567", "45-1", false}, {"ABLU\x80234567", "", false},
+        {"ABLU1234567", "45g1", false}, {"ABLU1234567", "45-1", false}, {"ABLU\200234567", "", false},
         {"", "\x1b[2J", false},         {"ABLU12345678", "", false},    {"", "45G1X", false},
     };
     for (const Case& c : cases) {

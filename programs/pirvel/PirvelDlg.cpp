@@ -1,6 +1,7 @@
 #include "programs/pirvel/PirvelDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
@@ -76,28 +77,16 @@ HICON CPirvelDlg::OnQueryDragIcon() {
 }
 
 LRESULT CPirvelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
-    if (camera == 0 && imageIndex == 0) {
-        // ExitProcess skips the runtime's exit: what the reader printed would be lost.
-        std::fflush(stdout);
-        ExitProcess(0);
-    }
+    if (qenta::IsQuitTask(camera, imageIndex)) qenta::QuitRecognizerNow();
     // The task's camera only tells the quit command apart: this recognizer answers
     // for its own camera and reads its own files.
     qenta::ResetResultRecord(TaskResult, SideCamera, static_cast<std::uint8_t>(imageIndex & 0xFF));
     char path[32];
     std::snprintf(path, sizeof path, "c:\\%d_%d.qnt", static_cast<signed char>(TaskResult.camera),
                   static_cast<signed char>(TaskResult.imageIndex));
-    if (LoadGrayImage(path) != BmpRead) {
-        // Answered all the same, with nothing found, so that the controller waits for
-        // no answer that never comes; the file stays.
-        SendResultToController();
-        return 0;
-    }
-    // Gone as soon as it is read: the controller may write the next photograph under
-    // the same name while this one is recognised, and that one must survive.
-    std::remove(path);
-    RunRecognitionAndShow();
-    SendResultToController();
+    qenta::AnswerRecognitionTask(
+        path, [](const char* file) { return LoadGrayImage(file) == BmpRead; }, [this] { RunRecognitionAndShow(); },
+        [this] { SendResultToController(); });
     return 0;
 }
 

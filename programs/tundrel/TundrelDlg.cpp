@@ -1,9 +1,9 @@
 #include "programs/tundrel/TundrelDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/CodeSearch.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
 #include "programs/tundrel/Tundrel.h"
 #include "programs/tundrel/resource.h"
@@ -135,26 +135,16 @@ HICON CTundrelDlg::OnQueryDragIcon() {
 }
 
 LRESULT CTundrelDlg::OnRecognitionTask(WPARAM camera, LPARAM imageIndex) {
-    if (camera == 0 && imageIndex == 0) {
+    if (qenta::IsQuitTask(camera, imageIndex)) {
         SaveFaceSettings();
-        // ExitProcess skips the runtime's exit: what the reader printed would be lost.
-        std::fflush(stdout);
-        ExitProcess(0);
+        qenta::QuitRecognizerNow();
     }
     // Any other task is this camera's one photograph: its camera and index are not taken.
     qenta::ResetResultRecord(TaskResult, FaceCamera, 0);
     DebugDumpEnabled = 0;
-    if (LoadGrayImage(HandoverFile) != BmpRead) {
-        // Answered all the same, with nothing found, so that the controller waits for
-        // no answer that never comes; the file stays.
-        SendResultToController();
-        return 0;
-    }
-    // Gone as soon as it is read: the controller may write the next photograph under
-    // the same name while this one is recognised, and that one must survive.
-    std::remove(HandoverFile);
-    RunRecognitionAndShow();
-    SendResultToController();
+    qenta::AnswerRecognitionTask(
+        HandoverFile, [](const char* file) { return LoadGrayImage(file) == BmpRead; },
+        [this] { RunRecognitionAndShow(); }, [this] { SendResultToController(); });
     return 0;
 }
 

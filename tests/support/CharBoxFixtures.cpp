@@ -1,5 +1,6 @@
 #include "tests/support/CharBoxFixtures.h"
 
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"

@@ -60,16 +60,6 @@ void DrawJoinedPair(const Box& joined, int mid, bool doubleBar = false);
 // (0) unchanged.
 void ExpectLineResult(const std::vector<Box>& line, int expected, const std::function<int()>& assemble);
 
-// A line of regular gaps but one, of gap columns after box gapIndex, with its top row,
-// and the result its assembly should give.
-struct GapCase {
-    const char* name;
-    int gapIndex;
-    int gap;
-    int top;
-    int result;
-};
-
 // The blobs of the twelfth box of a line of characters 36 rows high, relative to the
 // box's corner, and whether the assembly drops that box as a trail of specks.
 struct SpeckCase {

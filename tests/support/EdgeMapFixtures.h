@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"

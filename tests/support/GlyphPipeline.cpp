@@ -4,7 +4,7 @@
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
-#include "engine/locate/EdgeMaps.h"
+#include "engine/image/ImageBuffers.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,5 +1,6 @@
 #include "tests/support/LineFixtures.h"
 
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
 

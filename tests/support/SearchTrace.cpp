@@ -1,6 +1,7 @@
 #include "tests/support/SearchTrace.h"
 
 #include "contract/ResultRecord.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"

@@ -13,6 +13,11 @@ namespace qenta::testing {
 
 namespace {
 
+// Each draw from a Random is a statement of its own: the compiler chooses the order in
+// which a call's arguments or an operator's operands are evaluated, and a photograph
+// must be the same whichever compiler draws it. A text's top is drawn before its left
+// edge, the order in which the recorded photographs were drawn.
+
 const char* const OwnerCodes[] = {"MSKU", "TGHU", "CAIU", "TCLU", "GESU", "FCIU", "TEMU", "CRXU",
                                   "BMOU", "OOLU", "TRLU", "GLDU", "CMAU", "APHU", "EITU", "TTNU"};
 // Common listed size types, by their place in SizeTypeCodes.
@@ -196,7 +201,9 @@ void PaintClutteredWall(const PhotoPlan& plan, Random& random, const InkCanvas& 
     const int height = ink.Height();
     // The shadow's edge runs through a point of the wall at 20 to 70 degrees from the
     // horizontal, rising or falling; the shadow lies on its lower side.
-    const double angle = random.Range(20, 70) * M_PI / 180.0 * (random.Next() % 2 ? 1 : -1);
+    const int degrees = random.Range(20, 70);
+    const int sense = random.Next() % 2 ? 1 : -1;
+    const double angle = degrees * M_PI / 180.0 * sense;
     const double cx = random.Range(width / 4, 3 * width / 4);
     const double cy = random.Range(height / 4, 3 * height / 4);
     const double nx = -std::sin(angle), ny = std::cos(angle);
@@ -232,7 +239,9 @@ void DrawMarkings(const PhotoPlan& plan, Random& random, InkCanvas& canvas) {
     const int lines = random.Range(2, 5);
     for (int i = 0; i < lines; ++i) {
         const char* text = Markings[random.Next() % (sizeof Markings / sizeof Markings[0])];
-        small.Run(text, random.Range(10, canvas.Width() / 2), random.Range(10, canvas.Height() - 3 * cap));
+        const int top = random.Range(10, canvas.Height() - 3 * cap);
+        const int left = random.Range(10, canvas.Width() / 2);
+        small.Run(text, left, top);
     }
 }
 
@@ -290,12 +299,9 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
     case CodeLayout::None:
         // Some text that is no container code, on half the photographs.
         if (plan.seed % 2 == 0) {
-            if (rear) {
-                layout.Run("MAX GROSS 30480", random.Range(RearWindowLeft + 10, RearWindowLeft + 60),
-                           random.Range(RearWindowTop + 20, RearWindowTop + 80));
-            } else {
-                layout.Run("MAX GROSS 30480", random.Range(40, 120), random.Range(200, 500));
-            }
+            const int top = rear ? random.Range(RearWindowTop + 20, RearWindowTop + 80) : random.Range(200, 500);
+            const int left = rear ? random.Range(RearWindowLeft + 10, RearWindowLeft + 60) : random.Range(40, 120);
+            layout.Run("MAX GROSS 30480", left, top);
         }
         break;
     case CodeLayout::OneLine: {
@@ -327,7 +333,9 @@ bool RenderPhoto(const PhotoPlan& plan, SyntheticPhoto& photo) {
         layout.Framed(check, x, top);
         layout.Run(photo.sizeType, x0, top + cap + cap / 2 + random.Range(0, cap / 6));
         // Markings elsewhere on the door, outside the window.
-        layout.Run("MAX GROSS 30480", random.Range(40, 300), random.Range(400, 520));
+        const int markingTop = random.Range(400, 520);
+        const int markingLeft = random.Range(40, 300);
+        layout.Run("MAX GROSS 30480", markingLeft, markingTop);
         break;
     }
     case CodeLayout::Vertical: {

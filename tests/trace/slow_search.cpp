@@ -8,8 +8,8 @@
 // Build it without sanitizers (as scripts/bench.sh does). The objective is the CPU
 // time of one recognition, so run it on an otherwise idle core (taskset).
 #include "contract/ResultRecord.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
-#include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
 #include "tests/support/AdversarialPhotos.h"
 #include "tests/support/TestRandom.h"
