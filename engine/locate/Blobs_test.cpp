@@ -9,6 +9,7 @@
 #include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 #include "tests/support/EdgeMapFixtures.h"
+#include "tests/support/PlainExtraction.h"
 #include "tests/support/TestRandom.h"
 
 #include <cstring>
@@ -19,10 +20,14 @@
 namespace qenta::QENTA_GEOMETRY {
 namespace {
 
+using fixtures::CurrentExtractionState;
 using fixtures::DrawCombAndSquare;
 using fixtures::DrawNoise;
 using fixtures::DrawRect;
 using fixtures::DrawRing;
+using fixtures::ExtractEveryCandidate;
+using fixtures::ExtractionDifference;
+using fixtures::ExtractionState;
 using fixtures::InkIn;
 using fixtures::MakeBox;
 using fixtures::ResetMaps;
@@ -235,51 +240,6 @@ void SetCandidates(const std::vector<Box>& regions) {
     }
 }
 
-struct ExtractionState {
-    std::vector<std::uint8_t> edges, work;
-    std::vector<Box> boxes;
-    std::vector<std::int16_t> contours; // every counted blob's points, (-1, -1) after each
-    std::vector<std::int16_t> records;  // firstBlob, lastBlob, status of every candidate
-    bool operator==(const ExtractionState& o) const {
-        return edges == o.edges && work == o.work && boxes.size() == o.boxes.size() && contours == o.contours &&
-               records == o.records && std::memcmp(boxes.data(), o.boxes.data(), boxes.size() * sizeof(Box)) == 0;
-    }
-};
-
-ExtractionState CurrentState() {
-    ExtractionState s;
-    s.edges.assign(&BWBuf[0][0], &BWBuf[0][0] + sizeof BWBuf);
-    s.work.assign(&BWWorkBuf[0][0], &BWWorkBuf[0][0] + sizeof BWWorkBuf);
-    for (int b = 0; b < BlobCount; ++b) {
-        s.boxes.push_back(BlobTable[b].box);
-        for (int k = 0; BlobTable[b].contour[k].col >= 0; ++k) {
-            s.contours.push_back(BlobTable[b].contour[k].col);
-            s.contours.push_back(BlobTable[b].contour[k].row);
-        }
-        s.contours.push_back(-1);
-    }
-    for (int j = 0; j < LineCount; ++j) {
-        s.records.push_back(LineTable[j].firstBlob);
-        s.records.push_back(LineTable[j].lastBlob);
-        s.records.push_back(LineTable[j].status);
-    }
-    return s;
-}
-
-// The candidate pass's extraction as a plain loop over ExtractBlobs.
-int ExtractEveryCandidate(int orientation) {
-    BlobCount = 0;
-    for (int j = 0; j < LineCount; ++j) {
-        CandidateLine& rec = LineTable[j];
-        rec.firstBlob = BlobCount;
-        const Box g = rec.region;
-        if (ExtractBlobs(PackPoint(g.top, g.left), PackPoint(g.bottom, g.right), orientation, 1) == 1) return 1;
-        rec.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
-        if (rec.lastBlob < rec.firstBlob) rec.status = LINE_REJECTED;
-    }
-    return 0;
-}
-
 // Contour points traced and pixels cleared after traces, as the work meter counts them.
 struct Traced {
     std::uint64_t journalled = 0, plain = 0;
@@ -294,7 +254,7 @@ int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vecto
     SetCandidates(regions);
     BeginSearchWork();
     const int result = ExtractLineBlobs(orientation, kind);
-    const ExtractionState journalled = CurrentState();
+    const ExtractionState journalled = CurrentExtractionState();
     const std::uint64_t journalledWork = SearchWorkCounts[static_cast<int>(Work::TracePixel)];
 
     std::memcpy(BWBuf, edges.data(), sizeof BWBuf);
@@ -302,7 +262,7 @@ int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vecto
     SetCandidates(regions);
     BeginSearchWork();
     EXPECT_EQ(ExtractEveryCandidate(orientation), result);
-    EXPECT_TRUE(CurrentState() == journalled)
+    EXPECT_EQ(ExtractionDifference(CurrentExtractionState(), journalled), "")
         << "orientation " << orientation << ", retry " << (kind == ExtractionOf::Retry);
     if (traced) *traced = {journalledWork, SearchWorkCounts[static_cast<int>(Work::TracePixel)]};
     return result;
