@@ -203,6 +203,8 @@ int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
 
 } // namespace
 
+int (*CandidateExtraction)(int orientation, ExtractionOf kind) = ExtractLineBlobs;
+
 int RunCandidatePass(const CandidatePass& pass) {
     for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
     if (pass.edgesLoaded) pass.edgesLoaded();
@@ -211,7 +213,7 @@ int RunCandidatePass(const CandidatePass& pass) {
     for (;;) {
         // Out of work: nothing more is found.
         if (SearchWorkSpent()) return CANDIDATE_PASS_RESTART;
-        if (ExtractLineBlobs(pass.orientation, kind) != 0) return CANDIDATE_PASS_RESTART;
+        if (CandidateExtraction(pass.orientation, kind) != 0) return CANDIDATE_PASS_RESTART;
         kind = ExtractionOf::Retry;
         bool again = false;
         for (int j = 0; j < LineCount && !again; ++j) {

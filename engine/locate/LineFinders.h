@@ -15,6 +15,8 @@
 
 namespace qenta::QENTA_GEOMETRY {
 
+enum class ExtractionOf : int; // ExtractionJournal.h
+
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight);
 int FindVerticalCodeLines(PackedPoint topLeft, PackedPoint bottomRight);
 int FindHorizontalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight);
@@ -33,6 +35,9 @@ struct CandidatePass {
 inline constexpr int CANDIDATE_PASS_DONE = 0;
 inline constexpr int CANDIDATE_PASS_RESTART = 2; // the finder must start again on the working map
 int RunCandidatePass(const CandidatePass& pass);
+// The extraction a candidate pass runs: ExtractLineBlobs in the recognizers; tests
+// put one here that checks each extraction against a plain one.
+extern int (*CandidateExtraction)(int orientation, ExtractionOf kind);
 
 // Passes of the horizontal finders before they give up.
 inline constexpr int MaxHorizontalFinderPasses = 32;
