@@ -105,6 +105,9 @@ struct Scan {
     bool clearedFromMarks; // the blob in hand was
 };
 
+// The blob a full table stops at is stored after the counted ones before it is erased.
+static_assert(MaxCountedBlobs < BlobTableCapacity, "a slot for the blob after the last counted one");
+
 void StoreBlob(int index, const Box& box) {
     BlobRecord& blob = BlobTable[index];
     blob.box = box;

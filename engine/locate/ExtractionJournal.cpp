@@ -467,6 +467,8 @@ int ExtractionJournal::FirstChangedStep(const CandidateEntries& c) const {
 // candidate with: all of them when the count is the same; a horizontal scan only
 // stops at a full table; a vertical one also decides by whether the count is below 2
 // and 10, alike for any two counts from 10 on.
+static_assert(ColumnScanThinBlobCount <= ColumnScanSmallBlobCount,
+              "the filter of a column scan treats alike any two counts from the small-blob count on");
 int ExtractionJournal::StepsAtCount(const CandidateEntries& c, int e) const {
     const int shift = BlobCount - c.startCount;
     if (shift == 0) return e;

@@ -47,6 +47,7 @@ template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans)
 // The same spans taken from the contour points, when the only marks in BWBuf are those
 // of the trace in hand: its marked contour points are all of them, inside its box.
 std::int16_t SpanFirst[ImageMaxSide], SpanLast[ImageMaxSide];
+static_assert(ImageMaxSide <= INT16_MAX, "a span's ends, and ImageMaxSide for none, fit 16 bits");
 
 template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans) {
     const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
@@ -192,8 +193,10 @@ void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
 // the list never runs past the image.
 std::int32_t GrownPixels[ImageWidth * ImageHeight];
 
-// Eight pixels are tested as one word, whose lowest byte is the first pixel.
+// Eight pixels are tested as one word, whose lowest byte is the first pixel; a word
+// read from a row's last pixel ends in the row below.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels read as little-endian words");
+static_assert(ImageWidth >= 8, "a word read from a row ends in the row below at the latest");
 
 bool HoldsUnmarkedInk(const Box& box) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
