@@ -126,7 +126,6 @@ public:
 
     //--- What the scans of a run record
 
-    bool Recording() const { return recording; }
     void BeginStep(int outer, int inner, int rowLimit, int firstCol);
     // The step begun last ends with the scan at (outer, inner) of the region, after
     // the blob of the box when one is given; nearCleared when the blob was cleared
