@@ -5,10 +5,9 @@
 // copy of the process, so that the search goes on untouched: its trace must still be
 // the recorded one.
 //
-// A comparison costs some 35 ms under the sanitizers, and the search of 21 side
-// photographs (walls of dense ribs and noise) takes over from the journal 80 to 330
-// times each: of those, 13 (the most steps recorded) and 48 (the most contour points
-// parked) stand for the others, which are left out.
+// A comparison costs some 35 ms under the sanitizers, and the denser side photographs
+// (walls of ribs and noise) take over from the journal 80 to 330 times each: one test
+// per photograph, so that they run side by side.
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CodeSearch.h"
@@ -95,18 +94,6 @@ int CheckedExtraction(int orientation, ExtractionOf kind) {
     return result;
 }
 
-constexpr int LeftOutSidePhotos[] = {4, 6, 8, 9, 18, 20, 25, 27, 32, 34, 39, 41, 44, 55, 60, 62, 67, 68, 69};
-
-std::vector<int> HardPhotos() {
-    std::vector<int> photos;
-    for (int i = 0; i < trace::PhotoCount(PhotoSet::Hard); ++i) {
-        bool leftOut = false;
-        for (int k : LeftOutSidePhotos) leftOut = leftOut || (!RearCamera && k == i);
-        if (!leftOut) photos.push_back(i);
-    }
-    return photos;
-}
-
 class JournalledExtraction : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -135,7 +122,7 @@ TEST_P(JournalledExtraction, EveryExtractionOfAHardPhotographIsThePlainOne) {
     EXPECT_EQ(record, golden[static_cast<std::size_t>(index)]) << "hard photograph " << index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hard, JournalledExtraction, ::testing::ValuesIn(HardPhotos()),
+INSTANTIATE_TEST_SUITE_P(Hard, JournalledExtraction, ::testing::Range(0, trace::PhotoCount(PhotoSet::Hard)),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "photo" + std::to_string(info.param);
                          });
