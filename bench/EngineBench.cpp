@@ -4,7 +4,6 @@
 #include "engine/locate/EdgeMaps.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 namespace qenta::QENTA_GEOMETRY {

@@ -116,10 +116,7 @@ TEST(EngineLayers, AFolderIncludesOnlyItselfAndTheFoldersBelow) {
 TEST(EngineLayers, NoTwoModulesIncludeEachOther) {
     const Graph graph = EngineIncludes();
     ASSERT_EQ(graph.count("image/ImageBuffers"), 1u) << "no engine sources under " << QENTA_SOURCE_DIR;
-    // Bands still asks the blob extraction where it erased; it is to be handed that.
-    const std::set<std::string> pending = {"locate/Bands", "locate/Blobs"};
     for (const std::set<std::string>& group : Cycles(graph).groups()) {
-        if (group == pending) continue;
         std::string edges;
         for (const std::string& module : group)
             for (const std::string& included : graph.at(module))

@@ -12,10 +12,14 @@
 #include "engine/letters/LettersKMXY.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
+#include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
+#include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/ScanOrientation.h"
 #include "tests/support/LineFixtures.h"
 #include "tests/support/SkeletonFixtures.h"
 #include "tests/support/TempDir.h"
@@ -358,7 +362,8 @@ TEST(ENGINE_VARIANTS, ShortBlobInTheLowestQuarter) {
         EXPECT_EQ(BlobCount, 1);
         EXPECT_EQ(InkIn(180, 100, 189, 107), 80);
         EXPECT_EQ(InkIn(191, 130, 198, 137), 64);
-        EXPECT_EQ(GlyphRows, 10) << "the lower blob was traced";
+        EXPECT_EQ(TracedBox().top, 180) << "the lower blob was traced";
+        EXPECT_EQ(TracedBox().bottom, 189);
     } else {
         EXPECT_EQ(BlobCount, 3);
         EXPECT_EQ(InkIn(180, 100, 198, 137), 0);

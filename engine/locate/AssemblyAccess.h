@@ -3,8 +3,10 @@
 
 #include "engine/geometry/Geometry.h"
 #include "engine/image/ImageBuffers.h"
-#include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/CharRecognition.h"
+#include "engine/locate/MapEdits.h"
+#include "engine/locate/ScanOrientation.h"
 
 #include <cstdint>
 

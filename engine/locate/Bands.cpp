@@ -8,7 +8,6 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/image/ImageBuffers.h"
-#include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/SearchWork.h"
@@ -313,9 +312,9 @@ int KeepStrokesBefore(int index, int erased, int start) {
 
 // Rows (columns) of the last search of the same region in which the extraction
 // since erased nothing keep their strokes, which are still in StrokePositions.
-void MeasureLines(const Region& g, bool again, Measured kind) {
+void MeasureLines(const Region& g, const ErasedLines* erased, Measured kind) {
     const bool rows = kind == Measured::Rows;
-    const bool reuse = again && MeasuredLines == kind && SameRegion(MeasuredRegion, g);
+    const bool reuse = erased != nullptr && MeasuredLines == kind && SameRegion(MeasuredRegion, g);
     MeasuredLines = kind;
     MeasuredRegion = g;
     if (!reuse) {
@@ -331,11 +330,10 @@ void MeasureLines(const Region& g, bool again, Measured kind) {
     // The columns to scan again, and the rows their scans read, go into ColumnBits at once.
     int fromMin = ImageMaxSide, lineMin = ImageMaxSide, lineMax = -1;
     for (int i = firstLine; i <= lastLine; ++i) {
-        int first = 0, last = 0;
-        const bool erased = rows ? ErasedInRow(i, first, last) : ErasedInColumn(i, first, last);
+        const int first = erased->first[i], last = erased->last[i];
         StrokeCounts[i] = MeasuredCounts[i];
         RescanFrom[i] = -1;
-        if (!erased || first > lastRead) continue;
+        if (first > last || first > lastRead) continue;
         const int from = KeepStrokesBefore(i, first, rows ? g.left : g.top);
         if (rows) {
             MeasureRowStrokes(i, from, g);
@@ -359,28 +357,28 @@ void MeasureLines(const Region& g, bool again, Measured kind) {
 int CutRowBands(const Region& g);
 int CutColumnBands(const Region& g);
 
-int FindBands(PackedPoint topLeft, PackedPoint bottomRight, bool again, Measured kind) {
+int FindBands(PackedPoint topLeft, PackedPoint bottomRight, const ErasedLines* erased, Measured kind) {
     const Region g = ClipToImage(topLeft, bottomRight);
-    MeasureLines(g, again, kind);
+    MeasureLines(g, erased, kind);
     return kind == Measured::Rows ? CutRowBands(g) : CutColumnBands(g);
 }
 
 } // namespace
 
 int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    return FindBands(topLeft, bottomRight, false, Measured::Rows);
+    return FindBands(topLeft, bottomRight, nullptr, Measured::Rows);
 }
 
-int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
-    return FindBands(topLeft, bottomRight, true, Measured::Rows);
+int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight, ErasedLines erasedRows) {
+    return FindBands(topLeft, bottomRight, &erasedRows, Measured::Rows);
 }
 
 int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight) {
-    return FindBands(topLeft, bottomRight, false, Measured::Columns);
+    return FindBands(topLeft, bottomRight, nullptr, Measured::Columns);
 }
 
-int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight) {
-    return FindBands(topLeft, bottomRight, true, Measured::Columns);
+int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight, ErasedLines erasedColumns) {
+    return FindBands(topLeft, bottomRight, &erasedColumns, Measured::Columns);
 }
 
 namespace {

@@ -91,12 +91,17 @@ int SplitAtValley(std::int16_t* profile, int n);
 int FindRowBands(PackedPoint topLeft, PackedPoint bottomRight);
 // Column bands of BWBuf in the region: 0 found, 1 none.
 int FindColumnBands(PackedPoint topLeft, PackedPoint bottomRight);
-// The same, when the last band search of that kind was over the same region and was
-// followed by a line extraction that stopped at a full table, after which BWBuf was
-// only loaded from BWWorkBuf: the rows (columns) in which that extraction erased
-// nothing keep their strokes.
-int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight);
-int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight);
+// Where pixels were erased since the band search before: per row (per column) the
+// first and last column (row) erased; first > last where none was.
+struct ErasedLines {
+    const std::int16_t* first;
+    const std::int16_t* last;
+};
+// The same as FindRowBands (FindColumnBands) when the last band search of that kind
+// was over the same region and BWBuf has since only lost the pixels erased: the rows
+// (columns) in which nothing was erased keep their strokes.
+int FindRowBandsAgain(PackedPoint topLeft, PackedPoint bottomRight, ErasedLines erasedRows);
+int FindColumnBandsAgain(PackedPoint topLeft, PackedPoint bottomRight, ErasedLines erasedColumns);
 // Fills short gaps of the column histogram in ProfileA.
 void FillProfileGaps(int maxGap);
 // The runs of row band `band` into SegmentList: the column histogram of its stroke

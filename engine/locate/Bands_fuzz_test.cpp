@@ -8,8 +8,10 @@
 #include "engine/locate/Bands.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 #include "tests/support/TestRandom.h"
 
@@ -148,7 +150,7 @@ constexpr int MaxRowRegionHeight = RowBandSplitLength + 2;
 struct Search {
     bool rows;
     int (*find)(PackedPoint, PackedPoint);
-    int (*findAgain)(PackedPoint, PackedPoint);
+    int (*findAgain)(PackedPoint, PackedPoint, ErasedLines);
 };
 const Search Searches[] = {{true, FindRowBands, FindRowBandsAgain}, {false, FindColumnBands, FindColumnBandsAgain}};
 
@@ -276,12 +278,27 @@ TEST(StrokeScans, ScansAgainAfterAFullTableFindWhatAPixelScanFinds) {
             std::memset(&LineTable[0], 0, sizeof LineTable[0]);
             LineTable[0].region = {static_cast<std::int16_t>(line.left), static_cast<std::int16_t>(line.top),
                                    static_cast<std::int16_t>(line.right), static_cast<std::int16_t>(line.bottom)};
-            ASSERT_EQ(ExtractLineBlobs(rows ? SCAN_HORIZONTAL : SCAN_VERTICAL, false), 1);
+            static std::uint8_t mapBefore[ImageHeight][ImageWidth];
+            std::memcpy(mapBefore, BWWorkBuf, sizeof mapBefore);
+            ASSERT_EQ(ExtractLineBlobs(rows ? SCAN_HORIZONTAL : SCAN_VERTICAL, ExtractionOf::NewCandidates), 1);
+            // Where the extraction erased, told by the lasting map before it and after.
+            static std::int16_t erasedFirst[ImageMaxSide], erasedLast[ImageMaxSide];
+            const int lines = rows ? ImageHeight : ImageWidth, length = rows ? ImageWidth : ImageHeight;
+            for (int i = 0; i < lines; ++i) {
+                erasedFirst[i] = static_cast<std::int16_t>(length);
+                erasedLast[i] = -1;
+                for (int p = 0; p < length; ++p) {
+                    const int row = rows ? i : p, col = rows ? p : i;
+                    if (mapBefore[row][col] == BWWorkBuf[row][col]) continue;
+                    if (erasedFirst[i] > p) erasedFirst[i] = static_cast<std::int16_t>(p);
+                    erasedLast[i] = static_cast<std::int16_t>(p);
+                }
+            }
             std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
 
             for (std::int16_t& count : StrokeCounts) count = Unscanned;
             const std::uint64_t before = ScannedPixels();
-            search.findAgain(topLeft, bottomRight);
+            search.findAgain(topLeft, bottomRight, {erasedFirst, erasedLast});
             const std::uint64_t scannedAgain = ScannedPixels() - before;
             EXPECT_EQ(DifferenceFromPlainScan(g, rows), "");
 

@@ -4,7 +4,9 @@
 #include "engine/locate/Bands.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/ScanOrientation.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -375,7 +377,7 @@ BandSearch SearchedBands(int first, int last) {
 struct AgainCase {
     bool columns;
     int (*find)(PackedPoint, PackedPoint);
-    int (*findAgain)(PackedPoint, PackedPoint);
+    int (*findAgain)(PackedPoint, PackedPoint, ErasedLines);
 };
 
 // Bars denser than the blob table holds, with noise between: the extraction stops
@@ -401,11 +403,16 @@ TEST(BandsAgain, AfterAFullTableTheyAreTheWholeSearchs) {
         std::memset(&LineTable[0], 0, sizeof LineTable[0]);
         LineTable[0].region = {16, 10, static_cast<std::int16_t>(ImageWidth - 40),
                                static_cast<std::int16_t>(ImageHeight - 12)};
-        ASSERT_EQ(ExtractLineBlobs(k.columns ? SCAN_VERTICAL : SCAN_HORIZONTAL, false), 1);
-        std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+        BeginLineSearch();
+        ASSERT_EQ(ExtractLineBlobs(k.columns ? SCAN_VERTICAL : SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 1);
+        LoadEdgesFromWork();
+        const LineErasures* erasures = ErasuresSinceFullTable();
+        ASSERT_NE(erasures, nullptr);
 
         const int first = k.columns ? 4 : 8, last = k.columns ? ImageWidth - 32 : ImageHeight - 8;
-        const int again = k.findAgain(tl, br);
+        const int again = k.findAgain(tl, br,
+                                      k.columns ? ErasedLines{erasures->colFirst, erasures->colLast}
+                                                : ErasedLines{erasures->rowFirst, erasures->rowLast});
         const BandSearch measuredAgain = SearchedBands(first, last);
         EXPECT_EQ(k.find(tl, br), again);
         const BandSearch whole = SearchedBands(first, last);

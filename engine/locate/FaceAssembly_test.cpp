@@ -2,10 +2,12 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceAssembly.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
+#include "engine/locate/ScanOrientation.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
 

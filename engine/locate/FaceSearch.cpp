@@ -2,7 +2,6 @@
 //
 //   RecognizeFaceImage      the code sweep, then the size-type sweep below the code
 //   FindFaceLines           row bands cut into candidate lines, assembled
-//   ProcessFaceCandidates   extraction and measurement of every candidate, with retries
 //   MeasureFaceLine         height, width and centre of one candidate, then its assembly
 #include "engine/locate/FaceSearch.h"
 
@@ -12,7 +11,9 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
+#include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
@@ -21,6 +22,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
+#include "engine/locate/ScanOrientation.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>
@@ -40,11 +42,6 @@ constexpr FaceSearchSteps EngineSteps{
 
 // Reader results above this mark a doubtful line.
 constexpr int MaxUsableReadResult = 4;
-
-void CopyWorkIntoEdges() {
-    CountWork(Work::MapPass, 1);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-}
 
 void DumpEdges() {
     if (DebugDumpEnabled == 1) WriteEdgeBmp(BWBufDumpPath);
@@ -141,8 +138,6 @@ void ForgetEarlierImage() {
     LineCount = 0;
 }
 
-int RunFaceCandidatePass(bool resume, bool& extractionFull);
-
 // The candidates of every row band: runs of the band's column histogram of stroke
 // starts.
 void AddFaceCandidates(int left, int right) {
@@ -228,20 +223,16 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     // Every restart follows an erasure in BWWorkBuf; a noisy map could still take
     // very many, so the search gives up like the side finders do.
-    // A pass after one that stopped at a full table, with no other change since.
-    bool resume = false;
     for (int pass = 0; pass < MaxHorizontalFinderPasses; ++pass) {
         AddFaceCandidates(g.left, g.right);
         if (LineCount == 0) return 1;
-        bool extractionFull = false;
-        if (RunFaceCandidatePass(resume, extractionFull) == 0) {
+        if (RunCandidatePass({MeasureFaceLine, SCAN_HORIZONTAL, DumpEdges}) == CANDIDATE_PASS_DONE) {
             CompactLineTable();
             return LineCount == 0 ? 1 : 0;
         }
         // Out of work: nothing more is found.
         if (SearchWorkSpent()) return 1;
-        resume = extractionFull;
-        CopyWorkIntoEdges();
+        LoadEdgesFromWork();
     }
     return 1;
 }
@@ -250,60 +241,12 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
 
 int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
     BeginGroupReadings();
+    BeginLineSearch();
     const int result = SearchFaceLines(topLeft, bottomRight);
+    EndLineSearch();
     EndGroupReadings();
     return result;
 }
-
-int ProcessFaceCandidates() {
-    bool extractionFull = false;
-    return RunFaceCandidatePass(false, extractionFull);
-}
-
-namespace {
-
-// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
-int RunFaceCandidatePass(bool resume, bool& extractionFull) {
-    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
-    DumpEdges();
-    RethresholdCount = 0;
-    extractionFull = false;
-    bool first = true;
-
-    for (;;) {
-        if (SearchWorkSpent()) return 2;
-        if (ExtractLineBlobs(SCAN_HORIZONTAL, resume) != 0) {
-            // Only a first extraction leaves the map as the bands were measured on.
-            extractionFull = first;
-            return 2;
-        }
-        resume = false;
-        first = false;
-        bool again = false;
-        for (int k = 0; k < LineCount && !again; ++k) {
-            CandidateLine& rec = LineTable[k];
-            if (rec.status == LINE_REJECTED) continue;
-            const int s = MeasureFaceLine(k);
-            rec.status = static_cast<std::uint8_t>(s);
-            if (s == MEASURE_STOP) return 2;
-            if (s == MEASURE_RETRY) {
-                CopyWorkIntoEdges();
-                DumpEdges();
-                ++rec.retryCount;
-                if (rec.retryCount > MaxLineRetries) {
-                    rec.status = LINE_REJECTED;
-                } else {
-                    again = true;
-                }
-                continue;
-            }
-            if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
-        }
-        if (!again) return 0;
-    }
-}
-
-} // namespace
 
 int MeasureFaceLine(int k) {
     if (k < 0 || k >= LineTableCapacity) return MEASURE_REJECTED;

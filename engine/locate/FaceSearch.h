@@ -42,9 +42,6 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight);
 // 0 when LineTable holds assembled candidate lines, 1 when it holds none.
 int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight);
 
-// 0 when the pass is complete, 2 when the candidate search must start again.
-int ProcessFaceCandidates();
-
 // 0 assembled and stored, 1 rejected, 2 retry, 3 abort the candidate search.
 int MeasureFaceLine(int k);
 

@@ -2,7 +2,8 @@
 // script, the finder's passes on drawn box outlines, and the measurement on blob
 // tables, with stand-ins for the line assembly.
 #include "engine/image/ImageBuffers.h"
-#include "engine/locate/Blobs.h"
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"

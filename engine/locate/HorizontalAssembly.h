@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
-#include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 
 namespace qenta::QENTA_GEOMETRY::assembly {
 

@@ -20,6 +20,16 @@ inline Region ClipToImage(PackedPoint topLeft, PackedPoint bottomRight) {
     return ClipToImage(PointRow(topLeft), PointCol(topLeft), PointRow(bottomRight), PointCol(bottomRight));
 }
 
+// Whether outer contains inner, borders included.
+inline bool BoxContains(const Box& outer, const Box& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+inline bool SameBox(const Box& a, const Box& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 inline bool IsEmpty(const Region& r) {
     return r.left > r.right || r.top > r.bottom;
 }

@@ -5,7 +5,9 @@
 #include "engine/locate/Bands.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
@@ -17,13 +19,6 @@
 namespace qenta::QENTA_GEOMETRY {
 
 namespace {
-
-using MeasureLine = int (*)(int k);
-
-void CopyWorkIntoEdges() {
-    CountWork(Work::MapPass, 1);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof(BWBuf));
-}
 
 void AddHorizontalCandidates(int left, int right, int profileGap) {
     for (int b = 0; b < BandCount; ++b) {
@@ -52,8 +47,8 @@ bool SameBandsSummed(int top, int bottom) {
     return true;
 }
 
-void AddVerticalCandidates(int top, int bottom, bool again) {
-    const bool reuse = again && SameBandsSummed(top, bottom);
+void AddVerticalCandidates(int top, int bottom, const LineErasures* erasures) {
+    const bool reuse = erasures != nullptr && SameBandsSummed(top, bottom);
     for (int b = 0; b < BandCount; ++b) {
         const Band band = BandList[b];
         SummedBands[b] = band;
@@ -62,8 +57,8 @@ void AddVerticalCandidates(int top, int bottom, bool again) {
         for (int r = 0; r < ImageHeight; ++r) ProfileA[r] = 0;
         for (int r = top; r <= bottom; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
-            int first = 0, last = 0;
-            if (reuse && !(ErasedInRow(r, first, last) && first <= right && last >= left)) {
+            if (reuse && !(erasures->rowFirst[r] <= erasures->rowLast[r] && erasures->rowFirst[r] <= right &&
+                           erasures->rowLast[r] >= left)) {
                 ProfileA[r] = BandRowSums[b][r];
                 continue;
             }
@@ -154,62 +149,30 @@ bool EraseLeadingGroups() {
     return false;
 }
 
-// A pass that ends with 2 and sets extractionFull stopped in the extraction, at a full table.
-int RunCandidatePass(MeasureLine measure, bool resume, bool& extractionFull) {
-    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
-    RethresholdCount = 0;
-    extractionFull = false;
-    bool first = true;
-
-extract:
-    // Out of work: nothing more is found.
-    if (SearchWorkSpent()) return 2;
-    if (ExtractLineBlobs(LineOrientation, resume) == 1) {
-        // Only a first extraction leaves the map as the bands were measured on.
-        extractionFull = first;
-        return 2;
-    }
-    resume = false;
-    first = false;
-    for (int j = 0; j < LineCount; ++j) {
-        CandidateLine& rec = LineTable[j];
-        if (rec.status == LINE_REJECTED) continue;
-        const int result = measure(j);
-        rec.status = static_cast<std::uint8_t>(result);
-        if (result == MEASURE_STOP) return 2;
-        if (result == MEASURE_RETRY) {
-            ++rec.retryCount;
-            CopyWorkIntoEdges();
-            if (rec.retryCount <= MaxLineRetries) goto extract;
-            rec.status = LINE_REJECTED;
-            continue;
-        }
-        if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
-    }
-    return 0;
-}
-
 struct FinderKind {
     bool vertical;
     bool sizeType;
 };
 
 int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
-    const auto findBands = [&](bool again) {
+    // After an extraction that stopped at a full table, the bands and the column sums
+    // are measured again only where it erased.
+    const auto findBands = [&](const LineErasures* erasures) {
         if (kind.vertical)
-            return again ? FindColumnBandsAgain(topLeft, bottomRight) : FindColumnBands(topLeft, bottomRight);
-        return again ? FindRowBandsAgain(topLeft, bottomRight) : FindRowBands(topLeft, bottomRight);
+            return erasures ? FindColumnBandsAgain(topLeft, bottomRight, {erasures->colFirst, erasures->colLast})
+                            : FindColumnBands(topLeft, bottomRight);
+        return erasures ? FindRowBandsAgain(topLeft, bottomRight, {erasures->rowFirst, erasures->rowLast})
+                        : FindRowBands(topLeft, bottomRight);
     };
     const int maxPasses = kind.vertical ? MaxVerticalFinderPasses : MaxHorizontalFinderPasses;
-    const MeasureLine measure = kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine;
+    const CandidatePass pass{kind.sizeType ? MeasureSizeTypeLine : MeasureCodeLine, LineOrientation, nullptr};
 
-    if (SearchWorkSpent() || findBands(false) == 1) return 1;
-    // A pass after one that stopped at a full table, with no other change since.
-    bool resume = false;
-    for (int pass = 0; pass < maxPasses; ++pass) {
+    if (SearchWorkSpent() || findBands(nullptr) == 1) return 1;
+    const LineErasures* erasures = nullptr;
+    for (int round = 0; round < maxPasses; ++round) {
         LineCount = 0;
         if (kind.vertical) {
-            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), resume);
+            AddVerticalCandidates(PointRow(topLeft), PointRow(bottomRight), erasures);
         } else {
             AddHorizontalCandidates(PointCol(topLeft), PointCol(bottomRight),
                                     kind.sizeType ? SizeTypeProfileGap : CodeLineProfileGap);
@@ -217,31 +180,64 @@ int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
         if (LineCount == 0) return 1;
 
         const bool erased = !kind.vertical && !kind.sizeType && CodeFound == 0 && EraseLeadingGroups();
-        bool extractionFull = false;
-        if (!erased && RunCandidatePass(measure, resume, extractionFull) == 0) {
+        if (!erased && RunCandidatePass(pass) == CANDIDATE_PASS_DONE) {
             CompactLineTable();
             return LineCount > 0 ? 0 : 1;
         }
         if (SearchWorkSpent()) return 1;
-        resume = extractionFull;
-        CopyWorkIntoEdges();
-        if (findBands(resume) == 1) return 1;
+        LoadEdgesFromWork();
+        erasures = ErasuresSinceFullTable();
+        if (findBands(erasures) == 1) return 1;
     }
     return 1;
 }
 
 int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
     BeginGroupReadings();
+    BeginLineSearch();
     const int result = SearchLines(topLeft, bottomRight, kind);
+    EndLineSearch();
     EndGroupReadings();
     return result;
 }
 
 } // namespace
 
-int ProcessCodeCandidates() {
-    bool extractionFull = false;
-    return RunCandidatePass(MeasureCodeLine, false, extractionFull);
+int (*CandidateExtraction)(int orientation, ExtractionOf kind) = ExtractLineBlobs;
+
+int RunCandidatePass(const CandidatePass& pass) {
+    for (int j = 0; j < LineCount; ++j) LineTable[j].retryCount = 0;
+    if (pass.edgesLoaded) pass.edgesLoaded();
+    RethresholdCount = 0;
+    ExtractionOf kind = ExtractionOf::NewCandidates;
+    for (;;) {
+        // Out of work: nothing more is found.
+        if (SearchWorkSpent()) return CANDIDATE_PASS_RESTART;
+        if (CandidateExtraction(pass.orientation, kind) != 0) return CANDIDATE_PASS_RESTART;
+        kind = ExtractionOf::Retry;
+        bool again = false;
+        for (int j = 0; j < LineCount && !again; ++j) {
+            CandidateLine& rec = LineTable[j];
+            if (rec.status == LINE_REJECTED) continue;
+            const int result = pass.measure(j);
+            rec.status = static_cast<std::uint8_t>(result);
+            if (result == MEASURE_STOP) return CANDIDATE_PASS_RESTART;
+            if (result == MEASURE_RETRY) {
+                // Every record is extracted and measured again, those assembled already too.
+                ++rec.retryCount;
+                LoadEdgesFromWork();
+                if (pass.edgesLoaded) pass.edgesLoaded();
+                if (rec.retryCount <= MaxLineRetries) {
+                    again = true;
+                } else {
+                    rec.status = LINE_REJECTED;
+                }
+                continue;
+            }
+            if (rec.retryCount > rec.charCount) rec.status = LINE_REJECTED;
+        }
+        if (!again) return CANDIDATE_PASS_DONE;
+    }
 }
 
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight) {

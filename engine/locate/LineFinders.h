@@ -15,14 +15,29 @@
 
 namespace qenta::QENTA_GEOMETRY {
 
+enum class ExtractionOf : int; // ExtractionJournal.h
+
 int FindHorizontalCodeLines(PackedPoint topLeft, PackedPoint bottomRight);
 int FindVerticalCodeLines(PackedPoint topLeft, PackedPoint bottomRight);
 int FindHorizontalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight);
 int FindVerticalSizeTypeLines(PackedPoint topLeft, PackedPoint bottomRight);
 
-// Extracts, measures and assembles every record of LineTable as a code line:
-// 0 done, 2 the finder must restart on the working map.
-int ProcessCodeCandidates();
+// The candidate pass of every finder, the rear one's too: the blobs of every record of
+// LineTable are extracted and every record is measured and assembled. A measurement
+// that changed BWWorkBuf (a retry) has it loaded into BWBuf, and the pass starts again
+// with the extraction; a record that asks for more retries than MaxLineRetries, or
+// ends with more retries than characters, is rejected.
+struct CandidatePass {
+    int (*measure)(int k); // MeasureCodeLine, MeasureSizeTypeLine or MeasureFaceLine
+    int orientation;       // of the extraction: SCAN_HORIZONTAL or SCAN_VERTICAL
+    void (*edgesLoaded)(); // at the start and after each load of BWBuf (a debug dump); may be null
+};
+inline constexpr int CANDIDATE_PASS_DONE = 0;
+inline constexpr int CANDIDATE_PASS_RESTART = 2; // the finder must start again on the working map
+int RunCandidatePass(const CandidatePass& pass);
+// The extraction a candidate pass runs: ExtractLineBlobs in the recognizers; tests
+// put one here that checks each extraction against a plain one.
+extern int (*CandidateExtraction)(int orientation, ExtractionOf kind);
 
 // Passes of the horizontal finders before they give up.
 inline constexpr int MaxHorizontalFinderPasses = 32;

@@ -7,9 +7,11 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
-#include "engine/locate/Blobs.h"
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/ScanOrientation.h"
 
 namespace qenta::QENTA_GEOMETRY {
 

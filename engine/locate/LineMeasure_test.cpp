@@ -1,6 +1,7 @@
 // Line measurement on blob tables of drawn character boxes, with a recording
 // stand-in for the line assembly.
-#include "engine/locate/Blobs.h"
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"

@@ -7,6 +7,7 @@
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BlobTable.h"
+#include "engine/locate/Blobs.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"

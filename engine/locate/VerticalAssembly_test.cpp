@@ -1,7 +1,7 @@
 // Vertical line assembly on columns of stacked characters drawn as box outlines.
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
-#include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"

@@ -3,10 +3,12 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/MapEdits.h"
 #include "engine/locate/SearchWork.h"
 
 #include <cstring>

@@ -1,0 +1,198 @@
+// The character list and the measures over blobs and boxes.
+//
+//   MergeChars, DeleteChar                              edits of CharList
+//   FindEnclosingBlob, FindTypicalCharGap,
+//   IsSingleCharGroup                                   measures over blobs and boxes
+#include "engine/locate/CharList.h"
+
+#include "engine/geometry/IntMath.h"
+#include "engine/glyph/Digits.h"
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Thinning.h"
+#include "engine/image/ImageBuffers.h"
+#include "engine/letters/LetterClassifier.h"
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/CharRecognition.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ImageRegion.h"
+#include "engine/locate/ScanOrientation.h"
+
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+CharEntry CharList[CharListCapacity];
+std::int16_t CharCount;
+
+//--- Measures over blobs and boxes
+
+int FindEnclosingBlob(int self, int from, int to) {
+    if (self < 0 || self >= BlobTableCapacity) return -1;
+    const Box& inner = BlobTable[self].box;
+    for (int j = Max(from, 0); j <= to && j < BlobTableCapacity; ++j)
+        if (j != self && BoxContains(BlobTable[j].box, inner)) return j;
+    return -1;
+}
+
+// The gaps between neighbouring boxes are counted 8 up, so that overlaps of up to 8
+// pixels still vote; the mode of the 11-bin window, shifted back.
+int FindTypicalCharGap(int orientation) {
+    for (int i = 0; i < 256; ++i) Histogram[i] = 0;
+    for (int k = 1; k < CharCount; ++k) {
+        const Box& a = CharList[k - 1].box;
+        const Box& b = CharList[k].box;
+        const int g = orientation == SCAN_VERTICAL ? b.top - a.bottom : b.left - a.right;
+        if (g + 8 >= 0 && g + 8 < 256) ++Histogram[g + 8];
+    }
+    const int gap = static_cast<int>(FindHistogramWindowMode(5, 256, 5) & 0xFFFF) - 7;
+    return gap < 0 ? 1 : gap;
+}
+
+namespace {
+
+// A group read for letters is a function of its box, polarity and threshold alone (the
+// gray image stays while a finder runs), and the retries of a candidate pass read the
+// same groups again and again: within one finder, a group read before is answered as
+// it was, with what the reading leaves for its caller (the glyph's size, the clipped
+// flag, the candidates).
+struct GroupReading {
+    std::uint32_t generation;
+    PackedPoint topLeft, bottomRight;
+    std::uint8_t polarity, threshold;
+    bool loaded;     // LoadGridFromGray took the box
+    bool recognized; // and RecognizeChar got as far as classifying
+    int answer;
+    std::int16_t rows, cols;
+    std::uint8_t clipped;
+    char text[CandidateTextSize];
+    std::uint8_t candidateCount;
+    std::int16_t letters[LetterTestCount];
+    std::int16_t letterCount;
+};
+constexpr int GroupReadingSlots = 2048;
+GroupReading GroupReadings[GroupReadingSlots];
+// Slots of another generation are empty; outside a finder nothing is kept or taken.
+std::uint32_t GroupReadingGeneration = 1;
+bool GroupReadingsKept = false;
+
+GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int polarity, int threshold) {
+    std::uint64_t h =
+        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
+    h ^= static_cast<std::uint64_t>(polarity << 8 | threshold) * 0x165667B19E3779F9u;
+    return GroupReadings[(h >> 40) % GroupReadingSlots];
+}
+
+} // namespace
+
+void BeginGroupReadings() {
+    if (++GroupReadingGeneration == 0) {
+        for (GroupReading& slot : GroupReadings) slot.generation = 0;
+        GroupReadingGeneration = 1;
+    }
+    GroupReadingsKept = true;
+}
+
+void EndGroupReadings() {
+    GroupReadingsKept = false;
+}
+
+// The union of the characters is thresholded from the gray image at the commonest
+// gray level of its contours and read for letters.
+int IsSingleCharGroup(int first, int last) {
+    int top = ImageHeight, left = ImageWidth, bottom = 0, right = 0;
+    for (int i = 0; i < 256; ++i) Histogram[i] = 0;
+    for (int e = Max(first, 0); e <= last && e < CharCount; ++e) {
+        for (int b = Max(CharList[e].firstBlob, 0); b <= CharList[e].lastBlob && b < BlobTableCapacity; ++b) {
+            const BlobRecord& blob = BlobTable[b];
+            top = Min(top, blob.box.top);
+            left = Min(left, blob.box.left);
+            bottom = Max(bottom, blob.box.bottom);
+            right = Max(right, blob.box.right);
+            for (int k = 0; k < BlobContourCapacity && blob.contour[k].col >= 0; ++k) {
+                const ContourPoint& p = blob.contour[k];
+                if (p.row >= 0 && p.row < ImageHeight && p.col >= 0 && p.col < ImageWidth)
+                    ++Histogram[GrayImage[p.row][p.col]];
+            }
+        }
+    }
+    const int threshold = static_cast<int>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
+    const PackedPoint tl = PackPoint(top, left);
+    const PackedPoint br = PackPoint(bottom, right);
+    const std::uint8_t polarity = DetectBoxPolarity(tl, br);
+    GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
+    if (GroupReadingsKept && slot.generation == GroupReadingGeneration && slot.topLeft == tl &&
+        slot.bottomRight == br && slot.polarity == polarity && slot.threshold == threshold) {
+        GlyphRows = slot.rows;
+        GlyphCols = slot.cols;
+        if (slot.recognized) {
+            GlyphClipped = slot.clipped;
+            DigitCandidateCount = 0;
+            LetterCandidateCount = slot.letterCount;
+            std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
+            std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
+            CandidateCount = slot.candidateCount;
+        } else if (slot.loaded) {
+            GlyphClipped = slot.clipped;
+        }
+        return slot.answer;
+    }
+    int answer = 0;
+    const bool loaded = LoadGridFromGray(tl, br, polarity, static_cast<std::uint8_t>(threshold)) == 0;
+    bool recognized = false;
+    if (loaded) {
+        CropGrid();
+        const int count = RecognizeChar(CHAR_LETTERS);
+        recognized = count >= 0;
+        answer = count > 0 ? 1 : 0;
+    }
+    if (GroupReadingsKept) {
+        slot.generation = GroupReadingGeneration;
+        slot.topLeft = tl;
+        slot.bottomRight = br;
+        slot.polarity = polarity;
+        slot.threshold = static_cast<std::uint8_t>(threshold);
+        slot.loaded = loaded;
+        slot.recognized = recognized;
+        slot.answer = answer;
+        slot.rows = GlyphRows;
+        slot.cols = GlyphCols;
+        slot.clipped = GlyphClipped;
+        if (recognized) {
+            std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
+            slot.candidateCount = CandidateCount;
+            slot.letterCount = LetterCandidateCount;
+            std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
+        }
+    }
+    return answer;
+}
+
+//--- Edits of CharList
+
+void MergeChars(int a, int b, int orientation) {
+    if (a < 0 || b != a + 1 || b >= CharCount) return;
+    if (MergeCharsSideBySideOnly) orientation = SCAN_HORIZONTAL;
+    const Box& x = CharList[a].box;
+    Box& y = CharList[b].box;
+    if (orientation == SCAN_HORIZONTAL) {
+        y.top = static_cast<std::int16_t>(Min(x.top, y.top));
+        y.bottom = static_cast<std::int16_t>(Max(x.bottom, y.bottom));
+        y.left = x.left;
+        y.right = static_cast<std::int16_t>(Max(x.right, y.right));
+    } else {
+        y.left = static_cast<std::int16_t>(Min(x.left, y.left));
+        y.right = static_cast<std::int16_t>(Max(x.right, y.right));
+        y.top = x.top;
+        y.bottom = static_cast<std::int16_t>(Max(x.bottom, y.bottom));
+    }
+    CharList[b].firstBlob = CharList[a].firstBlob;
+    DeleteChar(a);
+}
+
+void DeleteChar(int k) {
+    if (k < 0 || k >= CharCount) return;
+    for (int i = k; i + 1 < CharCount; ++i) CharList[i] = CharList[i + 1];
+    --CharCount;
+}
+
+} // namespace qenta::QENTA_GEOMETRY

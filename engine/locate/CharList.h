@@ -1,0 +1,43 @@
+// The characters of the line being assembled (CharList), their edits, and the
+// measures the line measurement and assembly take over blobs and character boxes.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+
+#include <cstdint>
+
+namespace qenta::QENTA_GEOMETRY {
+
+struct CharEntry {
+    Box box;
+    std::int16_t firstBlob; // range of BlobTable entries forming the character
+    std::int16_t lastBlob;
+};
+
+inline constexpr int CharListCapacity = 64;
+
+// In reading order: left to right, or top to bottom for a vertical line.
+extern CharEntry CharList[CharListCapacity];
+extern std::int16_t CharCount;
+
+// The rear build merges characters side by side whatever the line's orientation.
+inline constexpr bool MergeCharsSideBySideOnly = RearCamera;
+
+// Merges entry a into b = a + 1 (SCAN_HORIZONTAL: side by side; SCAN_VERTICAL: one
+// above the other) and closes the gap.
+void MergeChars(int a, int b, int orientation);
+void DeleteChar(int k);
+
+// First blob of from..to other than self whose box contains self's box; -1 when none.
+int FindEnclosingBlob(int self, int from, int to);
+// Typical gap between neighbouring CharList boxes (at least 1).
+int FindTypicalCharGap(int orientation);
+// 1 when the union of entries first..last reads as at least one letter (the
+// candidates stay in CandidateText), else 0.
+int IsSingleCharGroup(int first, int last);
+// Between these (a finder's run, over which the gray image stays), a group read
+// before is answered from what its first reading left.
+void BeginGroupReadings();
+void EndGroupReadings();
+
+} // namespace qenta::QENTA_GEOMETRY

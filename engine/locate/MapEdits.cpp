@@ -1,0 +1,330 @@
+// Edits of the edge maps.
+//
+//   EraseRegion, RebinarizeRegion, RestoreRegion          lasting edits of BWWorkBuf
+//   GrowTracedMarks, ClearTracedComponent                 removing a traced blob from BWBuf
+//   ProfileWorkColumns, ProjectColumns,
+//   CountPristine, CountWorking                           sums over the maps
+//   EraseBetweenMarks, EraseBetweenContourMarks,
+//   GrowFromContour, HoldsUnmarkedInk                     the same for the extraction
+#include "engine/locate/MapEdits.h"
+
+#include "engine/geometry/IntMath.h"
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
+#include "engine/locate/Contours.h"
+#include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ScanOrientation.h"
+#include "engine/locate/SearchWork.h"
+
+#include <cstring>
+
+namespace qenta::QENTA_GEOMETRY {
+
+namespace {
+
+// Per column (per row), the span of BWWorkBuf between the first and the last trace
+// mark in BWBuf; found without branches, as a speck's marks are too irregular to predict.
+template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans) {
+    const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
+    const int low = ByColumns ? g.top : g.left, high = ByColumns ? g.bottom : g.right;
+    int n = 0;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        auto at = [line](int p) { return ByColumns ? p * ImageWidth + line : line * ImageWidth + p; };
+        int first = high + 1, last = -1;
+        for (int p = high; p >= low; --p) {
+            const bool mark = (&BWBuf[0][0])[at(p)] >= TRACE_START;
+            first = mark ? p : first;
+            last = mark && last < 0 ? p : last;
+        }
+        if (last < 0) continue;
+        spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
+                      static_cast<std::int16_t>(last)};
+        for (int p = first; p <= last; ++p) (&BWWorkBuf[0][0])[at(p)] = 0;
+    }
+    return n;
+}
+
+// The same spans taken from the contour points, when the only marks in BWBuf are those
+// of the trace in hand: its marked contour points are all of them, inside its box.
+std::int16_t SpanFirst[ImageMaxSide], SpanLast[ImageMaxSide];
+static_assert(ImageMaxSide <= INT16_MAX, "a span's ends, and ImageMaxSide for none, fit 16 bits");
+
+template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans) {
+    const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        SpanFirst[line] = ImageMaxSide;
+        SpanLast[line] = -1;
+    }
+    for (int k = 0; k < PointList.count; ++k) {
+        // A trace stopped at a full list has not marked its last point.
+        if (BWBuf[PointList.rows[k]][PointList.cols[k]] < TRACE_START) continue;
+        const int line = ByColumns ? PointList.cols[k] : PointList.rows[k];
+        const int p = ByColumns ? PointList.rows[k] : PointList.cols[k];
+        SpanFirst[line] = static_cast<std::int16_t>(Min(SpanFirst[line], p));
+        SpanLast[line] = static_cast<std::int16_t>(Max(SpanLast[line], p));
+    }
+    int n = 0;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const int first = SpanFirst[line], last = SpanLast[line];
+        if (last < 0) continue;
+        spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
+                      static_cast<std::int16_t>(last)};
+        for (int p = first; p <= last; ++p) (ByColumns ? BWWorkBuf[p][line] : BWWorkBuf[line][p]) = 0;
+    }
+    return n;
+}
+
+LineSpan EraseScratch[ImageMaxSide];
+
+} // namespace
+
+int EraseBetweenMarks(const Region& g, int orientation, LineSpan* spans) {
+    return orientation == SCAN_HORIZONTAL ? EraseMarkedSpans<true>(g, spans) : EraseMarkedSpans<false>(g, spans);
+}
+
+int EraseBetweenContourMarks(const Region& g, int orientation, LineSpan* spans) {
+    return orientation == SCAN_HORIZONTAL ? EraseContourSpans<true>(g, spans) : EraseContourSpans<false>(g, spans);
+}
+
+void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    if (mode == ERASE_RECTANGLE) {
+        for (int r = g.top; r <= g.bottom; ++r)
+            for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
+        return;
+    }
+    if (g.top <= g.bottom && g.left <= g.right)
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
+    EraseBetweenMarks(g, orientation, EraseScratch);
+}
+
+void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
+}
+
+void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c) BWBuf[r][c] = BWWorkBuf[r][c];
+}
+
+namespace {
+
+// Ink pixels grown but not yet spread from. A blob with more grows through the sweeps
+// below, which reach the same pixels from any partial growth.
+constexpr int GrowStackCapacity = 16384;
+std::int32_t GrowStack[GrowStackCapacity];
+
+} // namespace
+
+// Every marked pixel turns its unmarked ink neighbours (4-connected) into TRACE_GROWN,
+// inside the rectangle, until nothing more is reached. The grown set does not depend
+// on the order, so it is grown from a stack, and only when that fills by the four
+// sweeps (one per pair of directions, repeated until nothing changes).
+void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    if (g.top > g.bottom || g.left > g.right) return;
+    const std::uint64_t area = static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1);
+    CountWork(Work::ScanPixel, area);
+    int depth = 0;
+    bool stackFull = false;
+    std::uint64_t grown = 0;
+    auto grow = [&](int r, int c) {
+        if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
+        if (BWBuf[r][c] != 1) return;
+        BWBuf[r][c] = TRACE_GROWN;
+        ++grown;
+        if (depth < GrowStackCapacity)
+            GrowStack[depth++] = r * ImageWidth + c;
+        else
+            stackFull = true;
+    };
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c) {
+            if (BWBuf[r][c] < TRACE_START) continue;
+            grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+            while (depth > 0) {
+                const int p = GrowStack[--depth];
+                const int pr = p / ImageWidth, pc = p % ImageWidth;
+                grow(pr, pc + 1), grow(pr + 1, pc), grow(pr, pc - 1), grow(pr - 1, pc);
+            }
+        }
+    CountWork(Work::TracePixel, grown);
+    if (!stackFull) return;
+
+    bool changed = true;
+    auto spread = [&](int r, int c) {
+        if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
+        if (BWBuf[r][c] != 1) return;
+        BWBuf[r][c] = TRACE_GROWN;
+        changed = true;
+    };
+    while (changed) {
+        changed = false;
+        CountWork(Work::ScanPixel, 4 * area);
+        for (int r = g.top; r <= g.bottom; ++r)
+            for (int c = g.left; c <= g.right; ++c)
+                if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);
+        for (int r = g.top; r <= g.bottom; ++r)
+            for (int c = g.right; c >= g.left; --c)
+                if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r + 1, c);
+        for (int r = g.bottom; r >= g.top; --r)
+            for (int c = g.left; c <= g.right; ++c)
+                if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r - 1, c);
+        for (int r = g.bottom; r >= g.top; --r)
+            for (int c = g.right; c >= g.left; --c)
+                if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r - 1, c);
+    }
+}
+
+void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
+    GrowTracedMarks(topLeft, bottomRight);
+    const Region g = ClipToImage(topLeft, bottomRight);
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c)
+            if (BWBuf[r][c] > 1) BWBuf[r][c] = 0;
+}
+
+//--- Growth from the contour of the trace in hand
+
+// Every pixel is grown at most once, and the contour's own pixels are marks, not ink:
+// the list never runs past the image.
+std::int32_t GrownPixels[ImageWidth * ImageHeight];
+
+// Eight pixels are tested as one word, whose lowest byte is the first pixel; a word
+// read from a row's last pixel ends in the row below.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels read as little-endian words");
+static_assert(ImageWidth >= 8, "a word read from a row ends in the row below at the latest");
+
+bool HoldsUnmarkedInk(const Box& box) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    // At most a word per eight pixels.
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(box.bottom - box.top + 1) * ((box.right - box.left) / 8 + 1));
+    auto inkIn = [&](std::uint64_t word, int c) {
+        const std::uint64_t x = word ^ Ones; // a byte of 1 becomes 0
+        const std::uint64_t zero = (x - Ones) & ~x & (Ones << 7);
+        const int n = box.right - c + 1;
+        const std::uint64_t inBox = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        return (zero & inBox) != 0;
+    };
+    // Eight pixels at a time: a word past the box's right side is still in BWBuf
+    // above its last row.
+    const int wordRows = Min(box.bottom, ImageHeight - 2);
+    for (int r = box.top; r <= wordRows; ++r) {
+        const std::uint8_t* row = BWBuf[r];
+        for (int c = box.left; c <= box.right; c += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + c, sizeof word);
+            if (inkIn(word, c)) return true;
+        }
+    }
+    if (box.bottom < ImageHeight - 1) return false;
+    const std::uint8_t* row = BWBuf[ImageHeight - 1];
+    for (int c = box.left; c <= box.right; c += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + c, static_cast<std::size_t>(Min(8, ImageWidth - c)));
+        if (inkIn(word, c)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// From the marked contour points, then from every pixel grown, in the order grown.
+// Away from the image's edges every neighbour is inside the image: the test of a
+// pixel is one expression, without the branches that specks mispredict.
+template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
+    std::uint8_t* map = &BWBuf[0][0];
+    const unsigned height = static_cast<unsigned>(box.bottom - box.top);
+    const unsigned width = static_cast<unsigned>(box.right - box.left);
+    int count = 0;
+    auto grow = [&](int r, int c) {
+        const bool inBox =
+            (static_cast<unsigned>(r - box.top) <= height) & (static_cast<unsigned>(c - box.left) <= width);
+        if constexpr (AwayFromEdges) {
+            const int i = r * ImageWidth + c;
+            const bool take = inBox & (map[i] == 1);
+            map[i] = take ? TRACE_GROWN : map[i];
+            GrownPixels[count] = i;
+            count += take;
+        } else {
+            if (!inBox || BWBuf[r][c] != 1) return;
+            BWBuf[r][c] = TRACE_GROWN;
+            GrownPixels[count++] = r * ImageWidth + c;
+        }
+    };
+    for (int k = 0; k < PointList.count; ++k) {
+        const int r = PointList.rows[k], c = PointList.cols[k];
+        if (BWBuf[r][c] < TRACE_START) continue;
+        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+    }
+    for (int i = 0; i < count; ++i) {
+        const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
+        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+    }
+    return count;
+}
+
+} // namespace
+
+int GrowFromContour(const Box& box) {
+    if (box.top > 0 && box.left > 0 && box.bottom < ImageHeight - 1 && box.right < ImageWidth - 1) {
+        // Most blobs of a noisy wall are specks, all contour: nothing to grow. A box
+        // larger than its contour can grow from is not worth the look.
+        const int words = (box.bottom - box.top + 1) * ((box.right - box.left) / 8 + 1);
+        if (words <= 4 * PointList.count && !HoldsUnmarkedInk(box)) return 0;
+        return GrowFromPoints<true>(box);
+    }
+    return GrowFromPoints<false>(box);
+}
+
+//--- Sums over the maps
+
+void ProfileWorkColumns(int left, int right, int top, int bottom) {
+    const Region g = ClipToImage(top, left, bottom, right);
+    for (int c = g.left; c <= g.right; ++c) {
+        int ink = 0, ends = 0;
+        for (int r = g.top; r <= g.bottom; ++r) {
+            if (BWWorkBuf[r][c] == 0) continue;
+            ++ink;
+            if (r + 1 >= ImageHeight || BWWorkBuf[r + 1][c] == 0) ++ends;
+        }
+        ColumnSums[c] = static_cast<std::int16_t>(ink);
+        ProfileB[c] = static_cast<std::int16_t>(ends);
+    }
+}
+
+void ProjectColumns(int left, int right, int top, int bottom, int source) {
+    for (int c = 0; c < ImageWidth; ++c) ColumnSums[c] = 0;
+    const Region g = ClipToImage(top, left, bottom, right);
+    const std::uint8_t(*map)[ImageWidth] = source == SOURCE_EDGES ? BWBuf : BWWorkBuf;
+    for (int c = g.left; c <= g.right; ++c) {
+        int sum = 0;
+        for (int r = g.top; r <= g.bottom; ++r) sum += map[r][c];
+        ColumnSums[c] = static_cast<std::int16_t>(sum);
+    }
+}
+
+namespace {
+
+std::int32_t SumMap(const std::uint8_t (*map)[ImageWidth], PackedPoint topLeft, PackedPoint bottomRight) {
+    const Region g = ClipToImage(topLeft, bottomRight);
+    std::int32_t sum = 0;
+    for (int r = g.top; r <= g.bottom; ++r)
+        for (int c = g.left; c <= g.right; ++c) sum += map[r][c];
+    return sum;
+}
+
+} // namespace
+
+std::int32_t CountPristine(PackedPoint topLeft, PackedPoint bottomRight) {
+    return SumMap(BWPristineBuf, topLeft, bottomRight);
+}
+
+std::int32_t CountWorking(PackedPoint topLeft, PackedPoint bottomRight) {
+    return SumMap(BWWorkBuf, topLeft, bottomRight);
+}
+
+} // namespace qenta::QENTA_GEOMETRY
