@@ -5,6 +5,7 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/CharRecognition.h"
+#include "engine/locate/ImageRegion.h"
 #include "engine/locate/MapEdits.h"
 #include "engine/locate/ScanOrientation.h"
 
@@ -59,13 +60,6 @@ inline int Work(int row, int col) {
 
 inline void ClearWork(int row, int col) {
     if (InsideImage(row, col)) BWWorkBuf[row][col] = 0;
-}
-
-inline PackedPoint TopLeft(const Box& b) {
-    return PackPoint(b.top, b.left);
-}
-inline PackedPoint BottomRight(const Box& b) {
-    return PackPoint(b.bottom, b.right);
 }
 
 // IsSingleCharGroup read the group as 'W' or 'M' first: such letters are wide.

@@ -276,8 +276,7 @@ TEST(StrokeScans, ScansAgainAfterAFullTableFindWhatAPixelScanFinds) {
             search.find(topLeft, bottomRight);
             LineCount = 1;
             std::memset(&LineTable[0], 0, sizeof LineTable[0]);
-            LineTable[0].region = {static_cast<std::int16_t>(line.left), static_cast<std::int16_t>(line.top),
-                                   static_cast<std::int16_t>(line.right), static_cast<std::int16_t>(line.bottom)};
+            LineTable[0].region = MakeBox(line.left, line.top, line.right, line.bottom);
             static std::uint8_t mapBefore[ImageHeight][ImageWidth];
             std::memcpy(mapBefore, BWWorkBuf, sizeof mapBefore);
             ASSERT_EQ(ExtractLineBlobs(rows ? SCAN_HORIZONTAL : SCAN_VERTICAL, ExtractionOf::NewCandidates), 1);

@@ -28,18 +28,6 @@ namespace qenta::QENTA_GEOMETRY {
 
 namespace {
 
-PackedPoint TopLeft(const Box& b) {
-    return PackPoint(b.top, b.left);
-}
-PackedPoint BottomRight(const Box& b) {
-    return PackPoint(b.bottom, b.right);
-}
-
-Box MakeBox(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-            static_cast<std::int16_t>(bottom)};
-}
-
 // Neighbour offsets by compass point.
 struct Offset {
     int row, col;
@@ -151,7 +139,7 @@ void ClearFromContour(Scan& scan) {
 void ClearByBox(const Box& box) {
     CountWork(Work::ScanPixel, static_cast<std::uint64_t>(box.bottom - box.top + 1) *
                                    static_cast<std::uint64_t>(box.right - box.left + 1));
-    ClearTracedComponent(TopLeft(box), BottomRight(box));
+    ClearTracedComponent(TopLeftOf(box), BottomRightOf(box));
 }
 
 void ClearBlob(Scan& scan) {
@@ -166,7 +154,7 @@ void ClearBlob(Scan& scan) {
 LineSpan BlobSpans[ImageMaxSide];
 
 void EraseBlob(const Scan& scan) {
-    const Region g = ClipToImage(TopLeft(scan.box), BottomRight(scan.box));
+    const Region g = ClipToImage(TopLeftOf(scan.box), BottomRightOf(scan.box));
     int n = 0;
     if (scan.fromMarks) {
         CountWork(Work::TracePixel, static_cast<std::uint64_t>(PointList.count));
@@ -376,7 +364,7 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
         CandidateLine& rec = LineTable[j];
         const int firstBlob = BlobCount;
         rec.firstBlob = static_cast<std::int16_t>(firstBlob);
-        Scan scan = StartScan(TopLeft(rec.region), BottomRight(rec.region), orientation, 1, &journal, fromMarks);
+        Scan scan = StartScan(TopLeftOf(rec.region), BottomRightOf(rec.region), orientation, 1, &journal, fromMarks);
         const ExtractionJournal::CandidateStart start = journal.BeginCandidate(j);
         int scanResult = 0;
         if (start.scan) {

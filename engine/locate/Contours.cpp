@@ -6,6 +6,7 @@
 #include "engine/glyph/Thinning.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ImageRegion.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -85,8 +86,7 @@ int TraceContour(int row, int col, int dir) {
     };
     auto finish = [&](int result) {
         PointList.count = static_cast<std::int16_t>(n);
-        Traced = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-                  static_cast<std::int16_t>(bottom)};
+        Traced = MakeBox(left, top, right, bottom);
         return result;
     };
     append(row, col);

@@ -39,11 +39,6 @@ static_assert(ImageMaxSide < 32768 && BlobTableCapacity < 32768, "coordinates an
 static_assert(std::int64_t{ImageWidth} * ImageHeight <= INT32_MAX, "pixel indices fit 32 bits");
 static_assert(ImageWidth <= (64 << BlockShift), "a row's blocks fit one word");
 
-Box MakeBox(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-            static_cast<std::int16_t>(bottom)};
-}
-
 Box GrownBox(const Box& b) {
     return MakeBox(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1);
 }

@@ -28,7 +28,7 @@ bool IsSpeckOrBar(int i, const LineSize& ln, float maxAspect) {
 // Share of the box's pixels that were edges in the first binarization.
 float PristineFill(int i) {
     const Box& b = CharList[i].box;
-    return static_cast<float>(CountPristine(TopLeft(b), BottomRight(b))) / static_cast<float>(Ht(i) * Wd(i));
+    return static_cast<float>(CountPristine(TopLeftOf(b), BottomRightOf(b))) / static_cast<float>(Ht(i) * Wd(i));
 }
 
 // With a wide typical gap, boxes much closer than it are pieces of one character.

@@ -41,11 +41,22 @@ inline PackedPoint TopLeftOf(const Region& r) {
 inline PackedPoint BottomRightOf(const Region& r) {
     return PackPoint(r.bottom, r.right);
 }
+inline PackedPoint TopLeftOf(const Box& b) {
+    return PackPoint(b.top, b.left);
+}
+inline PackedPoint BottomRightOf(const Box& b) {
+    return PackPoint(b.bottom, b.right);
+}
+
+// A box from edges that lie inside the image.
+inline Box MakeBox(int left, int top, int right, int bottom) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(bottom)};
+}
 
 // The same rectangle as a Box and back; a region inside the image fits a Box's edges.
 inline Box BoxOf(const Region& r) {
-    return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), static_cast<std::int16_t>(r.right),
-            static_cast<std::int16_t>(r.bottom)};
+    return MakeBox(r.left, r.top, r.right, r.bottom);
 }
 inline Region RegionOf(const Box& b) {
     return {b.top, b.left, b.bottom, b.right};

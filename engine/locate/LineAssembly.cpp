@@ -43,7 +43,7 @@ int ApplyThresholdStep(const Box& box, int limit) {
         if (RethresholdCount < MaxRethresholdBoxes) ++RethresholdCount;
     }
     if (threshold >= limit) return MEASURE_READY;
-    RebinarizeRegion(TopLeft(box), BottomRight(box), threshold);
+    RebinarizeRegion(TopLeftOf(box), BottomRightOf(box), threshold);
     return MEASURE_RETRY;
 }
 

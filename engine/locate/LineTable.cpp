@@ -4,6 +4,7 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/locate/ImageRegion.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,13 +38,6 @@ void ClampBoxToImage(Box& b) {
 
 void ClampLineBoxes() {
     for (int i = 0; i < CurrentLine.charCount; ++i) ClampBoxToImage(CurrentLine.charBoxes[i]);
-}
-
-PackedPoint TopLeft(const Box& b) {
-    return PackPoint(b.top, b.left);
-}
-PackedPoint BottomRight(const Box& b) {
-    return PackPoint(b.bottom, b.right);
 }
 
 void RegularizeHorizontal() {
@@ -196,8 +190,7 @@ Box GrowBox(const Box& b, int by) {
 void AddCandidateLine(int left, int top, int right, int bottom) {
     CandidateLine& rec = LineTable[LineCount];
     std::memset(&rec, 0, sizeof rec);
-    rec.region = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-                  static_cast<std::int16_t>(bottom)};
+    rec.region = MakeBox(left, top, right, bottom);
     rec.lastBlob = -1;
     rec.status = LINE_OPEN;
     if (LineCount < MaxCandidateLines) ++LineCount;
@@ -273,7 +266,7 @@ void LoadCurrentLine(int k) {
     int darker = 0;
     for (int i = 0; i < n; ++i) {
         const Box& b = CurrentLine.charBoxes[i];
-        if (DetectBoxPolarity(TopLeft(b), BottomRight(b)) == POLARITY_INK_BRIGHTER)
+        if (DetectBoxPolarity(TopLeftOf(b), BottomRightOf(b)) == POLARITY_INK_BRIGHTER)
             ++brighter;
         else
             ++darker;
@@ -332,7 +325,7 @@ void RethresholdLineChars() {
     for (int i = 0; i < n; ++i) {
         const Box area = GrowBox(CurrentLine.charBoxes[i], 2);
         if (area.left > area.right || area.top > area.bottom) continue;
-        BuildGradientHistogram(TopLeft(area), BottomRight(area));
+        BuildGradientHistogram(TopLeftOf(area), BottomRightOf(area));
         const int level = FindStrongEdgeLevel(StrongEdgeStart, CharEdgeMinCount);
         for (int d = 3; d <= 6; ++d) {
             PointList.count = 0;

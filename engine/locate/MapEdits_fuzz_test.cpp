@@ -75,8 +75,7 @@ TEST(HoldsUnmarkedInk, WordTestAgreesWithAPixelTest) {
             int top = 0, bottom = 0, left = 0, right = 0;
             BoxSide(rng, ImageHeight, top, bottom);
             BoxSide(rng, ImageWidth, left, right);
-            const Box box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                          static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+            const Box box = MakeBox(left, top, right, bottom);
             // Ink right beside the box, where a word read past its side finds it.
             const int near = rng.Range(0, 3);
             std::uint8_t* beside = near == 0 && right + 1 < ImageWidth     ? &BWBuf[top][right + 1]

@@ -95,7 +95,7 @@ int EraseThinBar() {
     for (int a = 0; a <= q - 3; ++a) {
         if (slope[a] - slope[a + 1] > 0.25f) {
             for (int t = 0; t < m; ++t)
-                EraseRegion(TopLeft(CharList[thin[t]].box), BottomRight(CharList[thin[t]].box), SCAN_VERTICAL,
+                EraseRegion(TopLeftOf(CharList[thin[t]].box), BottomRightOf(CharList[thin[t]].box), SCAN_VERTICAL,
                             ERASE_RECTANGLE);
             return MEASURE_RETRY;
         }
@@ -336,8 +336,7 @@ void SearchEleventhChar(const Column& col, PackedPoint p1, PackedPoint p2) {
     ExtractBlobs(tl, br, SCAN_VERTICAL, 0);
     if (BlobCount <= before) return;
     CharEntry& e = CharList[10];
-    e.box = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-             static_cast<std::int16_t>(bottom)};
+    e.box = MakeBox(left, top, right, bottom);
     e.firstBlob = static_cast<std::int16_t>(before);
     e.lastBlob = static_cast<std::int16_t>(BlobCount - 1);
     SetCharCount(11);

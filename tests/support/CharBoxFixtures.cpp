@@ -66,11 +66,6 @@ void FillRect(const Box& b, std::uint8_t level) {
         for (int c = b.left; c <= b.right; ++c) Ink(r, c, level);
 }
 
-Box MakeBox(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-            static_cast<std::int16_t>(bottom)};
-}
-
 std::vector<Box> BoxRow(int n, int top, int left, int w, int h, int gap) {
     std::vector<Box> boxes;
     for (int i = 0; i < n; ++i) {

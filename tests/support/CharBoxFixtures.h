@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/locate/ImageRegion.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +29,7 @@ void DrawOutline(const Box& b, int thickness = 2, std::uint8_t level = DrawnEdge
 // The whole rectangle as ink.
 void FillRect(const Box& b, std::uint8_t level = DrawnEdgeLevel);
 
-Box MakeBox(int left, int top, int right, int bottom);
+using QENTA_GEOMETRY::MakeBox;
 // n boxes of w x h side by side, gap blank columns apart.
 std::vector<Box> BoxRow(int n, int top, int left, int w, int h, int gap);
 // n boxes of w x h stacked, gap blank rows apart.

@@ -7,16 +7,12 @@
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
+#include "tests/support/CharBoxFixtures.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY::fixtures {
-
-inline Box MakeBox(int left, int top, int right, int bottom) {
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
-            static_cast<std::int16_t>(bottom)};
-}
 
 // Blank maps, an empty blob table and character list.
 inline void ResetMaps() {
