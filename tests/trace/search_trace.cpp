@@ -7,9 +7,13 @@
 //   search_trace_side check [SET...]      names every photograph whose trace differs
 //   search_trace_side print hard 12       every finder's lines and every read of photograph 12
 //
-// SET is standard, hard or adversarial. Build it without sanitizers (as scripts/bench.sh
-// does), the hard and adversarial sets are slow. Record only from an engine whose reads
-// are meant to change.
+// SET is standard, hard or adversarial. Before record and check, --unbounded lifts the
+// bound on a photograph's work, and --dir DIR reads and writes the recordings in DIR
+// instead of tests/fixtures/trace: a speed-up that changes what is counted must still
+// read as the engine before it did without the bound. Build it without sanitizers (as
+// scripts/bench.sh does), the hard and adversarial sets are slow. Record into the
+// fixtures only from an engine whose reads are meant to change.
+#include "engine/locate/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <cstdio>
@@ -23,8 +27,17 @@ using namespace qenta::QENTA_GEOMETRY;
 
 namespace {
 
+// Where the recordings are read and written; the fixtures unless --dir names a folder.
+std::string GoldenDir;
+
+std::string RecordingPath(trace::PhotoSet set) {
+    const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
+    if (GoldenDir.empty()) return path;
+    return GoldenDir + path.substr(path.rfind('/'));
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: search_trace record|check [standard|hard|adversarial...]\n"
+    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--dir DIR] [standard|hard|adversarial...]\n"
                          "       search_trace print standard|hard|adversarial INDEX\n");
     return 2;
 }
@@ -52,7 +65,7 @@ bool Traced(trace::PhotoSet set, int index, std::vector<std::string>& record) {
 }
 
 bool Record(trace::PhotoSet set) {
-    const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
+    const std::string path = RecordingPath(set);
     std::ofstream out(path);
     out << "# " << (RearCamera ? "rear" : "side") << " recognizer, " << trace::SetName(set)
         << " synthetic set. Per photograph: its result, then per threshold step (code or size-type\n"
@@ -71,7 +84,7 @@ bool Record(trace::PhotoSet set) {
 // The number of photographs whose trace differs from the recorded one, -1 on a
 // recording that holds another set.
 int Check(trace::PhotoSet set) {
-    const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
+    const std::string path = RecordingPath(set);
     const auto golden = trace::ReadGolden(path);
     const int n = trace::PhotoCount(set);
     if (static_cast<int>(golden.size()) != n) {
@@ -96,7 +109,17 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::vector<trace::PhotoSet> sets;
     if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "check") == 0) {
-        if (!SetsFrom(argc, argv, 2, sets)) return Usage();
+        int first = 2;
+        for (; first < argc && argv[first][0] == '-'; ++first) {
+            if (std::strcmp(argv[first], "--unbounded") == 0) {
+                SearchWorkBound = UINT64_MAX;
+            } else if (std::strcmp(argv[first], "--dir") == 0 && first + 1 < argc) {
+                GoldenDir = argv[++first];
+            } else {
+                return Usage();
+            }
+        }
+        if (!SetsFrom(argc, argv, first, sets)) return Usage();
         const bool record = argv[1][0] == 'r';
         bool ok = true;
         for (trace::PhotoSet set : sets) ok = (record ? Record(set) : Check(set) == 0) && ok;
