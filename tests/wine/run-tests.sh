@@ -336,7 +336,10 @@ test_gaskor_repaint_survives() {
     GASKOR_DRIVER=screen_driver.exe run_gaskor_driver survive
 }
 # A photograph larger than the drawing area: cut at its edges and kept off the controls.
-test_gaskor_oversized_photo() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver oversized; }
+test_gaskor_oversized_photo() {
+    local TEST_TIMEOUT=120 # many screenshots; slow on a loaded machine
+    GASKOR_DRIVER=screen_driver.exe run_gaskor_driver oversized
+}
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
