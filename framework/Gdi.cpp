@@ -15,6 +15,16 @@ Font::Font(int tenthsOfPoint, const wchar_t* face, HDC dc) {
     font_ = CreateFontIndirectW(&font);
 }
 
+void ExcludeChildWindows(HDC dc, HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue; // shown, whether or not the parent is
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
+}
+
 void PaintMinimizedIcon(HWND window, HICON icon) {
     PaintContext paint(window);
     SendMessageW(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.Dc()), 0);

@@ -92,6 +92,11 @@ private:
     HGDIOBJ previous_;
 };
 
+// Leaves the shown child windows of `parent` out of the clip of `dc`, a DC of
+// `parent`'s client area. A dialog does not clip its controls: what it draws would
+// cover them until they paint themselves again.
+void ExcludeChildWindows(HDC dc, HWND parent);
+
 // The usual painting of a minimised dialog: background for an icon, then `icon`
 // centred in the client area. Call from WM_PAINT when IsIconic.
 void PaintMinimizedIcon(HWND window, HICON icon);

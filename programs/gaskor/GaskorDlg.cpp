@@ -115,33 +115,42 @@ void CGaskorDlg::OnPaint() {
         fw::PaintMinimizedIcon(Hwnd(), icon);
         return;
     }
-    if (photoLoaded) {
-        fw::ClientContext dc(Hwnd());
-        // Antialiased letters drawn over themselves grow heavier with every repaint, and
-        // a code the merge has replaced would show through: what lies under the codes is
-        // put back first.
-        if (HDC drawn = DrawnAreaDc())
-            BitBlt(dc.Dc(), CodeX, FrontLineY, DrawingAreaWidth - CodeX, DrawingAreaHeight - FrontLineY, drawn, CodeX,
-                   FrontLineY, SRCCOPY);
-        fw::Font font(480, L"黑体", dc.Dc());
-        fw::SelectScope select(dc.Dc(), font.Handle());
-        SetBkMode(dc.Dc(), TRANSPARENT);
-        SetTextColor(dc.Dc(), RGB(0, 0, 255));
-        const struct {
-            const char* text;
-            int x, y;
-        } strings[] = {
-            {merged.frontCode, CodeX, FrontLineY},
-            {merged.frontSizeType, SizeTypeX, FrontLineY},
-            {merged.rearCode, CodeX, RearLineY},
-            {merged.rearSizeType, SizeTypeX, RearLineY},
-        };
-        for (const auto& s : strings) {
-            const std::wstring text = fw::Widen(s.text);
-            TextOutW(dc.Dc(), s.x, s.y, text.c_str(), static_cast<int>(text.size()));
-        }
+    // Everything is drawn inside the paint, after the erase that BeginPaint asks for:
+    // drawn before it, it would be erased.
+    fw::PaintContext paint(Hwnd());
+    HDC dc = paint.Dc();
+    ClipToDrawingArea(dc);
+    // The whole drawing area comes back from the copy, so that a repaint shows what
+    // was on screen before it. Antialiased letters drawn over themselves grow heavier
+    // with every repaint, and a code the merge has replaced would show through: the
+    // codes too are drawn over the copy only.
+    if (areaDrawn)
+        if (HDC drawn = DrawnAreaDc()) BitBlt(dc, 0, 0, DrawingAreaWidth, DrawingAreaHeight, drawn, 0, 0, SRCCOPY);
+    if (!photoLoaded) return;
+    fw::Font font(480, L"黑体", dc);
+    fw::SelectScope select(dc, font.Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 255));
+    const struct {
+        const char* text;
+        int x, y;
+    } strings[] = {
+        {merged.frontCode, CodeX, FrontLineY},
+        {merged.frontSizeType, SizeTypeX, FrontLineY},
+        {merged.rearCode, CodeX, RearLineY},
+        {merged.rearSizeType, SizeTypeX, RearLineY},
+    };
+    for (const auto& s : strings) {
+        const std::wstring text = fw::Widen(s.text);
+        TextOutW(dc, s.x, s.y, text.c_str(), static_cast<int>(text.size()));
     }
-    Default();
+}
+
+// The window keeps to what the copy holds: the drawing area, and not the controls
+// that lie in it.
+void CGaskorDlg::ClipToDrawingArea(HDC dc) const {
+    IntersectClipRect(dc, 0, 0, DrawingAreaWidth, DrawingAreaHeight);
+    fw::ExcludeChildWindows(dc, Hwnd());
 }
 
 void CGaskorDlg::OnClose() {
@@ -353,9 +362,11 @@ void CGaskorDlg::HandOverHeldPhoto(int camera, int imageIndex) {
 void CGaskorDlg::ResetResults() {
     {
         fw::ClientContext dc(Hwnd());
+        ClipToDrawingArea(dc.Dc());
         for (HDC surface : {dc.Dc(), DrawnAreaDc()})
             if (surface) Rectangle(surface, 0, 0, DrawingAreaWidth, DrawingAreaHeight);
     }
+    areaDrawn = true;
     qenta::ResetMergedResults(merged);
     SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
 }
@@ -387,6 +398,7 @@ bool CGaskorDlg::CopyPhotoPixels() {
 void CGaskorDlg::DrawPhoto(int x, int y) {
     if (!photoBitmap || qenta::PhotoWidth <= 0 || qenta::PhotoHeight <= 0) return;
     fw::ClientContext dc(Hwnd());
+    ClipToDrawingArea(dc.Dc()); // a photograph larger than its place is cut where the copy is
     for (HDC surface : {dc.Dc(), DrawnAreaDc()}) {
         if (!surface) continue;
         Gdiplus::Graphics graphics(surface);

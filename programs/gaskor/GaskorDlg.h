@@ -49,6 +49,7 @@ private:
     bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
     HDC DrawnAreaDc() const { return drawnArea ? drawnArea->Dc() : nullptr; }
+    void ClipToDrawingArea(HDC dc) const;
     void DispatchPhotos();
     bool HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride);
     void HoldPhoto(int camera, int imageIndex);
@@ -58,7 +59,7 @@ private:
     ULONG_PTR gdiplusToken = 0;
     std::unique_ptr<Gdiplus::Bitmap> photoBitmap;
     // The drawing area as reset and drawn, kept for the paint handler to put back
-    // under the codes.
+    // before it draws the codes.
     std::unique_ptr<fw::MemoryCanvas> drawnArea;
     std::wstring directoryText;
     HICON icon;
@@ -80,5 +81,6 @@ private:
     bool quitPosted[qenta::CameraCount + 1] = {};
     bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then
+    bool areaDrawn = false;   // since the first reset: until then the copy holds nothing shown
     bool closing = false;     // the window is closing: GDI+ is shut down, the recognizers told to quit
 };

@@ -1,6 +1,6 @@
-// The framework's non-window services under Wine: File and its exceptions,
-// FileFinder, formatting, profile strings and fonts. Runs in its own scratch
-// directory below the working directory.
+// The framework under Wine, without a dialog: File and its exceptions,
+// FileFinder, formatting, profile strings, fonts and the clip that keeps drawing off
+// a window's children. Runs in its own scratch directory below the working directory.
 #include "framework/Framework.h"
 #include "tests/wine/Harness.h"
 
@@ -110,6 +110,34 @@ void Fonts() {
     HARNESS_CHECK(GetCurrentObject(screen.Dc(), OBJ_FONT) == font.Handle(), "selected");
 }
 
+// A window's DC with its visible children left out of the clip, in client coordinates
+// of a window whose client area does not start at its corner; a hidden child stays in.
+void ChildWindowsExcluded() {
+    HWND parent =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_CAPTION, 50, 70, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND shown =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 20, 50, 40, parent, nullptr, nullptr, nullptr);
+    HWND hidden = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 100, 20, 50, 40, parent, nullptr, nullptr, nullptr);
+    HARNESS_CHECK(parent && shown && hidden, "cannot make the windows");
+    if (!parent || !shown || !hidden) return;
+    {
+        fw::ClientContext dc(parent);
+        fw::ExcludeChildWindows(dc.Dc(), parent);
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        HARNESS_CHECK(GetClipRgn(dc.Dc(), clip) == 1, "no clip region");
+        const struct {
+            int x, y;
+            bool in;
+        } points[] = {{9, 19, true},   {10, 20, false},  {59, 59, false}, {60, 60, true},
+                      {120, 40, true}, {200, 150, true}, {0, 0, true}};
+        for (const auto& p : points)
+            HARNESS_CHECK((PtInRegion(clip, p.x, p.y) != FALSE) == p.in, "(%d, %d) %s the clip", p.x, p.y,
+                          p.in ? "outside" : "inside");
+        DeleteObject(clip);
+    }
+    DestroyWindow(parent);
+}
+
 // Unattended choice: the browser opens on the given folder and confirms it itself.
 void BrowseConfirmed() {
     const std::wstring folder = Scratch + L"\\chosen";
@@ -134,6 +162,7 @@ int main() {
         Text();
         Profile();
         Fonts();
+        ChildWindowsExcluded();
         BrowseConfirmed();
     } catch (const fw::FileException& e) {
         HARNESS_CHECK(false, "unexpected file exception: %ls", e.Message().c_str());

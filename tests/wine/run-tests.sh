@@ -29,6 +29,8 @@ TESTS=(
     gaskor_screen_layout
     gaskor_dialogs_drawn
     gaskor_repaint_steady
+    gaskor_repaint_survives
+    gaskor_oversized_photo
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -214,21 +216,43 @@ screenshot_on_request() {
 # DIR/screen_screenshot.request (a screen rectangle "x y width height"), takes a
 # picture of the display and answers in DIR/screen_screenshot.done with the number
 # of colours in that rectangle. The last picture of each rectangle is kept as
-# LOG_DIR/TEST-X-Y.png.
+# LOG_DIR/TEST-X-Y.png. A request that names its picture ("x y width height NAME")
+# is answered with the rectangle's pixels instead, in DIR/screen_pixels.rgb (3
+# bytes a pixel, red first, rows top first); the last of each name is kept raw for
+# keep_named_pictures.
 measure_on_request() {
     local dir=$1
-    rm -f "$LOG_DIR/$CURRENT_TEST"-*.png
+    rm -f "$LOG_DIR/$CURRENT_TEST"-*.png "$LOG_DIR/$CURRENT_TEST"-*.rgb
     for _ in $(seq 1 1200); do
         if [ -e "$dir/screen_screenshot.request" ]; then
-            local x y w h
-            read -r x y w h < <(tr -d '\r' <"$dir/screen_screenshot.request")
-            local picture="$LOG_DIR/$CURRENT_TEST-$x-$y.png"
-            capture_screen "$picture"
-            identify -format '%k\n' "$picture[${w}x$h+$x+$y]" >"$dir/screen_screenshot.tmp" 2>/dev/null
+            local x y w h name
+            read -r x y w h name < <(tr -d '\r' <"$dir/screen_screenshot.request")
+            if [ -n "$name" ]; then
+                # Straight to raw pixels: a driver that waits for a repaint reads many times.
+                import -display "$DISPLAY" -window root -crop "${w}x$h+$x+$y" -depth 8 "rgb:$dir/screen_pixels.rgb" \
+                    2>/dev/null
+                cp "$dir/screen_pixels.rgb" "$LOG_DIR/$CURRENT_TEST-$name.${w}x$h.rgb" 2>/dev/null
+                : >"$dir/screen_screenshot.tmp"
+            else
+                local picture="$LOG_DIR/$CURRENT_TEST-$x-$y.png"
+                capture_screen "$picture"
+                identify -format '%k\n' "$picture[${w}x$h+$x+$y]" >"$dir/screen_screenshot.tmp" 2>/dev/null
+            fi
             rm -f "$dir/screen_screenshot.request"
             mv "$dir/screen_screenshot.tmp" "$dir/screen_screenshot.done"
         fi
         sleep 0.1
+    done
+}
+
+# keep_named_pictures: the raw pictures measure_on_request kept, as
+# LOG_DIR/TEST-NAME.png.
+keep_named_pictures() {
+    local raw
+    for raw in "$LOG_DIR/$CURRENT_TEST"-*.rgb; do
+        [ -e "$raw" ] || continue
+        local base=${raw%.rgb}
+        convert -size "${base##*.}" -depth 8 "rgb:$raw" "${base%.*}.png" 2>/dev/null && rm -f "$raw"
     done
 }
 
@@ -264,6 +288,7 @@ run_gaskor_driver() {
     [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
     kill "$watcher" "$measurer" 2>/dev/null
     wait "$watcher" "$measurer" 2>/dev/null
+    keep_named_pictures
     for n in 1 2 3 4; do
         [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
     done
@@ -304,6 +329,17 @@ test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 test_gaskor_screen_layout() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver layout; }
 test_gaskor_dialogs_drawn() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver dialogs; }
 test_gaskor_repaint_steady() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver repaint; }
+# After a load, a repaint with erase, a minimize and restore, moves partly off the
+# display and back, and a window over it: the drawing area as before, pixel for pixel.
+test_gaskor_repaint_survives() {
+    local TEST_TIMEOUT=120 # a failing check waits out its deadline for each operation
+    GASKOR_DRIVER=screen_driver.exe run_gaskor_driver survive
+}
+# A photograph larger than the drawing area: cut at its edges and kept off the controls.
+test_gaskor_oversized_photo() {
+    local TEST_TIMEOUT=120 # many screenshots; slow on a loaded machine
+    GASKOR_DRIVER=screen_driver.exe run_gaskor_driver oversized
+}
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }

@@ -12,9 +12,19 @@
 //   repaint - the codes drawn over photographs look the same after one repaint of
 //             the window and after ten: no thicker, and the photographs still show
 //             between the letters; read from the screen by the driver.
+//   survive - before any load a repaint shows the plain background; after a load of
+//             two containers, a repaint with erase, a minimize and restore, moves
+//             partly off the display and back, and another window over it leave the
+//             drawing area, photographs and codes, as it was, pixel for pixel, read
+//             from the runner's screenshots. "survive NAME" tries one of them only.
+//   oversized - photographs too large for the hand-over buffers, one far larger than
+//             the drawing area: drawn in the drawing area, never past it nor over
+//             the controls, and the same after a repaint with erase.
 // Screenshots: the driver writes screen_screenshot.request with a rectangle
 // "x y width height"; the runner answers in screen_screenshot.done with the number
-// of colours in it and keeps the picture in its log directory.
+// of colours in it and keeps the picture in its log directory. With a name after the
+// rectangle, the runner answers with the rectangle's pixels (run-tests.sh,
+// measure_on_request).
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "programs/gaskor/PhotoDispatch.h"
@@ -23,7 +33,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,10 +45,12 @@ namespace {
 using namespace harness;
 
 const DWORD Deadline = 20000;
+// How long a repaint may take to reach the screen.
+const DWORD SettleMs = 8000;
 
 // The drawing area of the photographs, and where the codes and size types are drawn.
 const int DrawingWidth = 1024, DrawingHeight = 810;
-const int CodeX = 256, SizeTypeX = 656, FrontLineY = 600;
+const int CodeX = 256, SizeTypeX = 656, FrontLineY = 600, RearLineY = 680;
 
 // A photograph at the largest size its recognizer takes, drawn at half size.
 RECT PhotoRect(const qenta::DispatchRow& row) {
@@ -242,6 +256,24 @@ void WriteRepaintLoad(const std::wstring& directory) {
                       photo.name);
 }
 
+// Once the four stand-ins are up, the controller is up and idle: a task for a
+// recognizer whose window is not there yet is not posted, and its answer never comes.
+void WaitForStandIns() {
+    HARNESS_CHECK(WaitFor(
+                      [] {
+                          for (int camera = 1; camera <= qenta::CameraCount; ++camera)
+                              if (!FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
+                          return true;
+                      },
+                      Deadline),
+                  "the controller did not start all four stand-ins");
+}
+
+void LoadWhenStandInsUp(HWND gaskor) {
+    WaitForStandIns();
+    PressDirectoryButton(gaskor);
+}
+
 struct Lines {
     std::vector<unsigned char> pixels;
     int blue = 0, photo = 0;
@@ -280,7 +312,7 @@ Lines RepaintAndRead(HWND gaskor, int times) {
 }
 
 void CheckRepaint(HWND gaskor) {
-    PressDirectoryButton(gaskor);
+    LoadWhenStandInsUp(gaskor);
     HARNESS_CHECK(WaitFor([&] { return LogLines(gaskor).size() == 4; }, Deadline), "%zu results, expected 4",
                   LogLines(gaskor).size());
     const RECT frontLine{CodeX, FrontLineY, DrawingWidth, 675};
@@ -305,6 +337,400 @@ void CheckRepaint(HWND gaskor) {
                   many.photo, covered);
 }
 
+// A rectangle of the screen as the runner's screenshot shows it, 3 bytes a pixel
+// (red, green, blue), rows top first; empty when the runner gave no answer.
+struct Picture {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    const unsigned char* At(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+};
+
+const RECT DrawingArea{0, 0, DrawingWidth, DrawingHeight};
+
+// The controller's client area as the operator sees it, read by the runner at the
+// place the window had when this view was made; the runner keeps the last picture of
+// each name as TEST-NAME.png.
+class ClientView {
+public:
+    explicit ClientView(HWND gaskor)
+        : gaskor_(gaskor), controls_(static_cast<std::size_t>(DrawingWidth) * DrawingHeight) {
+        ClientToScreen(gaskor, &origin_);
+        for (int id : {ResultLogId, SelectDirectoryId, DirectoryTextId}) {
+            RECT c = ControlRect(gaskor, id);
+            IntersectRect(&c, &c, &DrawingArea);
+            for (int y = c.top; y < c.bottom; ++y)
+                for (int x = c.left; x < c.right; ++x) controls_[static_cast<std::size_t>(y) * DrawingWidth + x] = true;
+        }
+    }
+
+    HWND Window() const { return gaskor_; }
+
+    Picture Read(const RECT& area, const char* name) const {
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        Picture picture;
+        DeleteFileW(L"screen_pixels.rgb");
+        DeleteFileW(L"screen_screenshot.done");
+        if (std::FILE* request = std::fopen("screen_screenshot.tmp", "w")) {
+            std::fprintf(request, "%ld %ld %d %d %s\n", origin_.x + area.left, origin_.y + area.top, width, height,
+                         name);
+            std::fclose(request);
+            MoveFileW(L"screen_screenshot.tmp", L"screen_screenshot.request");
+        }
+        if (!WaitFor([] { return GetFileAttributesW(L"screen_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, Deadline))
+            return picture;
+        picture.rgb = ReadAll(L"screen_pixels.rgb");
+        if (picture.rgb.size() != 3u * static_cast<std::size_t>(width) * height) {
+            picture.rgb.clear();
+            return picture;
+        }
+        picture.width = width;
+        picture.height = height;
+        return picture;
+    }
+    Picture Read(const char* name) const { return Read(DrawingArea, name); }
+
+    // The controls lie in the drawing area and draw themselves: how they look follows
+    // the focus and the activation, not the drawing.
+    bool InControl(int x, int y) const { return controls_[static_cast<std::size_t>(y) * DrawingWidth + x]; }
+
+    // Pixels of the drawing area outside the controls where two of its pictures
+    // differ; all of them when one of the pictures is missing.
+    int Differing(const Picture& a, const Picture& b) const {
+        if (a.rgb.empty() || a.rgb.size() != b.rgb.size()) return DrawingWidth * DrawingHeight;
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) differing += !InControl(x, y) && std::memcmp(a.At(x, y), b.At(x, y), 3);
+        return differing;
+    }
+
+    // What the drawing area shows once two reads in a row agree.
+    Picture Settled(const char* name) const {
+        Picture last = Read(name);
+        WaitFor(
+            [&] {
+                Picture next = Read(name);
+                const bool same = !next.rgb.empty() && next.rgb == last.rgb;
+                last = std::move(next);
+                return same;
+            },
+            SettleMs);
+        return last;
+    }
+
+    // Reads the drawing area until two reads in a row show what `before` shows (a
+    // repaint reaches the screen once the controller is idle and Wine has flushed its
+    // window), or the deadline passes; the pixels that differ in the last read.
+    int DifferingAfter(const Picture& before, const char* name) const {
+        int differing = -1, sameReads = 0;
+        WaitFor(
+            [&] {
+                differing = Differing(before, Read(name));
+                sameReads = differing == 0 ? sameReads + 1 : 0;
+                return sameReads >= 2;
+            },
+            SettleMs);
+        return differing;
+    }
+
+private:
+    HWND gaskor_;
+    POINT origin_{0, 0};
+    std::vector<bool> controls_;
+};
+
+int CountPixels(const Picture& picture, const RECT& area, const std::function<bool(const unsigned char*)>& is) {
+    int count = 0;
+    if (picture.rgb.empty()) return count;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) count += is(picture.At(x, y));
+    return count;
+}
+
+bool IsRgbCodeBlue(const unsigned char* rgb) {
+    const unsigned char bgra[4] = {rgb[2], rgb[1], rgb[0], 255};
+    return IsCodeBlue(bgra);
+}
+
+// A photograph the operator would recognise again: stripes and rings in warm colours,
+// far from the codes' blue, different for each seed.
+bool WriteTexturedPhoto(const std::wstring& path, int width, int height, int seed) {
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(190, static_cast<BYTE>(150 + 10 * seed), 60));
+    for (int i = 0; i < 24; ++i) {
+        const BYTE red = static_cast<BYTE>(120 + (i * 37 + seed * 53) % 130);
+        const BYTE green = static_cast<BYTE>(60 + (i * 59 + seed * 31) % 160);
+        const BYTE blue = static_cast<BYTE>((i * 23 + seed * 17) % 90);
+        Gdiplus::SolidBrush brush(Gdiplus::Color(red, green, blue));
+        Gdiplus::Pen pen(Gdiplus::Color(blue, red, green), 3.0f + static_cast<float>(i % 5));
+        const int step = width / 12 + 1;
+        graphics.FillRectangle(&brush, (i * step + seed * 7) % width, 0, step / 2 + 1, height);
+        graphics.DrawEllipse(&pen, (i * 41 + seed * 13) % width, (i * 67 + seed * 29) % height, width / 4, height / 5);
+    }
+    return SaveJpeg(bitmap, path);
+}
+
+// A set of six whose front and rear photographs are rounds 1's and 2's sure reads of
+// two containers, so that both code lines are drawn; the four side photographs, which
+// get empty answers, are textured and at their camera's full size, the left side's
+// under the codes.
+void WriteSurviveLoad(const std::wstring& directory) {
+    const ScenarioPhoto* front = nullptr;
+    const ScenarioPhoto* rear = nullptr;
+    for (int round : {1, 2}) {
+        int count = 0;
+        const ScenarioPhoto* photos = ScenarioRound(round, count);
+        for (int i = 0; i < count; ++i) {
+            if (round == 1 && std::wcsstr(photos[i].name, L"Front")) front = &photos[i];
+            if (round == 2 && std::wcsstr(photos[i].name, L"Rearx")) rear = &photos[i];
+        }
+    }
+    HARNESS_CHECK(front && rear, "the scenario has no front or rear photograph");
+    if (!front || !rear) return;
+    const struct {
+        const wchar_t* name;
+        int width, height;
+    } photos[] = {{L"S_Front.jpg", front->width, front->height},
+                  {L"S_Rearx.jpg", rear->width, rear->height},
+                  {L"S_Sider_01.jpg", 600, 800},
+                  {L"S_Sidel_02.jpg", 600, 800},
+                  {L"S_Sider_02.jpg", 600, 800},
+                  {L"S_Sidel_01.jpg", 600, 800}};
+    CreateDirectoryW(directory.c_str(), nullptr);
+    int seed = 0;
+    for (const auto& photo : photos)
+        HARNESS_CHECK(WriteTexturedPhoto(directory + L"\\" + photo.name, photo.width, photo.height, seed++),
+                      "cannot write %ls", photo.name);
+}
+
+// A window of another program that covers most of the drawing area, without taking
+// the activation from the controller, then goes away.
+void CoverAndUncover(const ClientView& view) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+    windowClass.lpszClassName = L"QentaCover";
+    RegisterClassW(&windowClass);
+    const RECT covered{100, 100, 900, 750};
+    POINT origin{covered.left, covered.top};
+    ClientToScreen(view.Window(), &origin);
+    const int width = covered.right - covered.left, height = covered.bottom - covered.top;
+    HWND cover =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP,
+                        origin.x, origin.y, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HARNESS_CHECK(cover != nullptr, "cannot make the covering window");
+    if (cover) {
+        ShowWindow(cover, SW_SHOWNOACTIVATE);
+        UpdateWindow(cover);
+        int magenta = 0;
+        WaitFor(
+            [&] {
+                magenta = CountPixels(view.Read("covered"), covered,
+                                      [](const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; });
+                return magenta == width * height;
+            },
+            SettleMs);
+        HARNESS_CHECK(magenta == width * height, "the covering window shows in %d of %d pixels", magenta,
+                      width * height);
+        DestroyWindow(cover);
+    }
+    UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+    DeleteObject(windowClass.hbrBackground);
+}
+
+void MoveAndBack(HWND gaskor, int x, int y) {
+    const RECT home = ScreenRect(gaskor);
+    SetWindowPos(gaskor, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT moved = ScreenRect(gaskor);
+    HARNESS_CHECK(moved.left == x && moved.top == y, "the window is at %ld,%ld, not at %d,%d", moved.left, moved.top, x,
+                  y);
+    UpdateWindow(gaskor);
+    SetWindowPos(gaskor, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// As the operator does with the caption's buttons.
+void MinimizeAndRestore(const ClientView& view, const Picture& before) {
+    HWND gaskor = view.Window();
+    PostMessageW(gaskor, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    HARNESS_CHECK(WaitFor([&] { return IsIconic(gaskor) != FALSE; }, Deadline), "the window does not minimize");
+    // Gone from the screen before it comes back.
+    int differing = 0;
+    WaitFor(
+        [&] {
+            const Picture minimized = view.Read("minimized");
+            differing = minimized.rgb.empty() ? 0 : view.Differing(before, minimized);
+            return differing > DrawingWidth * DrawingHeight / 2;
+        },
+        SettleMs);
+    HARNESS_CHECK(differing > DrawingWidth * DrawingHeight / 2, "the minimized window still shows: %d pixels changed",
+                  differing);
+    PostMessageW(gaskor, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HARNESS_CHECK(WaitFor([&] { return !IsIconic(gaskor); }, Deadline), "the window is not restored");
+}
+
+// After a load, whatever makes the window paint again: its drawing area shows the
+// photographs and codes it showed before, pixel for pixel, as the runner's screenshot
+// reads them. `only`, when not empty, names the one operation to try.
+void CheckSurvive(HWND gaskor, const std::string& only) {
+    WaitForStandIns();
+    const ClientView view(gaskor);
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    // Pixels of the drawing area outside the controls that show the dialog's background.
+    auto background = [&](const Picture& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const unsigned char* p = picture.At(x, y);
+                count += !view.InControl(x, y) && p[0] == GetRValue(face) && p[1] == GetGValue(face) &&
+                         p[2] == GetBValue(face);
+            }
+        return count;
+    };
+    // Before any load a repaint shows the plain background: nothing has been drawn.
+    int controlPixels = 0;
+    for (int y = 0; y < DrawingHeight; ++y)
+        for (int x = 0; x < DrawingWidth; ++x) controlPixels += view.InControl(x, y);
+    InvalidateRect(gaskor, nullptr, TRUE);
+    int fresh = 0;
+    WaitFor([&] { return (fresh = background(view.Read("fresh"))) == DrawingWidth * DrawingHeight - controlPixels; },
+            SettleMs);
+    HARNESS_CHECK(fresh == DrawingWidth * DrawingHeight - controlPixels,
+                  "before any load, %d pixels of the drawing area show something else than the background",
+                  DrawingWidth * DrawingHeight - controlPixels - fresh);
+
+    PressDirectoryButton(gaskor);
+    HARNESS_CHECK(WaitFor([&] { return LogLines(gaskor).size() == 6; }, Deadline), "%zu results, expected 6",
+                  LogLines(gaskor).size());
+    const RECT frontLine{CodeX, FrontLineY, DrawingWidth, RearLineY};
+    const RECT rearLine{CodeX, RearLineY, DrawingWidth, DrawingHeight};
+    HARNESS_CHECK(
+        WaitFor([&] { return BluePixels(gaskor, frontLine) > 200 && BluePixels(gaskor, rearLine) > 200; }, Deadline),
+        "the codes are not drawn");
+    const Picture before = view.Settled("before");
+    HARNESS_CHECK(!before.rgb.empty(), "no screenshot of the drawing area");
+    if (before.rgb.empty()) return;
+    const int frontBlue = CountPixels(before, frontLine, IsRgbCodeBlue);
+    const int rearBlue = CountPixels(before, rearLine, IsRgbCodeBlue);
+    const int shown = background(before);
+    Log("before: %d blue pixels in the front line, %d in the rear line, %d of the dialog's background outside the "
+        "controls",
+        frontBlue, rearBlue, shown);
+    HARNESS_CHECK(frontBlue > 200 && rearBlue > 200, "the screenshot shows no codes");
+    HARNESS_CHECK(shown == 0, "the dialog's background shows in %d pixels of the drawing area", shown);
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } operations[] = {
+        {"erase",
+         [&] {
+             InvalidateRect(gaskor, nullptr, TRUE);
+             UpdateWindow(gaskor);
+         }},
+        {"redraw", [&] { RedrawWindow(gaskor, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); }},
+        {"restored", [&] { MinimizeAndRestore(view, before); }},
+        {"moved-right",
+         [&] { MoveAndBack(gaskor, GetSystemMetrics(SM_CXSCREEN) - 400, GetSystemMetrics(SM_CYSCREEN) - 300); }},
+        {"moved-left", [&] { MoveAndBack(gaskor, -600, -500); }},
+        {"uncovered", [&] { CoverAndUncover(view); }},
+    };
+    for (const auto& operation : operations) {
+        if (!only.empty() && only != operation.name) continue;
+        operation.act();
+        const int differing = view.DifferingAfter(before, operation.name);
+        Log("%s: %d pixels of the drawing area differ", operation.name, differing);
+        HARNESS_CHECK(differing == 0, "after %s the drawing area differs in %d pixels", operation.name, differing);
+    }
+}
+
+// A set of four, every photograph too large for the hand-over buffers, so that no
+// task goes out and nothing but the dispatch draws. The front photograph, of one
+// flat colour, runs at half size over every control and past the drawing area's
+// right edge; the others, textured, stay off the controls.
+const struct {
+    const wchar_t* name;
+    int width, height;
+    bool flat;
+} OversizedPhotos[] = {{L"O_Front.jpg", 2200, 1700, true},
+                       {L"O_Rearx.jpg", 1100, 600, false},
+                       {L"O_Sider_01.jpg", 600, 1100, false},
+                       {L"O_Sidel_01.jpg", 600, 1100, false}};
+
+void WriteOversizedLoad(const std::wstring& directory) {
+    CreateDirectoryW(directory.c_str(), nullptr);
+    int seed = 0;
+    for (const auto& photo : OversizedPhotos) {
+        const std::wstring path = directory + L"\\" + photo.name;
+        HARNESS_CHECK(photo.flat ? WriteFlatPhoto(path, photo.width, photo.height)
+                                 : WriteTexturedPhoto(path, photo.width, photo.height, seed++),
+                      "cannot write %ls", photo.name);
+    }
+}
+
+bool IsRgbPhotoColour(const unsigned char* rgb) {
+    const unsigned char bgra[4] = {rgb[2], rgb[1], rgb[0], 255};
+    return IsPhotoColour(bgra);
+}
+
+// The flat photograph is drawn, but only in the drawing area and never over the
+// controls: pixels of it in each control and right of the drawing area. The drawing
+// area as read.
+Picture CheckOversizedShown(const ClientView& view, const char* name) {
+    HWND gaskor = view.Window();
+    const Picture shown = view.Settled(name);
+    HARNESS_CHECK(!shown.rgb.empty(), "no screenshot of the drawing area");
+    int inArea = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) inArea += !view.InControl(x, y) && IsRgbPhotoColour(shown.At(x, y));
+    const struct {
+        int id;
+        const char* name;
+    } controls[] = {{ResultLogId, "result log"}, {SelectDirectoryId, "button"}, {DirectoryTextId, "directory text"}};
+    for (const auto& control : controls) {
+        const int over = CountPixels(shown, ControlRect(gaskor, control.id), IsRgbPhotoColour);
+        HARNESS_CHECK(over == 0, "%s: the photograph covers %d pixels of the %s", name, over, control.name);
+    }
+    RECT client{};
+    GetClientRect(gaskor, &client);
+    int beyond = 0;
+    if (client.right > DrawingWidth) {
+        const Picture edge = view.Read(RECT{DrawingWidth, 0, client.right, DrawingHeight}, "oversized-edge");
+        beyond = CountPixels(edge, RECT{0, 0, edge.width, edge.height}, IsRgbPhotoColour);
+    }
+    Log("%s: the photograph shows in %d pixels of the drawing area outside the controls, %d right of it", name, inArea,
+        beyond);
+    HARNESS_CHECK(inArea > DrawingWidth * DrawingHeight / 4, "%s: the photograph is not drawn", name);
+    HARNESS_CHECK(beyond == 0, "%s: the photograph runs %d pixels past the drawing area", name, beyond);
+    return shown;
+}
+
+// Photographs larger than the drawing area: on screen as the copy a repaint puts
+// back holds them, while the messages about their size are up and after.
+void CheckOversized(HWND gaskor) {
+    LoadWhenStandInsUp(gaskor);
+    HWND box = nullptr;
+    HARNESS_CHECK(WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                  "no message about the photographs' size");
+    const ClientView view(gaskor);
+    if (box) CheckOversizedShown(view, "oversized-message");
+    for (const auto& photo : OversizedPhotos) {
+        HARNESS_CHECK(WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                      "no message about %ls", photo.name);
+        if (!box) break;
+        const std::wstring text = ItemText(box, 0xFFFF);
+        HARNESS_CHECK(text == L"Box File Size error: " + std::wstring(photo.name), "message \"%ls\"", text.c_str());
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        HARNESS_CHECK(WaitFor([&] { return !IsWindow(box); }, Deadline), "the message box stays");
+    }
+    const Picture before = CheckOversizedShown(view, "oversized");
+    InvalidateRect(gaskor, nullptr, TRUE);
+    const int differing = view.DifferingAfter(before, "oversized-erase");
+    Log("after a repaint with erase: %d pixels of the drawing area differ", differing);
+    HARNESS_CHECK(differing == 0, "after a repaint with erase the drawing area differs in %d pixels", differing);
+    HARNESS_CHECK(LogLines(gaskor).empty(), "%zu results, for no task", LogLines(gaskor).size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -315,6 +741,12 @@ int main(int argc, char** argv) {
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     if (mode == "repaint") {
         WriteRepaintLoad(L"load");
+        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
+    } else if (mode == "survive") {
+        WriteSurviveLoad(L"load");
+        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
+    } else if (mode == "oversized") {
+        WriteOversizedLoad(L"load");
         SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
     } else {
         // One file only: the controller refuses the folder with its message box.
@@ -333,6 +765,10 @@ int main(int argc, char** argv) {
             CheckBrowser(window);
         } else if (mode == "repaint") {
             CheckRepaint(window);
+        } else if (mode == "survive") {
+            CheckSurvive(window, argc > 2 ? argv[2] : "");
+        } else if (mode == "oversized") {
+            CheckOversized(window);
         } else {
             CheckLayout(window);
         }
