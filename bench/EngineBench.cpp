@@ -1,10 +1,15 @@
 // Time per photograph of the engine, on a synthetic gate photograph of the build's
-// geometry: a textured container wall with a painted code line.
+// geometry: a textured container wall with a painted code line; and time of one
+// character's recognition of large single-stroke glyphs.
+#include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
@@ -56,6 +61,60 @@ void BM_BinarizationSweep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BinarizationSweep)->Unit(benchmark::kMillisecond);
+
+//--- One character of a form: a large open box, a wide arc, a ring
+
+enum GlyphShape { OpenFrame, WideArc, Ring };
+
+// The glyph, unframed at (0, 0), as a loader leaves it.
+std::uint8_t DrawnGlyph[GlyphGridStorage][GlyphGridStorage];
+
+// A size by size glyph drawn with a pen of the given width: a square outline open on
+// the right, an arc of a circle open on the right (from 40 to 320 degrees), or the
+// whole circle.
+void DrawGlyph(GlyphShape shape, int size, int pen) {
+    std::memset(DrawnGlyph, 0, sizeof DrawnGlyph);
+    const double centre = (size - 1) / 2.0;
+    const double radius = centre - (pen - 1) / 2.0;
+    const double pi = std::acos(-1.0);
+    for (int r = 0; r < size; ++r) {
+        for (int c = 0; c < size; ++c) {
+            bool ink = false;
+            if (shape == OpenFrame) {
+                ink = r < pen || r >= size - pen || c < pen;
+            } else {
+                const double dr = centre - r, dc = c - centre;
+                const double off = std::fabs(std::hypot(dr, dc) - radius);
+                double angle = std::atan2(dr, dc) * 180.0 / pi;
+                if (angle < 0) angle += 360.0;
+                ink = off <= pen / 2.0 && (shape == Ring || (angle >= 40.0 && angle <= 320.0));
+            }
+            DrawnGlyph[r][c] = ink ? GRID_INK : GRID_BACKGROUND;
+        }
+    }
+}
+
+// One recognition of letters and digits, as the reader makes it for a box of a group;
+// shape 0 the open frame, 1 the arc, 2 the ring. The frame and the arc pass the
+// conditions of the 'C' and 'E' tests and are walked end to end; the ring is not.
+void BM_LargeGlyph(benchmark::State& state) {
+    const auto shape = static_cast<GlyphShape>(state.range(0));
+    const int size = static_cast<int>(state.range(1));
+    DrawGlyph(shape, size, static_cast<int>(state.range(2)));
+    int candidates = 0;
+    for (auto _ : state) {
+        std::memcpy(GlyphGrid, DrawnGlyph, sizeof GlyphGrid);
+        GlyphRows = static_cast<std::int16_t>(size);
+        GlyphCols = static_cast<std::int16_t>(size);
+        candidates = RecognizeChar(CHAR_BOTH);
+        benchmark::DoNotOptimize(candidates);
+    }
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(BM_LargeGlyph)
+    ->ArgNames({"shape", "size", "pen"})
+    ->ArgsProduct({{OpenFrame, WideArc, Ring}, {20, 40, 64, 88, 110, 126}, {1, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

@@ -138,14 +138,15 @@ void DrawChord(int ur, int uc, int lr, int lc, bool samePixel) {
     }
 }
 
-// Searches square rings around a walk point for the nearest mark inside SkeletonBox.
+// Searches square rings around a walk point for the nearest mark inside SkeletonBox,
+// from ring firstRing outward; the caller knows the rings within it hold no mark.
 // Per ring the four edges are tested interleaved, top, right, bottom, left, so the
 // top-left corner is found last, as a left-edge pixel.
-bool FindNearestMark(int row, int col, std::uint8_t& distance, std::uint8_t& side) {
+bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, std::uint8_t& side) {
     const int maxSide = GlyphRows > GlyphCols ? GlyphRows : GlyphCols;
     const int radiusLimit = maxSide + 2; // every pixel of the box lies within it
     const bool signNonNegative = ChordSign >= 0.0f;
-    for (int r = 1; r <= radiusLimit; ++r) {
+    for (int r = firstRing; r <= radiusLimit; ++r) {
         for (int j = 1; j <= 2 * r; ++j) {
             const int rows[4] = {row - r, row - r + j, row + r, row + r - j};
             const int cols[4] = {col - r + j, col + r, col + r - j, col - r};
@@ -243,6 +244,11 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
     WalkDistances[0] = 0;
     WalkSides[0] = kSideUpper;
     WalkLength = 1;
+    // The marks stay as drawn while the walk runs, and a step moves to an 8-neighbour:
+    // every mark lies at most one ring nearer to a point than to the point before it.
+    // The rings inside that bound are empty and are not searched again; searching them
+    // from ring 1 at every point costs the cube of a large glyph's size.
+    int firstRing = 1;
     for (;;) {
         if (WalkLength >= MaxWalkPoints) return 1;
         const WalkPoint left = WalkCursor;
@@ -253,9 +259,12 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
         const bool atB = r == row1 && c == col1;
         std::uint8_t distance = 0;
         std::uint8_t side = kSideUpper;
-        if (!atB && IsChordHit(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 0 &&
-            !FindNearestMark(r, c, distance, side))
-            return 1;
+        if (!atB && IsChordHit(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 0) {
+            if (!FindNearestMark(r, c, firstRing, distance, side)) return 1;
+            firstRing = distance;
+        }
+        // A chord hit or the target is not searched; its bound still holds for it.
+        firstRing = firstRing > 1 ? firstRing - 1 : 1;
         AppendPoint(r, c);
         WalkDistances[WalkLength] = distance;
         WalkSides[WalkLength] = side;
