@@ -16,6 +16,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -50,11 +51,11 @@ int FindTypicalCharGap(int orientation) {
 
 namespace {
 
-// A group read for letters is a function of its box, polarity and threshold alone (the
-// gray image stays while a finder runs), and the retries of a candidate pass read the
-// same groups again and again: within one finder, a group read before is answered as
-// it was, with what the reading leaves for its caller (the glyph's size, the clipped
-// flag, the candidates).
+// A group read for letters is a function of its box, polarity and threshold alone while
+// the gray image stays, and a photograph's finders read the same groups again and again:
+// at every retry of a candidate pass, at every threshold and in every finder. Within a
+// scope of readings, a group read before is answered as it was, with what the reading
+// leaves for its caller (the glyph's size, the clipped flag, the candidates).
 struct GroupReading {
     std::uint32_t generation;
     PackedPoint topLeft, bottomRight;
@@ -69,11 +70,12 @@ struct GroupReading {
     std::int16_t letters[LetterTestCount];
     std::int16_t letterCount;
 };
-constexpr int GroupReadingSlots = 2048;
+// A photograph's search reads a few thousand groups at most.
+constexpr int GroupReadingSlots = 8192;
 GroupReading GroupReadings[GroupReadingSlots];
-// Slots of another generation are empty; outside a finder nothing is kept or taken.
+// Slots of another generation are empty; outside a scope nothing is kept or taken.
 std::uint32_t GroupReadingGeneration = 1;
-bool GroupReadingsKept = false;
+int GroupReadingScopes = 0;
 
 GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int polarity, int threshold) {
     std::uint64_t h =
@@ -82,18 +84,90 @@ GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int
     return GroupReadings[(h >> 40) % GroupReadingSlots];
 }
 
+bool SameKey(const GroupReading& slot, PackedPoint tl, PackedPoint br, int polarity, int threshold) {
+    return slot.generation == GroupReadingGeneration && slot.topLeft == tl && slot.bottomRight == br &&
+           slot.polarity == polarity && slot.threshold == threshold;
+}
+
+// Reads the union box afresh and notes what the reading leaves in slot.
+void ReadGroup(GroupReading& slot, PackedPoint tl, PackedPoint br, std::uint8_t polarity, std::uint8_t threshold) {
+    slot.answer = 0;
+    slot.loaded = LoadGridFromGray(tl, br, polarity, threshold) == 0;
+    slot.recognized = false;
+    if (slot.loaded) {
+        CropGrid();
+        const int count = RecognizeChar(CHAR_LETTERS);
+        slot.recognized = count >= 0;
+        slot.answer = count > 0 ? 1 : 0;
+    }
+    slot.topLeft = tl;
+    slot.bottomRight = br;
+    slot.polarity = polarity;
+    slot.threshold = threshold;
+    slot.rows = GlyphRows;
+    slot.cols = GlyphCols;
+    slot.clipped = GlyphClipped;
+    if (slot.recognized) {
+        std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
+        slot.candidateCount = CandidateCount;
+        slot.letterCount = LetterCandidateCount;
+        std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
+    }
+}
+
+// Leaves what the reading of slot left.
+void AnswerFrom(const GroupReading& slot) {
+    GlyphRows = slot.rows;
+    GlyphCols = slot.cols;
+    if (slot.recognized) {
+        GlyphClipped = slot.clipped;
+        DigitCandidateCount = 0;
+        LetterCandidateCount = slot.letterCount;
+        std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
+        std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
+        CandidateCount = slot.candidateCount;
+    } else if (slot.loaded) {
+        GlyphClipped = slot.clipped;
+    }
+}
+
+bool SameReading(const GroupReading& a, const GroupReading& b) {
+    if (a.loaded != b.loaded || a.recognized != b.recognized || a.answer != b.answer || a.rows != b.rows ||
+        a.cols != b.cols)
+        return false;
+    if (a.loaded && a.clipped != b.clipped) return false;
+    if (!a.recognized) return true;
+    return std::strcmp(a.text, b.text) == 0 && a.candidateCount == b.candidateCount && a.letterCount == b.letterCount &&
+           std::memcmp(a.letters, b.letters, sizeof(std::int16_t) * Max(a.letterCount, 0)) == 0;
+}
+
+// A reading checked against the one it is answered from, its work left uncounted.
+void CheckAgainstReadingAgain(const GroupReading& slot) {
+    std::uint64_t counts[WorkKinds];
+    std::memcpy(counts, SearchWorkCounts, sizeof counts);
+    const std::uint64_t work = SearchWork;
+    GroupReading again{};
+    ReadGroup(again, slot.topLeft, slot.bottomRight, slot.polarity, slot.threshold);
+    std::memcpy(SearchWorkCounts, counts, sizeof counts);
+    SearchWork = work;
+    ++GroupReadingAudit.hits;
+    if (!SameReading(slot, again)) ++GroupReadingAudit.differences;
+}
+
 } // namespace
 
+GroupReadingCheck GroupReadingAudit;
+
 void BeginGroupReadings() {
+    if (GroupReadingScopes++ > 0) return;
     if (++GroupReadingGeneration == 0) {
         for (GroupReading& slot : GroupReadings) slot.generation = 0;
         GroupReadingGeneration = 1;
     }
-    GroupReadingsKept = true;
 }
 
 void EndGroupReadings() {
-    GroupReadingsKept = false;
+    if (GroupReadingScopes > 0) --GroupReadingScopes;
 }
 
 // The union of the characters is thresholded from the gray image at the commonest
@@ -115,56 +189,24 @@ int IsSingleCharGroup(int first, int last) {
             }
         }
     }
-    const int threshold = static_cast<int>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
+    const auto threshold = static_cast<std::uint8_t>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
     const PackedPoint tl = PackPoint(top, left);
     const PackedPoint br = PackPoint(bottom, right);
     const std::uint8_t polarity = DetectBoxPolarity(tl, br);
+    if (GroupReadingScopes == 0) {
+        GroupReading reading;
+        ReadGroup(reading, tl, br, polarity, threshold);
+        return reading.answer;
+    }
     GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
-    if (GroupReadingsKept && slot.generation == GroupReadingGeneration && slot.topLeft == tl &&
-        slot.bottomRight == br && slot.polarity == polarity && slot.threshold == threshold) {
-        GlyphRows = slot.rows;
-        GlyphCols = slot.cols;
-        if (slot.recognized) {
-            GlyphClipped = slot.clipped;
-            DigitCandidateCount = 0;
-            LetterCandidateCount = slot.letterCount;
-            std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
-            std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
-            CandidateCount = slot.candidateCount;
-        } else if (slot.loaded) {
-            GlyphClipped = slot.clipped;
-        }
+    if (SameKey(slot, tl, br, polarity, threshold)) {
+        if (GroupReadingAudit.enabled) CheckAgainstReadingAgain(slot);
+        AnswerFrom(slot);
         return slot.answer;
     }
-    int answer = 0;
-    const bool loaded = LoadGridFromGray(tl, br, polarity, static_cast<std::uint8_t>(threshold)) == 0;
-    bool recognized = false;
-    if (loaded) {
-        CropGrid();
-        const int count = RecognizeChar(CHAR_LETTERS);
-        recognized = count >= 0;
-        answer = count > 0 ? 1 : 0;
-    }
-    if (GroupReadingsKept) {
-        slot.generation = GroupReadingGeneration;
-        slot.topLeft = tl;
-        slot.bottomRight = br;
-        slot.polarity = polarity;
-        slot.threshold = static_cast<std::uint8_t>(threshold);
-        slot.loaded = loaded;
-        slot.recognized = recognized;
-        slot.answer = answer;
-        slot.rows = GlyphRows;
-        slot.cols = GlyphCols;
-        slot.clipped = GlyphClipped;
-        if (recognized) {
-            std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
-            slot.candidateCount = CandidateCount;
-            slot.letterCount = LetterCandidateCount;
-            std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
-        }
-    }
-    return answer;
+    ReadGroup(slot, tl, br, polarity, threshold);
+    slot.generation = GroupReadingGeneration;
+    return slot.answer;
 }
 
 //--- Edits of CharList

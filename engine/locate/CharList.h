@@ -35,9 +35,26 @@ int FindTypicalCharGap(int orientation);
 // 1 when the union of entries first..last reads as at least one letter (the
 // candidates stay in CandidateText), else 0.
 int IsSingleCharGroup(int first, int last);
-// Between these (a finder's run, over which the gray image stays), a group read
-// before is answered from what its first reading left.
+// Between these, over which the gray image must stay, a group read before is answered
+// from what its first reading left. They nest: a photograph's search holds one scope
+// over all its finders, and a finder run alone holds its own.
 void BeginGroupReadings();
 void EndGroupReadings();
+// A scope of group readings over a block.
+struct GroupReadingScope {
+    GroupReadingScope() { BeginGroupReadings(); }
+    ~GroupReadingScope() { EndGroupReadings(); }
+    GroupReadingScope(const GroupReadingScope&) = delete;
+    GroupReadingScope& operator=(const GroupReadingScope&) = delete;
+};
+
+// For tests: each group answered from an earlier reading is read again as well (its
+// work not counted), and a reading that leaves anything else is counted.
+struct GroupReadingCheck {
+    bool enabled;
+    std::uint32_t hits;
+    std::uint32_t differences;
+};
+extern GroupReadingCheck GroupReadingAudit;
 
 } // namespace qenta::QENTA_GEOMETRY
