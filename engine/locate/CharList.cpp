@@ -131,27 +131,129 @@ void AnswerFrom(const GroupReading& slot) {
     }
 }
 
-bool SameReading(const GroupReading& a, const GroupReading& b) {
-    if (a.loaded != b.loaded || a.recognized != b.recognized || a.answer != b.answer || a.rows != b.rows ||
-        a.cols != b.cols)
-        return false;
-    if (a.loaded && a.clipped != b.clipped) return false;
-    if (!a.recognized) return true;
-    return std::strcmp(a.text, b.text) == 0 && a.candidateCount == b.candidateCount && a.letterCount == b.letterCount &&
-           std::memcmp(a.letters, b.letters, sizeof(std::int16_t) * Max(a.letterCount, 0)) == 0;
-}
+// What a reading leaves that its callers and the code after them read.
+struct LeftByReading {
+    std::int16_t rows, cols;
+    std::uint8_t clipped;
+    char text[CandidateTextSize];
+    std::uint8_t candidateCount;
+    std::int16_t digitCount, letterCount;
+    std::int16_t letters[LetterTestCount];
 
-// A reading checked against the one it is answered from, its work left uncounted.
-void CheckAgainstReadingAgain(const GroupReading& slot) {
+    static LeftByReading Now() {
+        LeftByReading left{};
+        left.rows = GlyphRows;
+        left.cols = GlyphCols;
+        left.clipped = GlyphClipped;
+        std::memcpy(left.text, CandidateText, sizeof left.text);
+        left.candidateCount = CandidateCount;
+        left.digitCount = DigitCandidateCount;
+        left.letterCount = LetterCandidateCount;
+        std::memcpy(left.letters, LetterCandidates,
+                    sizeof(std::int16_t) * Max(Min(LetterCandidateCount, LetterTestCount), 0));
+        return left;
+    }
+    bool operator==(const LeftByReading& o) const {
+        return rows == o.rows && cols == o.cols && clipped == o.clipped && std::strcmp(text, o.text) == 0 &&
+               candidateCount == o.candidateCount && digitCount == o.digitCount && letterCount == o.letterCount &&
+               std::memcmp(letters, o.letters, sizeof letters) == 0;
+    }
+};
+
+// Saves the work counted so far and puts it back: what an audit reads is not counted.
+struct UncountedWork {
     std::uint64_t counts[WorkKinds];
-    std::memcpy(counts, SearchWorkCounts, sizeof counts);
-    const std::uint64_t work = SearchWork;
+    std::uint64_t work = SearchWork;
+    UncountedWork() { std::memcpy(counts, SearchWorkCounts, sizeof counts); }
+    ~UncountedWork() {
+        std::memcpy(SearchWorkCounts, counts, sizeof counts);
+        SearchWork = work;
+    }
+};
+
+// Reads the group of slot afresh, then answers from slot: both must leave the same.
+void AnswerAndCheck(const GroupReading& slot) {
+    const UncountedWork uncounted;
     GroupReading again{};
     ReadGroup(again, slot.topLeft, slot.bottomRight, slot.polarity, slot.threshold);
-    std::memcpy(SearchWorkCounts, counts, sizeof counts);
-    SearchWork = work;
-    ++GroupReadingAudit.hits;
-    if (!SameReading(slot, again)) ++GroupReadingAudit.differences;
+    const LeftByReading read = LeftByReading::Now();
+    AnswerFrom(slot);
+    ++GroupReadingAudit.readingHits;
+    if (again.answer != slot.answer || !(LeftByReading::Now() == read)) ++GroupReadingAudit.readingDifferences;
+}
+
+// The polarity of a group's box is measured on the working map and the gradient
+// directions. The directions stay within one scope of readings (a finder's run), and a
+// retry changes the map only where it edits: a box whose map is byte for byte as when
+// its polarity was measured has that polarity. The maps measured are kept in a ring.
+struct BoxPolarity {
+    std::uint32_t generation;
+    PackedPoint topLeft, bottomRight;
+    std::uint8_t polarity;
+    std::uint64_t mapStart; // where its map begins in the ring, counted from the first byte ever kept
+};
+constexpr int BoxPolaritySlots = 1024;
+constexpr std::uint64_t PolarityMapBytes = 1 << 20;
+BoxPolarity BoxPolarities[BoxPolaritySlots];
+std::uint8_t PolarityMaps[PolarityMapBytes];
+std::uint64_t PolarityMapsEnd = 0;
+std::uint32_t BoxPolarityGeneration = 1;
+
+void ForgetBoxPolarities() {
+    if (++BoxPolarityGeneration == 0) {
+        for (BoxPolarity& slot : BoxPolarities) slot.generation = 0;
+        BoxPolarityGeneration = 1;
+    }
+}
+
+BoxPolarity& BoxPolaritySlot(PackedPoint topLeft, PackedPoint bottomRight) {
+    const std::uint64_t h =
+        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
+    return BoxPolarities[(h >> 40) % BoxPolaritySlots];
+}
+
+// The rows of the map under the box, one after another.
+bool SameMap(const std::uint8_t* kept, int top, int left, int rows, int cols) {
+    for (int r = 0; r < rows; ++r, kept += cols)
+        if (std::memcmp(kept, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols)) != 0) return false;
+    return true;
+}
+
+void KeepMap(BoxPolarity& slot, int top, int left, int rows, int cols) {
+    const auto bytes = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+    const std::uint64_t at = PolarityMapsEnd % PolarityMapBytes;
+    if (at + bytes > PolarityMapBytes) PolarityMapsEnd += PolarityMapBytes - at;
+    slot.mapStart = PolarityMapsEnd;
+    std::uint8_t* out = &PolarityMaps[PolarityMapsEnd % PolarityMapBytes];
+    for (int r = 0; r < rows; ++r, out += cols)
+        std::memcpy(out, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols));
+    PolarityMapsEnd += bytes;
+}
+
+std::uint8_t GroupPolarity(PackedPoint tl, PackedPoint br) {
+    const int top = PointRow(tl), left = PointCol(tl), bottom = PointRow(br), right = PointCol(br);
+    const int rows = bottom - top + 1, cols = right - left + 1;
+    // Only boxes that the test loads are kept; it answers the others at once.
+    if (GroupReadingScopes == 0 || rows < 1 || cols < 1 || rows > PolarityBoxMaxSide || cols > PolarityBoxMaxSide ||
+        top < 0 || left < 0 || bottom >= ImageHeight || right >= ImageWidth)
+        return DetectBoxPolarity(tl, br);
+    BoxPolarity& slot = BoxPolaritySlot(tl, br);
+    // A kept map stays whole until the ring has gone round once past its start.
+    if (slot.generation == BoxPolarityGeneration && slot.topLeft == tl && slot.bottomRight == br &&
+        PolarityMapsEnd - slot.mapStart <= PolarityMapBytes &&
+        SameMap(&PolarityMaps[slot.mapStart % PolarityMapBytes], top, left, rows, cols)) {
+        if (GroupReadingAudit.enabled) {
+            ++GroupReadingAudit.polarityHits;
+            if (DetectBoxPolarity(tl, br) != slot.polarity) ++GroupReadingAudit.polarityDifferences;
+        }
+        return slot.polarity;
+    }
+    slot.generation = BoxPolarityGeneration;
+    slot.topLeft = tl;
+    slot.bottomRight = br;
+    slot.polarity = DetectBoxPolarity(tl, br);
+    KeepMap(slot, top, left, rows, cols);
+    return slot.polarity;
 }
 
 } // namespace
@@ -159,6 +261,7 @@ void CheckAgainstReadingAgain(const GroupReading& slot) {
 GroupReadingCheck GroupReadingAudit;
 
 void BeginGroupReadings() {
+    ForgetBoxPolarities();
     if (GroupReadingScopes++ > 0) return;
     if (++GroupReadingGeneration == 0) {
         for (GroupReading& slot : GroupReadings) slot.generation = 0;
@@ -167,6 +270,7 @@ void BeginGroupReadings() {
 }
 
 void EndGroupReadings() {
+    ForgetBoxPolarities();
     if (GroupReadingScopes > 0) --GroupReadingScopes;
 }
 
@@ -192,7 +296,7 @@ int IsSingleCharGroup(int first, int last) {
     const auto threshold = static_cast<std::uint8_t>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
     const PackedPoint tl = PackPoint(top, left);
     const PackedPoint br = PackPoint(bottom, right);
-    const std::uint8_t polarity = DetectBoxPolarity(tl, br);
+    const std::uint8_t polarity = GroupPolarity(tl, br);
     if (GroupReadingScopes == 0) {
         GroupReading reading;
         ReadGroup(reading, tl, br, polarity, threshold);
@@ -200,8 +304,11 @@ int IsSingleCharGroup(int first, int last) {
     }
     GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
     if (SameKey(slot, tl, br, polarity, threshold)) {
-        if (GroupReadingAudit.enabled) CheckAgainstReadingAgain(slot);
-        AnswerFrom(slot);
+        if (GroupReadingAudit.enabled) {
+            AnswerAndCheck(slot);
+        } else {
+            AnswerFrom(slot);
+        }
         return slot.answer;
     }
     ReadGroup(slot, tl, br, polarity, threshold);

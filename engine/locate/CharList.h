@@ -48,12 +48,15 @@ struct GroupReadingScope {
     GroupReadingScope& operator=(const GroupReadingScope&) = delete;
 };
 
-// For tests: each group answered from an earlier reading is read again as well (its
-// work not counted), and a reading that leaves anything else is counted.
+// For tests: each group answered from an earlier reading is also read afresh (its work
+// not counted), and a difference in what the two leave is counted; so is each polarity
+// answered from an earlier test that the test answers otherwise.
 struct GroupReadingCheck {
     bool enabled;
-    std::uint32_t hits;
-    std::uint32_t differences;
+    std::uint32_t readingHits;
+    std::uint32_t readingDifferences;
+    std::uint32_t polarityHits;
+    std::uint32_t polarityDifferences;
 };
 extern GroupReadingCheck GroupReadingAudit;
 
