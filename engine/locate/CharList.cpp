@@ -153,6 +153,16 @@ struct LeftByReading {
                     sizeof(std::int16_t) * Max(Min(LetterCandidateCount, LetterTestCount), 0));
         return left;
     }
+    void Restore() const {
+        GlyphRows = rows;
+        GlyphCols = cols;
+        GlyphClipped = clipped;
+        std::memcpy(CandidateText, text, sizeof text);
+        CandidateCount = candidateCount;
+        DigitCandidateCount = digitCount;
+        LetterCandidateCount = letterCount;
+        std::memcpy(LetterCandidates, letters, sizeof(std::int16_t) * Max(Min(letterCount, LetterTestCount), 0));
+    }
     bool operator==(const LeftByReading& o) const {
         return rows == o.rows && cols == o.cols && clipped == o.clipped && std::strcmp(text, o.text) == 0 &&
                candidateCount == o.candidateCount && digitCount == o.digitCount && letterCount == o.letterCount &&
@@ -171,12 +181,16 @@ struct UncountedWork {
     }
 };
 
-// Reads the group of slot afresh, then answers from slot: both must leave the same.
-void AnswerAndCheck(const GroupReading& slot) {
+// Reads the group afresh, then answers from slot as from the state before: both must
+// leave the same.
+void AnswerAndCheck(const GroupReading& slot, PackedPoint tl, PackedPoint br, std::uint8_t polarity,
+                    std::uint8_t threshold) {
     const UncountedWork uncounted;
+    const LeftByReading before = LeftByReading::Now();
     GroupReading again{};
-    ReadGroup(again, slot.topLeft, slot.bottomRight, slot.polarity, slot.threshold);
+    ReadGroup(again, tl, br, polarity, threshold);
     const LeftByReading read = LeftByReading::Now();
+    before.Restore();
     AnswerFrom(slot);
     ++GroupReadingAudit.readingHits;
     if (again.answer != slot.answer || !(LeftByReading::Now() == read)) ++GroupReadingAudit.readingDifferences;
@@ -305,7 +319,7 @@ int IsSingleCharGroup(int first, int last) {
     GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
     if (SameKey(slot, tl, br, polarity, threshold)) {
         if (GroupReadingAudit.enabled) {
-            AnswerAndCheck(slot);
+            AnswerAndCheck(slot, tl, br, polarity, threshold);
         } else {
             AnswerFrom(slot);
         }

@@ -200,6 +200,9 @@ TEST(SingleCharGroup, PolarityIsTestedAgainWhereTheMapOrTheDirectionsChanged) {
     EndGroupReadings();
     EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
     EXPECT_EQ(GroupReadingAudit.polarityDifferences, 0u);
+    // The same box at the same threshold but another polarity is another reading.
+    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
+    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
     GroupReadingAudit = {};
 }
 
