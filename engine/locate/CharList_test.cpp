@@ -154,6 +154,49 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     EndGroupReadings();
 }
 
+// A finder standing in for the engine's: it reads one group, in a scope of its own as
+// the finders do; a box 125 columns wide is not tested for polarity, so the key is the
+// same at every threshold.
+int FinderCalls = 0;
+int ReadOneGroup(PackedPoint, PackedPoint) {
+    ++FinderCalls;
+    fixtures::SetCharList({MakeBox(100, 300, 224, 339)});
+    BeginGroupReadings();
+    IsSingleCharGroup(0, 0);
+    EndGroupReadings();
+    return 1;
+}
+
+// Every finder of a photograph's search, at every threshold, answers the group read by
+// the first.
+TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
+    testing::SyntheticPhoto photo;
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(trace::RenderSetPhoto(trace::PhotoSet::Standard, RearCamera ? 13 : 0, photo, seed));
+    std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
+    FinderCalls = 0;
+    GroupReadingAudit = {};
+    GroupReadingAudit.enabled = true;
+    if constexpr (RearCamera) {
+        FaceSteps = EngineFaceSteps();
+        FaceSteps.findFaceLines = ReadOneGroup;
+        RecognizeFaceImage(PackPoint(testing::RearWindowTop, testing::RearWindowLeft),
+                           PackPoint(testing::RearWindowBottom, testing::RearWindowRight));
+        FaceSteps = EngineFaceSteps();
+    } else {
+        SearchSteps = EngineSearchSteps();
+        SearchSteps.findHorizontalCodeLines = ReadOneGroup;
+        SearchSteps.findVerticalCodeLines = ReadOneGroup;
+        RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
+        SearchSteps = EngineSearchSteps();
+    }
+    const GroupReadingCheck audit = GroupReadingAudit;
+    GroupReadingAudit = {};
+    EXPECT_GT(FinderCalls, 2);
+    EXPECT_EQ(audit.readingHits, static_cast<std::uint32_t>(FinderCalls - 1));
+    EXPECT_EQ(audit.readingDifferences, 0u);
+}
+
 // A vertical stroke in the working map under the group's box, one or two columns wide,
 // with every gradient direction set to dir.
 void DrawStroke(const Box& box, int width, std::int16_t dir) {
