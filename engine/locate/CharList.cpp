@@ -70,7 +70,8 @@ struct GroupReading {
     std::int16_t letters[LetterTestCount];
     std::int16_t letterCount;
 };
-// A photograph's search reads a few thousand groups at most.
+// A photograph of the synthetic sets reads at most 1,424 distinct groups (without the
+// work bound); a slot taken by another group only costs a reading again.
 constexpr int GroupReadingSlots = 8192;
 GroupReading GroupReadings[GroupReadingSlots];
 // Slots of another generation are empty; outside a scope nothing is kept or taken.
