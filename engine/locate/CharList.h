@@ -36,8 +36,10 @@ int FindTypicalCharGap(int orientation);
 // candidates stay in CandidateText), else 0.
 int IsSingleCharGroup(int first, int last);
 // Between these, over which the gray image must stay, a group read before is answered
-// from what its first reading left. They nest: a photograph's search holds one scope
-// over all its finders, and a finder run alone holds its own.
+// from what its first reading left, and within the innermost scope (over which the
+// gradient directions must stay) a box's polarity is kept while the working map under
+// it is unchanged. They nest: a photograph's search holds one scope over all its
+// finders, and each finder holds its own.
 void BeginGroupReadings();
 void EndGroupReadings();
 // A scope of group readings over a block.
