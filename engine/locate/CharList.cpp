@@ -16,6 +16,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/locate/SearchWork.h"
 
 #include <cstring>
 
@@ -50,11 +51,11 @@ int FindTypicalCharGap(int orientation) {
 
 namespace {
 
-// A group read for letters is a function of its box, polarity and threshold alone (the
-// gray image stays while a finder runs), and the retries of a candidate pass read the
-// same groups again and again: within one finder, a group read before is answered as
-// it was, with what the reading leaves for its caller (the glyph's size, the clipped
-// flag, the candidates).
+// A group read for letters is a function of its box, polarity and threshold alone while
+// the gray image stays, and a photograph's finders read the same groups again and again:
+// at every retry of a candidate pass, at every threshold and in every finder. Within a
+// scope of readings, a group read before is answered as it was, with what the reading
+// leaves for its caller (the glyph's size, the clipped flag, the candidates).
 struct GroupReading {
     std::uint32_t generation;
     PackedPoint topLeft, bottomRight;
@@ -69,11 +70,13 @@ struct GroupReading {
     std::int16_t letters[LetterTestCount];
     std::int16_t letterCount;
 };
-constexpr int GroupReadingSlots = 2048;
+// A photograph of the synthetic sets reads at most 1,424 distinct groups (without the
+// work bound); a slot taken by another group only costs a reading again.
+constexpr int GroupReadingSlots = 8192;
 GroupReading GroupReadings[GroupReadingSlots];
-// Slots of another generation are empty; outside a finder nothing is kept or taken.
+// Slots of another generation are empty; outside a scope nothing is kept or taken.
 std::uint32_t GroupReadingGeneration = 1;
-bool GroupReadingsKept = false;
+int GroupReadingScopes = 0;
 
 GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int polarity, int threshold) {
     std::uint64_t h =
@@ -82,18 +85,208 @@ GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int
     return GroupReadings[(h >> 40) % GroupReadingSlots];
 }
 
+bool SameKey(const GroupReading& slot, PackedPoint tl, PackedPoint br, int polarity, int threshold) {
+    return slot.generation == GroupReadingGeneration && slot.topLeft == tl && slot.bottomRight == br &&
+           slot.polarity == polarity && slot.threshold == threshold;
+}
+
+// Reads the union box afresh and notes what the reading leaves in slot.
+void ReadGroup(GroupReading& slot, PackedPoint tl, PackedPoint br, std::uint8_t polarity, std::uint8_t threshold) {
+    slot.answer = 0;
+    slot.loaded = LoadGridFromGray(tl, br, polarity, threshold) == 0;
+    slot.recognized = false;
+    if (slot.loaded) {
+        CropGrid();
+        const int count = RecognizeChar(CHAR_LETTERS);
+        slot.recognized = count >= 0;
+        slot.answer = count > 0 ? 1 : 0;
+    }
+    slot.topLeft = tl;
+    slot.bottomRight = br;
+    slot.polarity = polarity;
+    slot.threshold = threshold;
+    slot.rows = GlyphRows;
+    slot.cols = GlyphCols;
+    slot.clipped = GlyphClipped;
+    if (slot.recognized) {
+        std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
+        slot.candidateCount = CandidateCount;
+        slot.letterCount = LetterCandidateCount;
+        std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
+    }
+}
+
+// Leaves what the reading of slot left.
+void AnswerFrom(const GroupReading& slot) {
+    GlyphRows = slot.rows;
+    GlyphCols = slot.cols;
+    if (slot.recognized) {
+        GlyphClipped = slot.clipped;
+        DigitCandidateCount = 0;
+        LetterCandidateCount = slot.letterCount;
+        std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
+        std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
+        CandidateCount = slot.candidateCount;
+    } else if (slot.loaded) {
+        GlyphClipped = slot.clipped;
+    }
+}
+
+// What a reading leaves that its callers and the code after them read.
+struct LeftByReading {
+    std::int16_t rows, cols;
+    std::uint8_t clipped;
+    char text[CandidateTextSize];
+    std::uint8_t candidateCount;
+    std::int16_t digitCount, letterCount;
+    std::int16_t letters[LetterTestCount];
+
+    static LeftByReading Now() {
+        LeftByReading left{};
+        left.rows = GlyphRows;
+        left.cols = GlyphCols;
+        left.clipped = GlyphClipped;
+        std::memcpy(left.text, CandidateText, sizeof left.text);
+        left.candidateCount = CandidateCount;
+        left.digitCount = DigitCandidateCount;
+        left.letterCount = LetterCandidateCount;
+        std::memcpy(left.letters, LetterCandidates,
+                    sizeof(std::int16_t) * Max(Min(LetterCandidateCount, LetterTestCount), 0));
+        return left;
+    }
+    void Restore() const {
+        GlyphRows = rows;
+        GlyphCols = cols;
+        GlyphClipped = clipped;
+        std::memcpy(CandidateText, text, sizeof text);
+        CandidateCount = candidateCount;
+        DigitCandidateCount = digitCount;
+        LetterCandidateCount = letterCount;
+        std::memcpy(LetterCandidates, letters, sizeof(std::int16_t) * Max(Min(letterCount, LetterTestCount), 0));
+    }
+    bool operator==(const LeftByReading& o) const {
+        return rows == o.rows && cols == o.cols && clipped == o.clipped && std::strcmp(text, o.text) == 0 &&
+               candidateCount == o.candidateCount && digitCount == o.digitCount && letterCount == o.letterCount &&
+               std::memcmp(letters, o.letters, sizeof letters) == 0;
+    }
+};
+
+// Saves the work counted so far and puts it back: what an audit reads is not counted.
+struct UncountedWork {
+    std::uint64_t counts[WorkKinds];
+    std::uint64_t work = SearchWork;
+    UncountedWork() { std::memcpy(counts, SearchWorkCounts, sizeof counts); }
+    ~UncountedWork() {
+        std::memcpy(SearchWorkCounts, counts, sizeof counts);
+        SearchWork = work;
+    }
+};
+
+// Reads the group afresh, then answers from slot as from the state before: both must
+// leave the same.
+void AnswerAndCheck(const GroupReading& slot, PackedPoint tl, PackedPoint br, std::uint8_t polarity,
+                    std::uint8_t threshold) {
+    const UncountedWork uncounted;
+    const LeftByReading before = LeftByReading::Now();
+    GroupReading again{};
+    ReadGroup(again, tl, br, polarity, threshold);
+    const LeftByReading read = LeftByReading::Now();
+    before.Restore();
+    AnswerFrom(slot);
+    ++GroupReadingAudit.readingHits;
+    if (again.answer != slot.answer || !(LeftByReading::Now() == read)) ++GroupReadingAudit.readingDifferences;
+}
+
+// The polarity of a group's box is measured on the working map and the gradient
+// directions. The directions stay within one scope of readings (a finder's run), and a
+// retry changes the map only where it edits: a box whose map is byte for byte as when
+// its polarity was measured has that polarity. The maps measured are kept in a ring.
+struct BoxPolarity {
+    std::uint32_t generation;
+    PackedPoint topLeft, bottomRight;
+    std::uint8_t polarity;
+    std::uint64_t mapStart; // where its map begins in the ring, counted from the first byte ever kept
+};
+constexpr int BoxPolaritySlots = 1024;
+constexpr std::uint64_t PolarityMapBytes = 1 << 20;
+BoxPolarity BoxPolarities[BoxPolaritySlots];
+std::uint8_t PolarityMaps[PolarityMapBytes];
+std::uint64_t PolarityMapsEnd = 0;
+std::uint32_t BoxPolarityGeneration = 1;
+
+void ForgetBoxPolarities() {
+    if (++BoxPolarityGeneration == 0) {
+        for (BoxPolarity& slot : BoxPolarities) slot.generation = 0;
+        BoxPolarityGeneration = 1;
+    }
+}
+
+BoxPolarity& BoxPolaritySlot(PackedPoint topLeft, PackedPoint bottomRight) {
+    const std::uint64_t h =
+        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
+    return BoxPolarities[(h >> 40) % BoxPolaritySlots];
+}
+
+// The rows of the map under the box, one after another.
+bool SameMap(const std::uint8_t* kept, int top, int left, int rows, int cols) {
+    for (int r = 0; r < rows; ++r, kept += cols)
+        if (std::memcmp(kept, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols)) != 0) return false;
+    return true;
+}
+
+void KeepMap(BoxPolarity& slot, int top, int left, int rows, int cols) {
+    const auto bytes = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+    const std::uint64_t at = PolarityMapsEnd % PolarityMapBytes;
+    if (at + bytes > PolarityMapBytes) PolarityMapsEnd += PolarityMapBytes - at;
+    slot.mapStart = PolarityMapsEnd;
+    std::uint8_t* out = &PolarityMaps[PolarityMapsEnd % PolarityMapBytes];
+    for (int r = 0; r < rows; ++r, out += cols)
+        std::memcpy(out, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols));
+    PolarityMapsEnd += bytes;
+}
+
+std::uint8_t GroupPolarity(PackedPoint tl, PackedPoint br) {
+    const int top = PointRow(tl), left = PointCol(tl), bottom = PointRow(br), right = PointCol(br);
+    const int rows = bottom - top + 1, cols = right - left + 1;
+    // Only boxes that the test loads are kept; it answers the others at once.
+    if (GroupReadingScopes == 0 || rows < 1 || cols < 1 || rows > PolarityBoxMaxSide || cols > PolarityBoxMaxSide ||
+        top < 0 || left < 0 || bottom >= ImageHeight || right >= ImageWidth)
+        return DetectBoxPolarity(tl, br);
+    BoxPolarity& slot = BoxPolaritySlot(tl, br);
+    // A kept map stays whole until the ring has gone round once past its start.
+    if (slot.generation == BoxPolarityGeneration && slot.topLeft == tl && slot.bottomRight == br &&
+        PolarityMapsEnd - slot.mapStart <= PolarityMapBytes &&
+        SameMap(&PolarityMaps[slot.mapStart % PolarityMapBytes], top, left, rows, cols)) {
+        if (GroupReadingAudit.enabled) {
+            ++GroupReadingAudit.polarityHits;
+            if (DetectBoxPolarity(tl, br) != slot.polarity) ++GroupReadingAudit.polarityDifferences;
+        }
+        return slot.polarity;
+    }
+    slot.generation = BoxPolarityGeneration;
+    slot.topLeft = tl;
+    slot.bottomRight = br;
+    slot.polarity = DetectBoxPolarity(tl, br);
+    KeepMap(slot, top, left, rows, cols);
+    return slot.polarity;
+}
+
 } // namespace
 
+GroupReadingCheck GroupReadingAudit;
+
 void BeginGroupReadings() {
+    ForgetBoxPolarities();
+    if (GroupReadingScopes++ > 0) return;
     if (++GroupReadingGeneration == 0) {
         for (GroupReading& slot : GroupReadings) slot.generation = 0;
         GroupReadingGeneration = 1;
     }
-    GroupReadingsKept = true;
 }
 
 void EndGroupReadings() {
-    GroupReadingsKept = false;
+    ForgetBoxPolarities();
+    if (GroupReadingScopes > 0) --GroupReadingScopes;
 }
 
 // The union of the characters is thresholded from the gray image at the commonest
@@ -115,56 +308,27 @@ int IsSingleCharGroup(int first, int last) {
             }
         }
     }
-    const int threshold = static_cast<int>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
+    const auto threshold = static_cast<std::uint8_t>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
     const PackedPoint tl = PackPoint(top, left);
     const PackedPoint br = PackPoint(bottom, right);
-    const std::uint8_t polarity = DetectBoxPolarity(tl, br);
+    const std::uint8_t polarity = GroupPolarity(tl, br);
+    if (GroupReadingScopes == 0) {
+        GroupReading reading;
+        ReadGroup(reading, tl, br, polarity, threshold);
+        return reading.answer;
+    }
     GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
-    if (GroupReadingsKept && slot.generation == GroupReadingGeneration && slot.topLeft == tl &&
-        slot.bottomRight == br && slot.polarity == polarity && slot.threshold == threshold) {
-        GlyphRows = slot.rows;
-        GlyphCols = slot.cols;
-        if (slot.recognized) {
-            GlyphClipped = slot.clipped;
-            DigitCandidateCount = 0;
-            LetterCandidateCount = slot.letterCount;
-            std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
-            std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
-            CandidateCount = slot.candidateCount;
-        } else if (slot.loaded) {
-            GlyphClipped = slot.clipped;
+    if (SameKey(slot, tl, br, polarity, threshold)) {
+        if (GroupReadingAudit.enabled) {
+            AnswerAndCheck(slot, tl, br, polarity, threshold);
+        } else {
+            AnswerFrom(slot);
         }
         return slot.answer;
     }
-    int answer = 0;
-    const bool loaded = LoadGridFromGray(tl, br, polarity, static_cast<std::uint8_t>(threshold)) == 0;
-    bool recognized = false;
-    if (loaded) {
-        CropGrid();
-        const int count = RecognizeChar(CHAR_LETTERS);
-        recognized = count >= 0;
-        answer = count > 0 ? 1 : 0;
-    }
-    if (GroupReadingsKept) {
-        slot.generation = GroupReadingGeneration;
-        slot.topLeft = tl;
-        slot.bottomRight = br;
-        slot.polarity = polarity;
-        slot.threshold = static_cast<std::uint8_t>(threshold);
-        slot.loaded = loaded;
-        slot.recognized = recognized;
-        slot.answer = answer;
-        slot.rows = GlyphRows;
-        slot.cols = GlyphCols;
-        slot.clipped = GlyphClipped;
-        if (recognized) {
-            std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
-            slot.candidateCount = CandidateCount;
-            slot.letterCount = LetterCandidateCount;
-            std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
-        }
-    }
-    return answer;
+    ReadGroup(slot, tl, br, polarity, threshold);
+    slot.generation = GroupReadingGeneration;
+    return slot.answer;
 }
 
 //--- Edits of CharList

@@ -35,9 +35,31 @@ int FindTypicalCharGap(int orientation);
 // 1 when the union of entries first..last reads as at least one letter (the
 // candidates stay in CandidateText), else 0.
 int IsSingleCharGroup(int first, int last);
-// Between these (a finder's run, over which the gray image stays), a group read
-// before is answered from what its first reading left.
+// Between these, over which the gray image must stay, a group read before is answered
+// from what its first reading left, and within the innermost scope (over which the
+// gradient directions must stay) a box's polarity is kept while the working map under
+// it is unchanged. They nest: a photograph's search holds one scope over all its
+// finders, and each finder holds its own.
 void BeginGroupReadings();
 void EndGroupReadings();
+// A scope of group readings over a block.
+struct GroupReadingScope {
+    GroupReadingScope() { BeginGroupReadings(); }
+    ~GroupReadingScope() { EndGroupReadings(); }
+    GroupReadingScope(const GroupReadingScope&) = delete;
+    GroupReadingScope& operator=(const GroupReadingScope&) = delete;
+};
+
+// For tests: each group answered from an earlier reading is also read afresh (its work
+// not counted), and a difference in what the two leave is counted; so is each polarity
+// answered from an earlier test that the test answers otherwise.
+struct GroupReadingCheck {
+    bool enabled;
+    std::uint32_t readingHits;
+    std::uint32_t readingDifferences;
+    std::uint32_t polarityHits;
+    std::uint32_t polarityDifferences;
+};
+extern GroupReadingCheck GroupReadingAudit;
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -1,12 +1,21 @@
 // The character list, its edits and the measures over blobs and boxes.
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
 #include "engine/locate/CharRecognition.h"
+#include "engine/locate/CodeSearch.h"
+#include "engine/locate/FaceSearch.h"
 #include "engine/locate/ScanOrientation.h"
+#include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/SearchTrace.h"
+#include "tests/support/SyntheticPhotos.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -101,6 +110,212 @@ TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
                 EXPECT_EQ(std::string(CandidateText), plain[static_cast<std::size_t>(k)].second) << "group " << k;
         }
     EndGroupReadings();
+}
+
+// A photograph's search keeps its readings over all its finders: a group read in one
+// finder answers in the next; a new photograph, whose gray image differs under the same
+// boxes, reads afresh.
+TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
+    DrawAndExtract("H");
+    ASSERT_GE(CharCount, 1);
+    const int last = CharCount - 1;
+    GroupReadingAudit = {};
+    BeginGroupReadings(); // the photograph
+    BeginGroupReadings(); // its first finder
+    const int first = IsSingleCharGroup(0, last);
+    const std::string firstText = CandidateText;
+    EndGroupReadings();
+    BeginGroupReadings(); // the next finder
+    GroupReadingAudit.enabled = true;
+    EXPECT_EQ(IsSingleCharGroup(0, last), first);
+    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
+    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
+    GroupReadingAudit.enabled = false;
+    EndGroupReadings();
+    EndGroupReadings();
+
+    // The next photograph: only the contour pixels stay, so the blobs, their threshold
+    // and polarity are as before, and the glyph read is the H's outline.
+    std::vector<std::uint8_t> contourGray;
+    for (int b = 0; b < BlobCount; ++b)
+        for (int k = 0; k < BlobContourCapacity && BlobTable[b].contour[k].col >= 0; ++k)
+            contourGray.push_back(GrayImage[BlobTable[b].contour[k].row][BlobTable[b].contour[k].col]);
+    std::memset(GrayImage, fixtures::LineStyle{}.paper, sizeof GrayImage);
+    std::size_t at = 0;
+    for (int b = 0; b < BlobCount; ++b)
+        for (int k = 0; k < BlobContourCapacity && BlobTable[b].contour[k].col >= 0; ++k)
+            GrayImage[BlobTable[b].contour[k].row][BlobTable[b].contour[k].col] = contourGray[at++];
+    const int fresh = IsSingleCharGroup(0, last);
+    const std::string freshText = CandidateText;
+    ASSERT_TRUE(fresh != first || freshText != firstText) << "the outline reads as the letter did";
+    BeginGroupReadings();
+    EXPECT_EQ(IsSingleCharGroup(0, last), fresh);
+    if (fresh != 0) EXPECT_EQ(std::string(CandidateText), freshText);
+    EndGroupReadings();
+}
+
+// A finder standing in for the engine's: it reads one group, in a scope of its own as
+// the finders do; a box 125 columns wide is not tested for polarity, so the key is the
+// same at every threshold.
+int FinderCalls = 0;
+int ReadOneGroup(PackedPoint, PackedPoint) {
+    ++FinderCalls;
+    fixtures::SetCharList({MakeBox(100, 300, 224, 339)});
+    BeginGroupReadings();
+    IsSingleCharGroup(0, 0);
+    EndGroupReadings();
+    return 1;
+}
+
+// Every finder of a photograph's search, at every threshold, answers the group read by
+// the first.
+TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
+    testing::SyntheticPhoto photo;
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(trace::RenderSetPhoto(trace::PhotoSet::Standard, RearCamera ? 13 : 0, photo, seed));
+    std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
+    FinderCalls = 0;
+    GroupReadingAudit = {};
+    GroupReadingAudit.enabled = true;
+    if constexpr (RearCamera) {
+        FaceSteps = EngineFaceSteps();
+        FaceSteps.findFaceLines = ReadOneGroup;
+        RecognizeFaceImage(PackPoint(testing::RearWindowTop, testing::RearWindowLeft),
+                           PackPoint(testing::RearWindowBottom, testing::RearWindowRight));
+        FaceSteps = EngineFaceSteps();
+    } else {
+        SearchSteps = EngineSearchSteps();
+        SearchSteps.findHorizontalCodeLines = ReadOneGroup;
+        SearchSteps.findVerticalCodeLines = ReadOneGroup;
+        RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
+        SearchSteps = EngineSearchSteps();
+    }
+    const GroupReadingCheck audit = GroupReadingAudit;
+    GroupReadingAudit = {};
+    EXPECT_GT(FinderCalls, 2);
+    EXPECT_EQ(audit.readingHits, static_cast<std::uint32_t>(FinderCalls - 1));
+    EXPECT_EQ(audit.readingDifferences, 0u);
+}
+
+// A vertical stroke in the working map under the group's box, one or two columns wide,
+// with every gradient direction set to dir.
+void DrawStroke(const Box& box, int width, std::int16_t dir) {
+    for (int r = box.top; r <= box.bottom; ++r)
+        for (int c = box.left; c <= box.right; ++c) {
+            BWWorkBuf[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
+            GradientMap[r][c].direction = dir;
+        }
+}
+
+// The polarity of a group's box is answered from an earlier test only while the working
+// map under the box and the gradient directions are as they were: a stroke one column
+// wide tests otherwise than one two columns wide under the same directions, and
+// otherwise under directions turned round.
+TEST(SingleCharGroup, PolarityIsTestedAgainWhereTheMapOrTheDirectionsChanged) {
+    fixtures::ResetAssemblyState();
+    const Box box = MakeBox(100, 100, 111, 139);
+    fixtures::SetCharList({box});
+    const PackedPoint tl = PackPoint(box.top, box.left), br = PackPoint(box.bottom, box.right);
+    DrawStroke(box, 2, 4);
+    const std::uint8_t wide = DetectBoxPolarity(tl, br);
+    DrawStroke(box, 1, 4);
+    const std::uint8_t thin = DetectBoxPolarity(tl, br);
+    DrawStroke(box, 1, 0);
+    const std::uint8_t turned = DetectBoxPolarity(tl, br);
+    ASSERT_NE(wide, thin);
+    ASSERT_NE(thin, turned);
+
+    GroupReadingAudit = {};
+    GroupReadingAudit.enabled = true;
+    BeginGroupReadings();
+    DrawStroke(box, 2, 4);
+    IsSingleCharGroup(0, 0);
+    DrawStroke(box, 1, 4);
+    IsSingleCharGroup(0, 0);
+    EXPECT_EQ(GroupReadingAudit.polarityHits, 0u);
+    IsSingleCharGroup(0, 0);
+    EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
+    EndGroupReadings();
+    // Another finder: the directions may have been measured again.
+    DrawStroke(box, 1, 0);
+    BeginGroupReadings();
+    IsSingleCharGroup(0, 0);
+    EndGroupReadings();
+    EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
+    EXPECT_EQ(GroupReadingAudit.polarityDifferences, 0u);
+    // The same box at the same threshold but another polarity is another reading.
+    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
+    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
+    GroupReadingAudit = {};
+}
+
+// Short digit groups, each followed by a box open on its right of the characters'
+// height, as on a form or a weight table: their groups are read again and again.
+bool DrawForm(testing::SyntheticPhoto& photo) {
+    photo.width = RearCamera ? testing::RearPhotoWidth : testing::PhotoWidth;
+    photo.height = RearCamera ? testing::RearPhotoHeight : testing::PhotoHeight;
+    photo.code.clear();
+    photo.sizeType.clear();
+    const int cap = RearCamera ? 20 : 40, box = RearCamera ? 40 : 50;
+    const int top = RearCamera ? 200 : 300, left = RearCamera ? 240 : 30;
+    const int second = left + 2 * cap + box + 20;
+    std::vector<float> ink;
+    if (!testing::DrawTextCoverage(testing::DejaVuSansBold, cap, 6, {{"12", left, top}, {"345", second, top}},
+                                   photo.width, photo.height, ink))
+        return false;
+    const auto fill = [&](int l, int t, int r, int b) {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) ink[static_cast<std::size_t>(y * photo.width + x)] = 1;
+    };
+    for (const int l : {left + 2 * cap - 5, second + 3 * cap - 5}) {
+        const int r = l + box - 1, b = top + cap - 1;
+        fill(l, top, r, top + 1);
+        fill(l, b - 1, r, b);
+        fill(l, top, l + 1, b);
+    }
+    photo.pixels.resize(ink.size());
+    for (std::size_t i = 0; i < ink.size(); ++i) photo.pixels[i] = static_cast<std::uint8_t>(200 - 150 * ink[i]);
+    return true;
+}
+
+struct AuditedPhoto {
+    const char* name;
+    trace::PhotoSet set; // with index; a form when index < 0
+    int index;
+};
+
+// Every group and every polarity answered from an earlier reading is read again: both
+// leave the same (answer, glyph size, clipped flag, candidates), and the search that
+// reads everything again finds and reads every line as the one that does not.
+TEST(SingleCharGroup, AnswersFromEarlierReadingsLeaveWhatReadingAgainLeaves) {
+    // Photographs of each geometry whose search answers many groups from earlier readings.
+    const AuditedPhoto photos[] = {
+        {"standard", trace::PhotoSet::Standard, RearCamera ? 13 : 8},
+        {"hard", trace::PhotoSet::Hard, RearCamera ? 34 : 16},
+        {"hard", trace::PhotoSet::Hard, RearCamera ? 17 : 11},
+        {"form", trace::PhotoSet::Standard, -1},
+    };
+    SearchSteps = EngineSearchSteps();
+    FaceSteps = EngineFaceSteps();
+    std::uint32_t readingHits = 0, polarityHits = 0;
+    for (const AuditedPhoto& p : photos) {
+        testing::SyntheticPhoto photo;
+        std::uint32_t seed = 0;
+        ASSERT_TRUE(p.index < 0 ? DrawForm(photo) : trace::RenderSetPhoto(p.set, p.index, photo, seed)) << p.name;
+        const std::vector<std::string> plain = trace::TracePhoto(0, seed, photo);
+        GroupReadingAudit = {};
+        GroupReadingAudit.enabled = true;
+        const std::vector<std::string> audited = trace::TracePhoto(0, seed, photo);
+        const GroupReadingCheck audit = GroupReadingAudit;
+        GroupReadingAudit = {};
+        EXPECT_EQ(audited, plain) << p.name << " " << p.index;
+        EXPECT_EQ(audit.readingDifferences, 0u) << p.name << " " << p.index << ", of " << audit.readingHits;
+        EXPECT_EQ(audit.polarityDifferences, 0u) << p.name << " " << p.index << ", of " << audit.polarityHits;
+        readingHits += audit.readingHits;
+        polarityHits += audit.polarityHits;
+    }
+    EXPECT_GT(readingHits, 0u);
+    EXPECT_GT(polarityHits, 0u);
 }
 
 TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {

@@ -4,6 +4,7 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
@@ -262,6 +263,8 @@ Box SizeTypeRegionBelowSerial(const LineRecord& serial) {
 
 int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {
     BeginSearchWork();
+    // The gray image stays while the photograph is searched.
+    const GroupReadingScope readings;
     ForgetEarlierImage();
     LineOrientation = 0;
     ClearGradientMapsAround(topLeft, bottomRight);

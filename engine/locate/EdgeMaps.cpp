@@ -176,15 +176,20 @@ std::uint32_t FindHistogramWindowMode(int low, int high, int half) {
     std::uint16_t best = 0;
     int position = 0;
     if (half < 0) return 0;
+    const int first = Max(low, half);
     const int end = Min(high - half, HistogramSize - half);
-    for (int i = Max(low, half); i < end; ++i) {
-        int sum = 0;
-        for (int j = i - half; j <= i + half; ++j) sum += Histogram[j];
+    if (first >= end) return 0;
+    // The window slides a bin at a time: the bin ahead enters its sum, the bin behind leaves.
+    int sum = 0;
+    for (int j = first - half; j < first + half; ++j) sum += Histogram[j];
+    for (int i = first; i < end; ++i) {
+        sum += Histogram[i + half];
         const std::uint16_t s = static_cast<std::uint16_t>(sum);
         if (s > best || (s == best && s != 0 && Histogram[i] > Histogram[position])) {
             best = s;
             position = i;
         }
+        sum -= Histogram[i - half];
     }
     return static_cast<std::uint32_t>(best) << 16 | static_cast<std::uint32_t>(position);
 }

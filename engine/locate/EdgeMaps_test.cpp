@@ -3,7 +3,9 @@
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestRandom.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@
 namespace qenta::QENTA_GEOMETRY {
 namespace {
 
-class EdgeMapsTest : public testing::Test {
+class EdgeMapsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::memset(GrayImage, 0, sizeof GrayImage);
@@ -303,6 +305,45 @@ TEST_F(EdgeMapsTest, WindowModeCentres) {
         std::memset(Histogram, 0, sizeof Histogram);
         Histogram[c.bin] = 9;
         EXPECT_EQ(FindHistogramWindowMode(c.low, c.high, c.half), c.mode) << c.why;
+    }
+}
+
+// Each window summed on its own, as the window mode is defined.
+std::uint32_t WindowModeSummedAlone(int low, int high, int half) {
+    std::uint16_t best = 0;
+    int position = 0;
+    for (int i = std::max(low, half); half >= 0 && i < std::min(high - half, HistogramSize - half); ++i) {
+        int sum = 0;
+        for (int j = i - half; j <= i + half; ++j) sum += Histogram[j];
+        const auto s = static_cast<std::uint16_t>(sum);
+        if (s > best || (s == best && s != 0 && Histogram[i] > Histogram[position])) {
+            best = s;
+            position = i;
+        }
+    }
+    return static_cast<std::uint32_t>(best) << 16 | static_cast<std::uint32_t>(position);
+}
+
+// The sum that slides from window to window finds what summing each window finds, over
+// sparse and crowded histograms, counts past 16 bits' worth in a window included, and
+// every range the callers ask for.
+TEST_F(EdgeMapsTest, WindowModeOfASlidingSumIsThatOfEachWindowSummed) {
+    testing::Random random(29);
+    const int lows[] = {0, 2, 3, 5, 20, 24, 250};
+    const int highs[] = {5, 52, 64, 128, 256, 600, 800, HistogramSize, 5000};
+    const int halves[] = {0, 1, 2, 3, 5, 10};
+    for (int trial = 0; trial < 40; ++trial) {
+        std::memset(Histogram, 0, sizeof Histogram);
+        const int filled = trial % 4 == 0 ? 5 : trial % 4 == 1 ? 60 : HistogramSize;
+        const int largest = trial % 5 == 0 ? 65535 : trial % 5 == 1 ? 3 : 300;
+        for (int k = 0; k < filled; ++k)
+            Histogram[random.Range(0, HistogramSize - 1)] = static_cast<std::uint16_t>(random.Range(0, largest));
+        for (int low : lows)
+            for (int high : highs)
+                for (int half : halves) {
+                    ASSERT_EQ(FindHistogramWindowMode(low, high, half), WindowModeSummedAlone(low, high, half))
+                        << "trial " << trial << ", low " << low << ", high " << high << ", half " << half;
+                }
     }
 }
 

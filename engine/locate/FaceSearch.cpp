@@ -170,6 +170,8 @@ Box SizeTypeRegionBelowFaceCode(const LineRecord& code) {
 
 int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     BeginSearchWork();
+    // The gray image stays while the photograph is searched.
+    const GroupReadingScope readings;
     ForgetEarlierImage();
     LineOrientation = 0;
     // Windows from the settings file may reach past the image or be empty.
