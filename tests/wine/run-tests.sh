@@ -34,6 +34,7 @@ TESTS=(
     gaskor_quit_order_enter
     gaskor_lock_failure
     gaskor_late_answers
+    gaskor_answers_in_wait
     gaskor_quick_restart
     pirvel_tasks
     pirvel_camera3
@@ -311,6 +312,7 @@ test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
 test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
 test_gaskor_late_answers() { run_gaskor_driver late-answers; }
+test_gaskor_answers_in_wait() { run_gaskor_driver answers-in-wait; }
 
 # The controller quit and started again at once, ROUNDS times in this prefix, with the
 # four real recognizers: none may end by itself or leave a recognizer behind.
