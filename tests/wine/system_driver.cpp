@@ -580,10 +580,11 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     CheckFourRecognizers();
 }
 
-// Camera 2 is ended from outside after taking load A's photograph, before its answer;
-// load B neither waits for it nor loses its left side: the controller starts camera 2
-// again and hands it B's photographs once its window is up. Then camera 1 is ended
-// while it owes nothing; load C gets every result too. Four recognizers are left running.
+// Camera 2, started before the controller, is ended from outside after taking load A's
+// photograph, before its answer; load B neither waits for it nor loses its left side:
+// the controller starts camera 2 again and hands it B's photographs once its window is
+// up. Then camera 1 is ended while it owes nothing; load C gets every result too. Four
+// recognizers are left running.
 void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     HANDLE thread = nullptr;
     const Container* a = StallLeftRecognizer(gaskor, {all[1], all[0], all[1], all[0], all[1]}, thread);
@@ -642,6 +643,17 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
     // A short wait for the answers of the load before, so that the test outlasts it.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", L"3000");
+    if (mode == "killed-recognizer") {
+        // Camera 2 runs before the controller: the controller's own start of it ends at
+        // once, and the one running is the one it must watch.
+        PROCESS_INFORMATION early = Start(qenta::RecognizerProgramFileW(qenta::CAMERA_SIDE_L), SW_HIDE);
+        HARNESS_CHECK(WaitFor([] { return FindLeftRecognizer().window != nullptr; }, Deadline),
+                      "camera 2 did not start before the controller");
+        if (early.hProcess) {
+            CloseHandle(early.hThread);
+            CloseHandle(early.hProcess);
+        }
+    }
     PROCESS_INFORMATION gaskor = Start(L"Gaskor.exe", SW_SHOWNORMAL);
     HWND window = nullptr;
     HARNESS_CHECK(WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
