@@ -1,13 +1,14 @@
 // The whole system across processes: the real controller, Gaskor.exe, with the four
 // real recognizers QENTA1.dic .. QENTA4.dic beside it, reads the photographs of a
-// container. The runner renders two containers natively (six/*.pgm and four/*.pgm,
-// each with its code and size type in expected.txt); this driver turns them into
-// JPEG files named as the cameras' photographs, lets the controller dispatch the set
-// of six and then the set of four, and checks what the operator sees: the merged
-// code and size type drawn on the front line, nothing on the rear line. The drawn
-// strings are compared with the same strings drawn here in the controller's font.
-// Closing the window must end every recognizer, and the rear programs write their
-// settings.
+// container. The runner renders three containers natively (six/*.pgm, four/*.pgm and
+// other/*.pgm, each with its code and size type in expected.txt); this driver turns
+// them into JPEG files named as the cameras' photographs, lets the controller
+// dispatch the set of six and then the set of four, and checks what the operator
+// sees: the merged code and size type drawn on the front line, nothing on the rear
+// line. The drawn strings are compared with the same strings drawn here in the
+// controller's font. Closing the window must end every recognizer, and the rear
+// programs write their settings. The modes (late-recognizer, oversized-side,
+// hung-recognizer, killed-recognizer) each say above their function what they add.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "tests/wine/GaskorHarness.h"
@@ -495,14 +496,14 @@ const DWORD HangDeadlineMs = 20000;
 // Time for a hung recognizer to be stopped and the next one to come up, on a busy machine.
 const DWORD ReplaceMarginMs = 20000;
 
-// Camera 2 stalls after taking load A's photograph. Load B waits for it, then holds its
-// own left side; C, chosen next, neither waits nor posts behind the stalled task. Then
-// camera 2 goes on: A's answer comes after C's dispatch and must be dropped, C's own
-// photographs handed over after it; D follows as usual.
-// Then camera 2 stalls again after taking load A2's photograph and stays so: B2 waits
-// once, C2 and D2 do not, nothing of A2 shows anywhere, and within the deadline the
-// controller stops it and starts it again; the new one reads the left side of the load
-// on screen. Four recognizers are left running.
+// Camera 2, started before the controller, stalls after taking load A's photograph.
+// Load B waits for it, then holds its own left side; C, chosen next, neither waits nor
+// posts behind the stalled task. Then camera 2 goes on: A's answer comes after C's
+// dispatch and must be dropped, C's own photographs handed over after it; D follows as
+// usual. Then camera 2 stalls again after taking load A2's photograph and stays so: B2
+// waits once, C2 and D2 do not, nothing of A2 shows anywhere, and within the deadline
+// the controller stops it and starts it again; the new one reads the left side of the
+// load on screen. Four recognizers are left running.
 void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     HANDLE thread = nullptr;
     const Container* a = StallLeftRecognizer(gaskor, {all[1], all[0], all[1], all[0], all[1]}, thread);
@@ -643,9 +644,9 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
     // A short wait for the answers of the load before, so that the test outlasts it.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", L"3000");
-    if (mode == "killed-recognizer") {
+    if (mode == "hung-recognizer" || mode == "killed-recognizer") {
         // Camera 2 runs before the controller: the controller's own start of it ends at
-        // once, and the one running is the one it must watch.
+        // once, and the one running is the one it must watch, and stop when it hangs.
         PROCESS_INFORMATION early = Start(qenta::RecognizerProgramFileW(qenta::CAMERA_SIDE_L), SW_HIDE);
         HARNESS_CHECK(WaitFor([] { return FindLeftRecognizer().window != nullptr; }, Deadline),
                       "camera 2 did not start before the controller");
