@@ -38,11 +38,12 @@ const DWORD RecognizerEndWaitMs = 10000;
 // How often it looks for a recognizer window that came up after the quit tasks went out.
 const DWORD RecognizerPollMs = 50;
 
-// A recognizer that owes an answer, or its window after a start, this long without a
-// word is taken for hung: it is stopped and started again. At its work bound it answers
-// a photograph within about a second, also on a busy machine, and a recognizer has at
-// most a few tasks queued; a new load waits LateAnswerWaitMs for it; the rest is margin
-// for a loaded machine, so that only a recognizer that has stopped answering is replaced.
+// A recognizer that owes an answer this long without a word is taken for hung: it is
+// stopped and started again. At its work bound it answers a photograph within about a
+// second, also on a busy machine, and a recognizer has at most a few tasks queued; a
+// new load waits LateAnswerWaitMs for it; the rest is margin for a loaded machine, so
+// that only a recognizer that has stopped answering is replaced. Photographs wait as
+// long for a recognizer's window after its start.
 const qenta::Ticks HangDeadlineMs = 20000;
 // While a recognizer owes something, a timer looks this often whether it has ended,
 // come up or hung.
@@ -379,7 +380,7 @@ void CGaskorDlg::HandOverHeldPhotos(int camera) {
 
 // What the controller knows of each recognizer, brought up to date: one that has ended
 // owes nothing any more; one whose window has come up takes the photographs held for it;
-// one that has owed something past the deadline is stopped and started again.
+// one that has owed an answer past the deadline is stopped and started again.
 void CGaskorDlg::WatchRecognizers() {
     if (closing) return;
     for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
@@ -397,7 +398,15 @@ void CGaskorDlg::WatchRecognizers() {
         if (process && qenta::IsRecognizerStarting(tasks, camera) &&
             qenta::FindRecognizerWindow(camera, GetProcessId(process)) && qenta::NoteRecognizerUp(tasks, camera))
             HandOverHeldPhotos(camera);
-        if (qenta::IsRecognizerHung(tasks, camera, GetTickCount64(), HangDeadlineMs)) ReplaceRecognizer(camera);
+        if (!qenta::IsRecognizerHung(tasks, camera, GetTickCount64(), HangDeadlineMs)) continue;
+        if (qenta::IsRecognizerStarting(tasks, camera)) {
+            // Its window never came up: nothing waits for it any more, but a program
+            // that stopped at a message of its own is left to show it.
+            qenta::ForgetRecognizer(tasks, camera);
+        } else {
+            EndHungRecognizer(camera);
+            StartRecognizer(camera);
+        }
     }
     UpdateWatch();
 }
@@ -436,9 +445,9 @@ void CGaskorDlg::StartMissingRecognizers() {
     }
 }
 
-// Stops a hung recognizer and starts its program again. What it owed can no longer come;
-// the photographs held for it go to the new one once its window is up.
-void CGaskorDlg::ReplaceRecognizer(int camera) {
+// Stops a hung recognizer. What it owed can no longer come; the photographs held for it
+// go to the one started after it, once its window is up.
+void CGaskorDlg::EndHungRecognizer(int camera) {
     HANDLE& process = recognizerProcesses[camera];
     if (process) {
         if (TerminateProcess(process, 1)) WaitForSingleObject(process, RecognizerStopWaitMs);
@@ -446,7 +455,6 @@ void CGaskorDlg::ReplaceRecognizer(int camera) {
         process = nullptr;
     }
     qenta::ForgetRecognizer(tasks, camera);
-    StartRecognizer(camera);
 }
 
 // From now on the camera's recognizer is the process of `window`.

@@ -58,7 +58,7 @@ private:
     void UpdateWatch();
     void StartRecognizer(int camera);
     void StartMissingRecognizers();
-    void ReplaceRecognizer(int camera);
+    void EndHungRecognizer(int camera);
     void AdoptWindowProcess(int camera, HWND window);
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;

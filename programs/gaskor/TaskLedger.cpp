@@ -126,9 +126,9 @@ AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now) 
     return use;
 }
 
-// The camera's recognizer has ended, or was stopped: no answer can come for its tasks
-// any more, and nothing waits for them. What the current load holds for the camera
-// stays held, for a recognizer started after it.
+// The camera's recognizer has ended or was stopped (no answer can come for its tasks
+// any more), or its window did not come up: nothing waits for it any more. What the
+// current load holds for the camera stays held, for a recognizer started after it.
 void ForgetRecognizer(TaskLedger& ledger, int camera) {
     if (!IsCameraNumber(camera)) return;
     for (int index = 0; index < 2; ++index) ledger.open[camera][index] = ledger.earlier[camera][index] = 0;
@@ -154,7 +154,8 @@ bool IsRecognizerStarting(const TaskLedger& ledger, int camera) {
     return IsCameraNumber(camera) && ledger.starting[camera];
 }
 
-// True when the camera's recognizer has owed something for `deadline` without a word.
+// True when the camera's recognizer has owed an answer, or its window, for `deadline`
+// without a word.
 bool IsRecognizerHung(const TaskLedger& ledger, int camera, Ticks now, Ticks deadline) {
     return IsCameraNumber(camera) && Owes(ledger, camera) && now >= ledger.quietSince[camera] + deadline;
 }

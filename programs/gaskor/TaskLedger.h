@@ -14,9 +14,10 @@
 //   photograph of a later load for that camera is held back (the newest load's only),
 //   neither written over a file the old task may still read nor queued behind it; the
 //   last late answer releases them;
-// - a recognizer that owes an answer, or its window after a start, past a deadline is
-//   hung: the dialog stops it and starts it again. A recognizer that ended owes
-//   nothing any more; the photographs held for it go to the one started after it.
+// - a recognizer that owes an answer past a deadline is hung: the dialog stops it and
+//   starts it again; one whose window is not up that long after its start is not
+//   waited for any more. A recognizer that ended owes nothing any more; the photographs
+//   held for it go to the one started after it.
 // An answer for which no task is open is dropped.
 #pragma once
 
