@@ -38,6 +38,24 @@ const DWORD RecognizerEndWaitMs = 10000;
 // How often it looks for a recognizer window that came up after the quit tasks went out.
 const DWORD RecognizerPollMs = 50;
 
+// A recognizer that owes an answer this long without a word is taken for hung: it is
+// stopped and started again. At its work bound it answers a photograph within about a
+// second, also on a busy machine, and a recognizer has at most a few tasks queued; a
+// new load waits LateAnswerWaitMs for it; the rest is margin for a loaded machine, so
+// that only a recognizer that has stopped answering is replaced. Photographs wait as
+// long for a recognizer's window after its start.
+const qenta::Ticks HangDeadlineMs = 20000;
+// While a recognizer owes something, a timer looks this often whether it has ended,
+// come up or hung.
+const UINT_PTR WatchTimerId = 1;
+const UINT WatchPeriodMs = 250;
+// How long a hung recognizer is given to go once stopped, before the next one starts:
+// a start while its window lingers would take it for a running instance and end.
+const DWORD RecognizerStopWaitMs = 5000;
+// What the controller asks of a recognizer process it did not start: to know when it
+// has ended, and to stop it when it hangs.
+const DWORD WatchedProcessAccess = SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION;
+
 DWORD AnswerWaitMs() {
     wchar_t text[16] = {};
     const DWORD length = GetEnvironmentVariableW(TestAnswerWaitVariable, text, 16);
@@ -82,6 +100,7 @@ const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
         fw::OnMessage<&CGaskorDlg::OnClose>(WM_CLOSE),
         fw::OnClicked<&CGaskorDlg::OnSelectDirectory>(IDC_SELECT_DIRECTORY),
         fw::OnMessage<&CGaskorDlg::OnRecognitionResult>(qenta::WM_RECOGNIZE_RESULT),
+        fw::OnMessage<&CGaskorDlg::OnTimer>(WM_TIMER),
     };
     static const fw::MessageMap map(entries);
     return &map;
@@ -100,9 +119,8 @@ bool CGaskorDlg::OnInitDialog() {
         drawnArea = std::make_unique<fw::MemoryCanvas>(DrawingAreaWidth, DrawingAreaHeight, dc.Dc());
     }
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
-    // A recognizer that fails to start is noticed only as tasks without results.
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera)
-        recognizerProcesses[camera] = qenta::LaunchRecognizerHidden(camera);
+    // A recognizer that fails to start is started again at the next load.
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera) StartRecognizer(camera);
     return true;
 }
 
@@ -176,6 +194,7 @@ void CGaskorDlg::OnOK() {
 void CGaskorDlg::StopRecognizers() {
     if (closing) return;
     closing = true;
+    UpdateWatch();
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
@@ -273,8 +292,10 @@ void CGaskorDlg::OnSelectDirectory() {
 
 // Records name no load: an answer to the load before that came after the reset would
 // be taken as one of the new load's. So the new load waits for them, a bounded time;
-// what is still open then is dropped when it comes. False when the window closes meanwhile.
+// what is still open then is dropped when it comes. A recognizer that has ended or hung
+// owes nothing to wait for. False when the window closes meanwhile.
 bool CGaskorDlg::AwaitUnansweredTasks() {
+    WatchRecognizers();
     if (qenta::HasUnansweredTasks(tasks)) {
         awaitingAnswers = true;
         EnableWindow(Item(IDC_SELECT_DIRECTORY), FALSE);
@@ -287,11 +308,11 @@ bool CGaskorDlg::AwaitUnansweredTasks() {
     for (HeldPhoto(&camera)[2] : heldPhotos)
         for (HeldPhoto& held : camera) held = HeldPhoto{};
     // A task still open may not have read its photograph yet. Taken away now, it never
-    // will: should that task outlive the next load too, its answer, whenever it comes,
-    // cannot hold the old truck's code.
+    // will: its answer, whenever it comes, cannot hold the old truck's code.
     for (int camera = 1; camera <= qenta::CameraCount; ++camera)
         for (int index = 0; index < 2; ++index)
             if (qenta::OwesEarlierAnswer(tasks, camera, index)) DeleteFileA(qenta::HandoverFileName(camera, index));
+    StartMissingRecognizers();
     return true;
 }
 
@@ -309,7 +330,7 @@ void CGaskorDlg::DispatchPhotos() {
         // A photograph larger than the buffers is drawn but not handed over.
         if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
         if (load == PhotoLoad::Ready) {
-            if (qenta::OwesEarlierAnswer(tasks, row.camera, row.imageIndex)) {
+            if (qenta::MustHoldPhoto(tasks, row.camera)) {
                 HoldPhoto(row.camera, row.imageIndex);
             } else if (!HandOver(row.camera, row.imageIndex, &qenta::PhotoGray[0][0], qenta::PhotoWidth,
                                  qenta::PhotoHeight, qenta::MaxPhotoSide)) {
@@ -332,14 +353,19 @@ void CGaskorDlg::DispatchPhotos() {
 bool CGaskorDlg::HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride) {
     if (!qenta::WriteHandoverBitmap(qenta::HandoverFileName(camera, imageIndex), gray, width, height, stride))
         return false;
-    qenta::NoteTaskPosted(tasks, camera, imageIndex);
-    if (!qenta::PostRecognizeTask(camera, static_cast<WPARAM>(camera), imageIndex))
+    HWND window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera));
+    if (!window) return true;
+    // The task is owed by the process of that window, whoever started it.
+    AdoptWindowProcess(camera, window);
+    qenta::NoteTaskPosted(tasks, camera, imageIndex, GetTickCount64());
+    if (!PostMessageW(window, qenta::WM_RECOGNIZE_TASK, static_cast<WPARAM>(camera), imageIndex))
         qenta::UndoTaskPosted(tasks, camera, imageIndex);
+    UpdateWatch();
     return true;
 }
 
-// Keeps the gray image of the photograph in work until the earlier task of its camera
-// and index is answered.
+// Keeps the gray image of the photograph in work until its camera's recognizer can take
+// it: its earlier tasks are answered, or it has come up after a start.
 void CGaskorDlg::HoldPhoto(int camera, int imageIndex) {
     HeldPhoto& held = heldPhotos[camera][imageIndex];
     held.width = qenta::PhotoWidth;
@@ -351,12 +377,105 @@ void CGaskorDlg::HoldPhoto(int camera, int imageIndex) {
     qenta::NoteHeld(tasks, camera, imageIndex);
 }
 
-void CGaskorDlg::HandOverHeldPhoto(int camera, int imageIndex) {
-    HeldPhoto held = std::move(heldPhotos[camera][imageIndex]);
-    heldPhotos[camera][imageIndex] = HeldPhoto{};
-    if (held.gray.empty()) return;
-    if (!HandOver(camera, imageIndex, held.gray.data(), held.width, held.height, held.width))
-        throw fw::FileException(fw::Widen(qenta::HandoverFileName(camera, imageIndex)), L"Write", GetLastError());
+void CGaskorDlg::HandOverHeldPhotos(int camera) {
+    for (int imageIndex = 0; imageIndex < 2; ++imageIndex) {
+        HeldPhoto held = std::move(heldPhotos[camera][imageIndex]);
+        heldPhotos[camera][imageIndex] = HeldPhoto{};
+        if (held.gray.empty()) continue;
+        if (!HandOver(camera, imageIndex, held.gray.data(), held.width, held.height, held.width))
+            throw fw::FileException(fw::Widen(qenta::HandoverFileName(camera, imageIndex)), L"Write", GetLastError());
+    }
+}
+
+// What the controller knows of each recognizer, brought up to date: one that has ended
+// owes nothing any more; one whose window has come up takes the photographs held for it;
+// one that has owed an answer past the deadline is stopped and started again.
+void CGaskorDlg::WatchRecognizers() {
+    if (closing) return;
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
+        HANDLE& process = recognizerProcesses[camera];
+        if (process && WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
+            CloseHandle(process);
+            process = nullptr;
+            const bool wasStarting = qenta::IsRecognizerStarting(tasks, camera);
+            qenta::ForgetRecognizer(tasks, camera);
+            // A start ends at once when the recognizer runs already: that one takes over.
+            HWND running = wasStarting ? FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)) : nullptr;
+            if (running) AdoptWindowProcess(camera, running);
+            if (running && qenta::NoteRecognizerUp(tasks, camera)) HandOverHeldPhotos(camera);
+        }
+        if (process && qenta::IsRecognizerStarting(tasks, camera) &&
+            qenta::FindRecognizerWindow(camera, GetProcessId(process)) && qenta::NoteRecognizerUp(tasks, camera))
+            HandOverHeldPhotos(camera);
+        if (!qenta::IsRecognizerHung(tasks, camera, GetTickCount64(), HangDeadlineMs)) continue;
+        if (qenta::IsRecognizerStarting(tasks, camera)) {
+            // Its window never came up: nothing waits for it any more, but a program
+            // that stopped at a message of its own is left to show it.
+            qenta::ForgetRecognizer(tasks, camera);
+        } else {
+            EndHungRecognizer(camera);
+            StartRecognizer(camera);
+        }
+    }
+    UpdateWatch();
+}
+
+// The timer runs only while a recognizer owes an answer or its window.
+void CGaskorDlg::UpdateWatch() {
+    const bool wanted = !closing && qenta::HasRecognizerToWatch(tasks);
+    if (wanted && !watching) {
+        watching = SetTimer(Hwnd(), WatchTimerId, WatchPeriodMs, nullptr) != 0;
+    } else if (!wanted && watching) {
+        KillTimer(Hwnd(), WatchTimerId);
+        watching = false;
+    }
+}
+
+void CGaskorDlg::OnTimer(WPARAM id, LPARAM) {
+    if (id == WatchTimerId) WatchRecognizers();
+}
+
+// Hidden, by its program's file name; its photographs wait until its window is up.
+void CGaskorDlg::StartRecognizer(int camera) {
+    recognizerProcesses[camera] = qenta::LaunchRecognizerHidden(camera);
+    if (recognizerProcesses[camera]) qenta::NoteRecognizerStarted(tasks, camera, GetTickCount64());
+    UpdateWatch();
+}
+
+// At each load: a recognizer that has ended, or never started, is started again, unless
+// one runs that this controller did not start.
+void CGaskorDlg::StartMissingRecognizers() {
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
+        if (recognizerProcesses[camera]) continue;
+        if (HWND running = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)))
+            AdoptWindowProcess(camera, running);
+        else
+            StartRecognizer(camera);
+    }
+}
+
+// Stops a hung recognizer. What it owed can no longer come; the photographs held for it
+// go to the one started after it, once its window is up.
+void CGaskorDlg::EndHungRecognizer(int camera) {
+    HANDLE& process = recognizerProcesses[camera];
+    if (process) {
+        if (TerminateProcess(process, 1)) WaitForSingleObject(process, RecognizerStopWaitMs);
+        CloseHandle(process);
+        process = nullptr;
+    }
+    qenta::ForgetRecognizer(tasks, camera);
+}
+
+// From now on the camera's recognizer is the process of `window`.
+void CGaskorDlg::AdoptWindowProcess(int camera, HWND window) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    HANDLE& process = recognizerProcesses[camera];
+    if (!owner || (process && GetProcessId(process) == owner)) return;
+    HANDLE opened = OpenProcess(WatchedProcessAccess, FALSE, owner);
+    if (!opened) return;
+    if (process) CloseHandle(process);
+    process = opened;
 }
 
 void CGaskorDlg::ResetResults() {
@@ -410,15 +529,10 @@ void CGaskorDlg::DrawPhoto(int x, int y) {
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     qenta::ResultRecord record;
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
-    switch (qenta::TakeAnswer(tasks, record)) {
-    case qenta::AnswerUse::Merge:
-        break;
-    case qenta::AnswerUse::DropAndRelease:
-        if (!closing) HandOverHeldPhoto(record.camera, record.imageIndex);
-        return 0;
-    default:
-        return 0; // the answer to a task of an earlier load, or to none
-    }
+    const qenta::AnswerUse use = qenta::TakeAnswer(tasks, record, GetTickCount64());
+    if (use == qenta::AnswerUse::DropAndRelease && !closing) HandOverHeldPhotos(record.camera);
+    UpdateWatch();
+    if (use != qenta::AnswerUse::Merge) return 0; // the answer to a task of an earlier load, or to none
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
         InvalidateRect(Hwnd(), nullptr, FALSE);

@@ -38,6 +38,7 @@ private:
     void OnClose();
     void OnSelectDirectory();
     LRESULT OnRecognitionResult(WPARAM, LPARAM address);
+    void OnTimer(WPARAM id, LPARAM);
 
     bool AwaitUnansweredTasks();
     void StopRecognizers();
@@ -53,7 +54,13 @@ private:
     void DispatchPhotos();
     bool HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride);
     void HoldPhoto(int camera, int imageIndex);
-    void HandOverHeldPhoto(int camera, int imageIndex);
+    void HandOverHeldPhotos(int camera);
+    void WatchRecognizers();
+    void UpdateWatch();
+    void StartRecognizer(int camera);
+    void StartMissingRecognizers();
+    void EndHungRecognizer(int camera);
+    void AdoptWindowProcess(int camera, HWND window);
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     ULONG_PTR gdiplusToken = 0;
@@ -76,9 +83,11 @@ private:
         int width = 0, height = 0;
     };
     HeldPhoto heldPhotos[qenta::CameraCount + 1][2];
-    // The recognizers this controller started, by camera, and whether each has been told to quit.
+    // By camera, the process of its recognizer: the one this controller started, or the
+    // one whose window it posts to; and whether each has been told to quit.
     HANDLE recognizerProcesses[qenta::CameraCount + 1] = {};
     bool quitPosted[qenta::CameraCount + 1] = {};
+    bool watching = false; // the timer that watches recognizers owing something runs
     bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then
     bool areaDrawn = false;   // since the first reset: until then the copy holds nothing shown

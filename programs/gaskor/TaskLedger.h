@@ -1,19 +1,23 @@
 // The controller's ledger of the tasks in flight: which answer belongs to the load on
-// screen, which to an earlier one, and when a photograph of the current load must wait
-// before it is handed over. Plain C++, no window code; the dialog posts the tasks,
-// writes and deletes the hand-over files and asks the ledger.
+// screen, which to an earlier one, when a photograph of the current load must wait
+// before it is handed over, and which recognizer has stopped answering. Plain C++, no
+// window code; the dialog posts the tasks, writes and deletes the hand-over files,
+// starts and stops the recognizers and tells the ledger what became of them.
 //
 // A record names no load, and the hand-over file of a camera and image index always has
 // the same name. But a recognizer answers its tasks one at a time, each exactly once, in
 // the order they came: for one camera and index the next answer belongs to the oldest
 // task still open. So:
 // - a new load first waits (bounded) for the open tasks of the load on screen; what is
-//   still open then belongs to the load before, and its answers are dropped;
-// - while such a task is open, the new load's photograph for that camera and index is
-//   held back, not written over the file that task may still read; its answer releases it;
-// - a task still open when yet another load begins is given up: nothing waits for it or
-//   drops an answer for it any longer, so one lost task costs at most one answer of the
-//   load after it.
+//   still open then belongs to a load before, and its answers are dropped;
+// - such a debt lasts as long as the recognizer that owes it: while it is open, every
+//   photograph of a later load for that camera is held back (the newest load's only),
+//   neither written over a file the old task may still read nor queued behind it; the
+//   last late answer releases them;
+// - a recognizer that owes an answer past a deadline is hung: the dialog stops it and
+//   starts it again; one whose window is not up that long after its start is not
+//   waited for any more. A recognizer that ended owes nothing any more; the photographs
+//   held for it go to the one started after it.
 // An answer for which no task is open is dropped.
 #pragma once
 
@@ -23,27 +27,40 @@
 
 namespace qenta {
 
+// Milliseconds of a clock that only goes forward.
+using Ticks = std::uint64_t;
+
 struct TaskLedger {
     // By camera 1..4 and image index 0..1 (row 0 unused).
     std::uint8_t open[5][2];    // tasks of the current load, posted and not answered
-    std::uint8_t earlier[5][2]; // tasks of the load before, not answered: their answers are dropped
-    bool held[5][2];            // the current load's photograph waits until `earlier` is answered
+    std::uint8_t earlier[5][2]; // tasks of loads before, not answered: their answers are dropped
+    bool held[5][2];            // the current load's photograph waits for the camera's recognizer
+    bool starting[5];           // the camera's recognizer was started and its window is not up yet
+    Ticks quietSince[5];        // since when the camera's recognizer owes something without answering
 };
 
 // What the dialog does with one answer.
 enum class AnswerUse {
     Merge,          // the current load's
     Drop,           // an earlier load's, or no task's
-    DropAndRelease, // an earlier load's; the held photograph of its camera and index may now go
+    DropAndRelease, // an earlier load's, the camera's last: its held photographs may now go
 };
 
 void ClearTaskLedger(TaskLedger& ledger);
 bool HasUnansweredTasks(const TaskLedger& ledger);
 void BeginLoad(TaskLedger& ledger);
 bool OwesEarlierAnswer(const TaskLedger& ledger, int camera, int imageIndex);
+bool MustHoldPhoto(const TaskLedger& ledger, int camera);
 void NoteHeld(TaskLedger& ledger, int camera, int imageIndex);
-void NoteTaskPosted(TaskLedger& ledger, int camera, int imageIndex);
+void NoteTaskPosted(TaskLedger& ledger, int camera, int imageIndex, Ticks now);
 void UndoTaskPosted(TaskLedger& ledger, int camera, int imageIndex);
-AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record);
+AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now);
+
+void ForgetRecognizer(TaskLedger& ledger, int camera);
+void NoteRecognizerStarted(TaskLedger& ledger, int camera, Ticks now);
+bool NoteRecognizerUp(TaskLedger& ledger, int camera);
+bool IsRecognizerStarting(const TaskLedger& ledger, int camera);
+bool IsRecognizerHung(const TaskLedger& ledger, int camera, Ticks now, Ticks deadline);
+bool HasRecognizerToWatch(const TaskLedger& ledger);
 
 } // namespace qenta

@@ -7,14 +7,25 @@
 namespace qenta {
 namespace {
 
+// The dialog's deadline for a recognizer that owes something.
+constexpr Ticks Deadline = 20000;
+
 // One step of the controller and its recognizers, as the dialog drives the ledger:
 //   'L'  a new load is chosen: `expected` 1 when it has to wait for answers first
 //   'h'  a photograph of the load for (camera, index): handed over and its task noted
-//        (`expected` 1), or held back (0) while an earlier task is open
+//        (`expected` 1), or held back (0)
 //   'x'  a post that fails: noted, then undone
-//   'a'  an answer for (camera, index): `expected` is the AnswerUse; a released
-//        photograph is handed over at once, as the dialog does
+//   'a'  an answer for (camera, index): `expected` is the AnswerUse; the photographs it
+//        releases are handed over at once, as the dialog does
 //   'u'  `expected` 1 while tasks of the current load are unanswered
+//   'T'  `expected` milliseconds pass
+//   'H'  `expected` 1 when the camera's recognizer is hung
+//   'E'  the camera's recognizer has ended
+//   'R'  the camera's recognizer is stopped and started again
+//   'S'  the camera's recognizer is started
+//   'W'  its window is up: `expected` 1 when photographs held for it go now
+//   'n'  `expected` photographs handed over so far for (camera, index)
+//   'w'  `expected` 1 while some recognizer owes an answer or its window
 struct Step {
     char op;
     int camera, index;
@@ -33,6 +44,17 @@ struct Case {
 void Replay(const Case& c) {
     TaskLedger ledger;
     ClearTaskLedger(ledger);
+    Ticks now = 1000;
+    bool heldPhoto[5][2] = {}; // the dialog's held photographs
+    int handedOver[5][2] = {};
+    const auto handOverHeld = [&](int camera) {
+        for (int index = 0; index < 2; ++index)
+            if (heldPhoto[camera][index]) {
+                heldPhoto[camera][index] = false;
+                ++handedOver[camera][index];
+                NoteTaskPosted(ledger, camera, index, now);
+            }
+    };
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         const Step& s = c.steps[i];
         const std::string where = std::string(c.what) + ", step " + std::to_string(i);
@@ -40,56 +62,242 @@ void Replay(const Case& c) {
         case 'L':
             EXPECT_EQ(HasUnansweredTasks(ledger), s.expected != 0) << where;
             BeginLoad(ledger);
+            for (auto& camera : heldPhoto) camera[0] = camera[1] = false;
             break;
         case 'h':
-            EXPECT_EQ(!OwesEarlierAnswer(ledger, s.camera, s.index), s.expected != 0) << where;
-            if (OwesEarlierAnswer(ledger, s.camera, s.index))
+            EXPECT_EQ(!MustHoldPhoto(ledger, s.camera), s.expected != 0) << where;
+            if (MustHoldPhoto(ledger, s.camera)) {
                 NoteHeld(ledger, s.camera, s.index);
-            else
-                NoteTaskPosted(ledger, s.camera, s.index);
+                heldPhoto[s.camera][s.index] = true;
+            } else {
+                NoteTaskPosted(ledger, s.camera, s.index, now);
+                ++handedOver[s.camera][s.index];
+            }
             break;
         case 'x':
-            NoteTaskPosted(ledger, s.camera, s.index);
+            NoteTaskPosted(ledger, s.camera, s.index, now);
             UndoTaskPosted(ledger, s.camera, s.index);
             break;
         case 'u':
             EXPECT_EQ(HasUnansweredTasks(ledger), s.expected != 0) << where;
             break;
+        case 'T':
+            now += static_cast<Ticks>(s.expected);
+            break;
+        case 'H':
+            EXPECT_EQ(IsRecognizerHung(ledger, s.camera, now, Deadline), s.expected != 0) << where;
+            break;
+        case 'E':
+            ForgetRecognizer(ledger, s.camera);
+            break;
+        case 'R':
+            ForgetRecognizer(ledger, s.camera);
+            NoteRecognizerStarted(ledger, s.camera, now);
+            break;
+        case 'S':
+            NoteRecognizerStarted(ledger, s.camera, now);
+            break;
+        case 'W': {
+            const bool release = NoteRecognizerUp(ledger, s.camera);
+            EXPECT_EQ(release, s.expected != 0) << where;
+            if (release) handOverHeld(s.camera);
+            break;
+        }
+        case 'n':
+            EXPECT_EQ(handedOver[s.camera][s.index], s.expected) << where;
+            break;
+        case 'w':
+            EXPECT_EQ(HasRecognizerToWatch(ledger), s.expected != 0) << where;
+            break;
         default: {
             ResultRecord record{};
             record.camera = static_cast<std::uint8_t>(s.camera);
             record.imageIndex = static_cast<std::uint8_t>(s.index);
-            const AnswerUse use = TakeAnswer(ledger, record);
+            const AnswerUse use = TakeAnswer(ledger, record, now);
             EXPECT_EQ(static_cast<int>(use), s.expected) << where;
-            if (use == AnswerUse::DropAndRelease) NoteTaskPosted(ledger, s.camera, s.index);
+            if (use == AnswerUse::DropAndRelease) handOverHeld(s.camera);
         }
         }
     }
 }
 
-TEST(TaskLedger, OneTaskNeverAnsweredCostsOnlyTheNextLoadThatSlotsAnswer) {
-    Replay({"camera 2 image 0 of load A is never answered; loads B, C and D follow",
+// Camera 2 reads load A's photograph and stalls; loads B and C follow. B waits for it
+// and then holds its own photograph back; C must not post behind it either, or the old
+// answer would be taken for C's.
+TEST(TaskLedger, ATaskThatHasReadItsPhotographOwesItsAnswerToTheEnd) {
+    const Case cases[] = {
+        {"the late answer comes after load C's dispatch: dropped, C's own merged",
+         {{'L', 0, 0, 0},
+          {'h', 2, 0, 1},
+          {'L', 0, 0, 1},
+          {'h', 2, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 2, 0, 0},
+          {'a', 2, 0, Release},
+          {'a', 2, 0, Merge},
+          {'u', 0, 0, 0},
+          {'n', 2, 0, 2}}},
+        {"the late answer comes after load D's: only D's photograph goes, once",
+         {{'L', 0, 0, 0},       {'h', 2, 0, 1},     {'h', 1, 0, 1},     {'a', 1, 0, Merge}, {'L', 0, 0, 1},
+          {'h', 1, 0, 1},       {'h', 2, 0, 0},     {'a', 1, 0, Merge}, {'L', 0, 0, 0},     {'h', 1, 0, 1},
+          {'h', 2, 0, 0},       {'a', 1, 0, Merge}, {'L', 0, 0, 0},     {'h', 1, 0, 1},     {'h', 2, 0, 0},
+          {'a', 2, 0, Release}, {'a', 1, 0, Merge}, {'a', 2, 0, Merge}, {'u', 0, 0, 0},     {'n', 2, 0, 2},
+          {'L', 0, 0, 0}}},
+        {"a camera that owes an answer holds its other image too: no load waits for it twice",
+         {{'L', 0, 0, 0},
+          {'h', 2, 0, 1},
+          {'L', 0, 0, 1},
+          {'h', 2, 1, 0},
+          {'h', 2, 0, 0},
+          {'u', 0, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 2, 1, 0},
+          {'h', 2, 0, 0},
+          {'a', 2, 0, Release},
+          {'a', 2, 1, Merge},
+          {'a', 2, 0, Merge},
+          {'n', 2, 1, 1},
+          {'n', 2, 0, 2}}},
+    };
+    for (const Case& c : cases) Replay(c);
+}
+
+// A recognizer silent past the deadline is stopped and started again: what it owed is
+// gone, and the photograph held by the load on screen goes to the new one once.
+TEST(TaskLedger, HungRecognizerIsReplacedAndTheLoadOnScreenGetsItsPhotographOnce) {
+    Replay({"camera 2 stalls on load A's task; loads B, C and D follow within the deadline",
             {{'L', 0, 0, 0},
-             {'h', 1, 0, 1},
              {'h', 2, 0, 1},
+             {'h', 1, 0, 1},
+             {'T', 0, 0, 500},
              {'a', 1, 0, Merge},
-             // Load B waits for it, then holds its own photograph for that slot back.
+             {'T', 0, 0, 500},
+             // B waits once, the bounded wait of the dialog.
              {'L', 0, 0, 1},
              {'h', 1, 0, 1},
              {'h', 2, 0, 0},
              {'a', 1, 0, Merge},
-             {'u', 0, 0, 0},
-             // Load C neither waits nor loses: the task of A is given up.
+             {'T', 0, 0, 11000},
              {'L', 0, 0, 0},
              {'h', 1, 0, 1},
-             {'h', 2, 0, 1},
+             {'h', 2, 0, 0},
+             {'a', 1, 0, Merge},
+             {'T', 0, 0, 2000},
+             {'L', 0, 0, 0},
+             {'h', 1, 0, 1},
+             {'h', 2, 0, 0},
+             {'a', 1, 0, Merge},
+             {'w', 0, 0, 1},
+             {'T', 0, 0, 5999},
+             {'H', 2, 0, 0},
+             {'T', 0, 0, 1},
+             {'H', 2, 0, 1},
+             {'H', 1, 0, 0},
+             {'R', 2, 0, 0},
+             {'H', 2, 0, 0},
+             // An answer of the stopped one still under way is nobody's.
+             {'a', 2, 0, Drop},
+             {'w', 0, 0, 1},
+             {'W', 2, 0, 1},
+             {'W', 2, 0, 0},
+             {'n', 2, 0, 2},
              {'a', 2, 0, Merge},
-             {'a', 1, 0, Merge},
+             {'u', 0, 0, 0},
+             {'w', 0, 0, 0},
              {'L', 0, 0, 0},
-             {'h', 1, 0, 1},
              {'h', 2, 0, 1},
-             {'a', 1, 0, Merge},
              {'a', 2, 0, Merge}}});
+}
+
+TEST(TaskLedger, TheDeadlineRunsFromTheRecognizersLastAnswerOrStart) {
+    const Case cases[] = {
+        {"each answer shows it alive: its next task is reckoned from then",
+         {{'L', 0, 0, 0},
+          {'h', 2, 1, 1},
+          {'h', 2, 0, 1},
+          {'T', 0, 0, 15000},
+          {'a', 2, 1, Merge},
+          {'T', 0, 0, 19999},
+          {'H', 2, 0, 0},
+          {'T', 0, 0, 1},
+          {'H', 2, 0, 1}}},
+        {"a task posted to a recognizer that owes one already does not make it younger",
+         {{'L', 0, 0, 0}, {'h', 2, 1, 1}, {'T', 0, 0, 15000}, {'h', 2, 0, 1}, {'T', 0, 0, 5000}, {'H', 2, 0, 1}}},
+        {"a recognizer whose window does not come up after its start is overdue too",
+         {{'S', 3, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 3, 0, 0},
+          {'T', 0, 0, 19999},
+          {'H', 3, 0, 0},
+          {'T', 0, 0, 1},
+          {'H', 3, 0, 1},
+          // The dialog stops waiting for it; the next load hands its photograph over.
+          {'E', 3, 0, 0},
+          {'w', 0, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 3, 0, 1},
+          {'n', 3, 0, 1}}},
+        {"a recognizer that owes nothing is never hung, however long it is quiet",
+         {{'L', 0, 0, 0},
+          {'h', 4, 0, 1},
+          {'a', 4, 0, Merge},
+          {'x', 1, 0, 0},
+          {'w', 0, 0, 0},
+          {'T', 0, 0, 600000},
+          {'H', 4, 0, 0},
+          {'H', 1, 0, 0}}},
+        {"an answer to no task is no sign of life",
+         {{'L', 0, 0, 0}, {'h', 3, 0, 1}, {'T', 0, 0, 15000}, {'a', 3, 1, Drop}, {'T', 0, 0, 5000}, {'H', 3, 0, 1}}},
+    };
+    for (const Case& c : cases) Replay(c);
+}
+
+// A recognizer that ends by itself owes nothing from then on; the dialog starts it again
+// at the next load, and that load's photograph waits for its window.
+TEST(TaskLedger, AnEndedRecognizerOwesNothing) {
+    const Case cases[] = {
+        {"ended while it owed the load on screen an answer: the next load does not wait",
+         {{'L', 0, 0, 0},
+          {'h', 2, 0, 1},
+          {'h', 1, 0, 1},
+          {'a', 1, 0, Merge},
+          {'E', 2, 0, 0},
+          {'u', 0, 0, 0},
+          {'w', 0, 0, 0},
+          {'L', 0, 0, 0},
+          {'S', 2, 0, 0},
+          {'h', 1, 0, 1},
+          {'h', 2, 0, 0},
+          {'a', 1, 0, Merge},
+          {'W', 2, 0, 1},
+          {'n', 2, 0, 2},
+          {'a', 2, 0, Merge},
+          {'u', 0, 0, 0}}},
+        {"ended while the load on screen held a photograph for it: the one started after it takes it",
+         {{'L', 0, 0, 0},
+          {'h', 3, 0, 1},
+          {'L', 0, 0, 1},
+          {'h', 3, 0, 0},
+          {'E', 3, 0, 0},
+          {'S', 3, 0, 0},
+          {'W', 3, 0, 1},
+          {'n', 3, 0, 2},
+          {'a', 3, 0, Merge},
+          {'u', 0, 0, 0}}},
+        {"ended while idle between two loads",
+         {{'L', 0, 0, 0},
+          {'h', 4, 0, 1},
+          {'a', 4, 0, Merge},
+          {'E', 4, 0, 0},
+          {'L', 0, 0, 0},
+          {'S', 4, 0, 0},
+          {'w', 0, 0, 1},
+          {'h', 4, 0, 0},
+          {'W', 4, 0, 1},
+          {'a', 4, 0, Merge},
+          {'w', 0, 0, 0}}},
+    };
+    for (const Case& c : cases) Replay(c);
 }
 
 TEST(TaskLedger, LateAnswersAreDroppedAndTheirLoadsPhotographFollows) {
@@ -119,30 +327,49 @@ TEST(TaskLedger, LateAnswersAreDroppedAndTheirLoadsPhotographFollows) {
           {'L', 0, 0, 0},
           {'h', 2, 0, 1},
           {'a', 2, 0, Merge}}},
-        {"both images of one recognizer late: each slot releases its own photograph",
+        {"both images of one recognizer late: its last late answer releases both photographs",
          {{'L', 0, 0, 0},
           {'h', 2, 1, 1},
           {'h', 2, 0, 1},
           {'L', 0, 0, 1},
           {'h', 2, 1, 0},
           {'h', 2, 0, 0},
-          {'a', 2, 1, Release},
+          {'a', 2, 1, Drop},
           {'a', 2, 0, Release},
+          {'n', 2, 1, 2},
+          {'n', 2, 0, 2},
           {'a', 2, 1, Merge},
           {'a', 2, 0, Merge},
           {'u', 0, 0, 0}}},
-        {"a late answer of a slot the new load does not use is dropped, nothing released",
-         {{'L', 0, 0, 0}, {'h', 3, 1, 1}, {'L', 0, 0, 1}, {'h', 3, 0, 1}, {'a', 3, 1, Drop}, {'a', 3, 0, Merge}}},
-        {"a photograph held by a load that is left is not released later",
+        {"the late answer of one image releases the camera's other image, held behind it",
+         {{'L', 0, 0, 0},
+          {'h', 3, 1, 1},
+          {'L', 0, 0, 1},
+          {'h', 3, 0, 0},
+          {'a', 3, 1, Release},
+          {'a', 3, 0, Merge},
+          {'n', 3, 0, 1}}},
+        {"a photograph held by a load that is left is given up: the late answer releases nothing",
+         {{'L', 0, 0, 0},
+          {'h', 3, 0, 1},
+          {'L', 0, 0, 1},
+          {'h', 3, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 4, 0, 1},
+          {'a', 3, 0, Drop},
+          {'n', 3, 0, 1},
+          {'a', 4, 0, Merge}}},
+        {"a photograph held by a load that is left is never handed over; the newest load's is",
          {{'L', 0, 0, 0},
           {'h', 1, 0, 1},
           {'L', 0, 0, 1},
           {'h', 1, 0, 0},
           {'L', 0, 0, 0},
-          {'a', 1, 0, Drop},
-          {'h', 1, 0, 1},
-          {'L', 0, 0, 1},
-          {'a', 1, 0, Drop}}},
+          {'h', 1, 0, 0},
+          {'a', 1, 0, Release},
+          {'n', 1, 0, 2},
+          {'a', 1, 0, Merge},
+          {'u', 0, 0, 0}}},
     };
     for (const Case& c : cases) Replay(c);
 }
@@ -154,16 +381,24 @@ TEST(TaskLedger, AnswersToNoTaskAndFailedPostsCountNothing) {
         {"a second answer for one task is dropped",
          {{'L', 0, 0, 0}, {'h', 1, 0, 1}, {'a', 1, 0, Merge}, {'a', 1, 0, Drop}}},
         {"a post that failed leaves nothing to wait for or to drop",
-         {{'L', 0, 0, 0}, {'x', 4, 0, 0}, {'u', 0, 0, 0}, {'L', 0, 0, 0}, {'h', 4, 0, 1}, {'a', 4, 0, Merge}}},
-        {"only the slot of an open task holds anything back",
+         {{'L', 0, 0, 0},
+          {'x', 4, 0, 0},
+          {'u', 0, 0, 0},
+          {'w', 0, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 4, 0, 1},
+          {'a', 4, 0, Merge}}},
+        {"only the camera of an open task holds anything back",
          {{'L', 0, 0, 0},
           {'h', 3, 1, 1},
           {'L', 0, 0, 1},
-          {'h', 3, 0, 1},
+          {'h', 3, 0, 0},
           {'h', 2, 1, 1},
-          {'a', 3, 0, Merge},
+          {'h', 4, 0, 1},
           {'a', 2, 1, Merge},
-          {'a', 3, 1, Drop}}},
+          {'a', 4, 0, Merge},
+          {'a', 3, 1, Release},
+          {'a', 3, 0, Merge}}},
     };
     for (const Case& c : cases) Replay(c);
 }

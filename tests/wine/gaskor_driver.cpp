@@ -18,9 +18,11 @@
 //                                      QENTA1.dic is quit_order_recognizer.exe
 //   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
 //                                      photograph whose pixels cannot be locked
-//   gaskor_driver late-answers         a new directory while the old one is read:
+//   gaskor_driver answers-in-wait      a new directory while the old one is read:
 //                                      answers released by the driver within the
-//                                      controller's wait and after its dispatch
+//                                      controller's wait
+//   gaskor_driver late-answers         the same, one answer released after the new
+//                                      directory's dispatch
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "tests/wine/GaskorHarness.h"
@@ -283,21 +285,34 @@ void RunRound(HWND gaskor, int round) {
     CheckRound(gaskor, round, tasksBefore, answersBefore);
 }
 
-// The controller's wait for the answers of the load before, as the late-answer test sets it.
-const DWORD TestAnswerWaitMs = 4000;
+// The controller's wait for the answers of the load before, as each test sets it: in
+// answers-in-wait far longer than the test, so that only the answers end it; in
+// late-answers short, so that it ends without the one the driver keeps back.
+const DWORD LongAnswerWaitMs = 60000;
+const DWORD ShortAnswerWaitMs = 3000;
 
 std::size_t Find(const std::string& text, const std::string& what, std::size_t from = 0) {
     const std::size_t at = text.find(what, from);
     return at == std::string::npos ? text.size() : at;
 }
 
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 // A new directory chosen while the recognizers still read the photographs of the one
 // before (round 6, then round 7). Both side photographs of round 6 are read and held
-// by their stand-ins. The left side is released while the controller waits: its
-// answer is round 6's. The right side is released once round 7 has been dispatched:
-// its answer comes late and is dropped, and only then does round 7's own right-side
-// photograph go to its camera. Round 7 holds exactly its own answers.
-void LateAnswers(HWND gaskor) {
+// by their stand-ins until the driver sets their release events; nothing here is
+// decided by the clock, only by the order of events, and a wait is checked only
+// against an upper bound.
+//   answers-in-wait: round 7 is chosen while both are held. The left side, released
+//     first, answers into round 6's log while the controller still waits; the right
+//     side, released next, ends the wait, and round 7 then holds exactly its own answers.
+//   late-answers: the left side answers before round 7 is chosen; the controller's wait
+//     for the right side ends without it. Round 7's right-side photographs are held
+//     back while camera 3 still reads round 6's; its late answer is dropped, and only
+//     then do round 7's own photographs go to camera 3.
+void LateAnswers(HWND gaskor, bool answersInWait) {
     HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
     HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
     HWND button = GetDlgItem(gaskor, SelectDirectoryId);
@@ -315,6 +330,12 @@ void LateAnswers(HWND gaskor) {
         harness::WaitFor([&] { return TaskLines().size() == tasksBefore.size() + 4; }, Deadline) &&
             harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && holding(2) && holding(3); }, Deadline),
         "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore.size(), LogLines(gaskor).size());
+    const std::string leftSide = LogLine(slow[3].answer), rightSide = LogLine(slow[2].answer);
+    if (!answersInWait) {
+        SetEvent(releaseLeft);
+        HARNESS_CHECK(harness::WaitFor([&] { return HasLine(LogLines(gaskor), leftSide); }, Deadline),
+                      "round 6's left side did not answer");
+    }
 
     harness::Log("--- round 7, while round 6 is read");
     int sixCount = 0;
@@ -326,52 +347,59 @@ void LateAnswers(HWND gaskor) {
     const bool waiting = harness::WaitFor([&] { return !IsWindowEnabled(button); }, Deadline);
     const ULONGLONG waitSeen = GetTickCount64();
     HARNESS_CHECK(waiting, "the controller did not wait for round 6's answers");
-    SetEvent(releaseLeft);
-    const std::string leftSide = LogLine(slow[3].answer);
-    const bool inWait = harness::WaitFor(
-        [&] {
-            const std::vector<std::string> lines = LogLines(gaskor);
-            return lines.size() == 3 && lines[2] == leftSide;
-        },
-        Deadline);
-    HARNESS_CHECK(inWait && !IsWindowEnabled(button), "round 6's left side did not come in round 6's log: \"%ls\"",
-                  ItemText(gaskor, ResultLogId).c_str());
 
-    // The wait ends without the right side: round 7 is dispatched, its right-side
-    // photograph held back, while camera 3 is still busy with round 6's.
-    HARNESS_CHECK(harness::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, Deadline), "the wait never ended");
-    const ULONGLONG waited = GetTickCount64() - waitSeen;
-    harness::Log("the wait ended %llu ms after it was seen", waited);
-    // As the test set it, not the operator's ten seconds.
-    HARNESS_CHECK(waited + 500 >= TestAnswerWaitMs && waited < TestAnswerWaitMs + 4000, "the wait lasted %llu ms",
-                  waited);
-    std::vector<std::string> dispatched = tasksBefore;
-    for (const char* task : {"task 4 0", "task 1 0", "task 2 1", "task 2 0"}) dispatched.push_back(task);
-    std::sort(dispatched.begin(), dispatched.end());
-    const bool quickOnes = harness::WaitFor(
-        [&] {
-            const std::vector<std::string> lines = LogLines(gaskor);
-            return TaskLines() == dispatched && lines.size() == 4 &&
-                   std::find(lines.begin(), lines.end(), leftSide) == lines.end();
-        },
-        Deadline);
-    HARNESS_CHECK(quickOnes, "round 7 before the late answer: %zu tasks, log \"%ls\"",
-                  TaskLines().size() - tasksBefore.size(), ItemText(gaskor, ResultLogId).c_str());
-    HARNESS_CHECK(GetFileAttributesW(L"c:\\3_0.qnt") == INVALID_FILE_ATTRIBUTES,
-                  "round 7's right side was handed over while round 6's was still read");
+    if (answersInWait) {
+        // Only answers can end this wait: the left one comes while it lasts.
+        SetEvent(releaseLeft);
+        const bool inWait = harness::WaitFor(
+            [&] {
+                const std::vector<std::string> lines = LogLines(gaskor);
+                return lines.size() == 3 && lines[2] == leftSide;
+            },
+            Deadline);
+        HARNESS_CHECK(inWait && !IsWindowEnabled(button), "round 6's left side did not come in round 6's log: \"%ls\"",
+                      ItemText(gaskor, ResultLogId).c_str());
+        HARNESS_CHECK(TaskLines() == tasksBefore, "round 7 was dispatched before round 6's right side answered");
+        SetEvent(releaseRight);
+        CheckRound(gaskor, 7, tasksBefore, answersBefore);
+        // Round 7's right side went to camera 3 once it had answered round 6's.
+        const std::string camera3 = ReadText("fake_recognizer3.log");
+        const std::size_t answered = Find(camera3, "answered \"" + std::string(slow[2].answer.code) + "\"");
+        HARNESS_CHECK(answered < camera3.size() && Find(camera3, "task 3 0", answered) < camera3.size(),
+                      "camera 3 did not read round 7's right side after round 6's");
+        HARNESS_CHECK(!HasLine(LogLines(gaskor), rightSide), "round 6's right side is in round 7's log");
+    } else {
+        // The wait ends without the right side: round 7 is dispatched, its right-side
+        // photographs held back, while camera 3 is still busy with round 6's.
+        HARNESS_CHECK(harness::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, Deadline),
+                      "the wait never ended");
+        const ULONGLONG waited = GetTickCount64() - waitSeen;
+        harness::Log("the wait ended %llu ms after it was seen", waited);
+        // As the test set it, not the operator's ten seconds.
+        HARNESS_CHECK(waited < ShortAnswerWaitMs + 4000, "the wait lasted %llu ms", waited);
+        std::vector<std::string> dispatched = tasksBefore;
+        for (const char* task : {"task 4 0", "task 1 0", "task 2 1", "task 2 0"}) dispatched.push_back(task);
+        std::sort(dispatched.begin(), dispatched.end());
+        const bool quickOnes =
+            harness::WaitFor([&] { return TaskLines() == dispatched && LogLines(gaskor).size() == 4; }, Deadline);
+        HARNESS_CHECK(quickOnes, "round 7 before the late answer: %zu tasks, log \"%ls\"",
+                      TaskLines().size() - tasksBefore.size(), ItemText(gaskor, ResultLogId).c_str());
+        for (const wchar_t* file : {L"c:\\3_0.qnt", L"c:\\3_1.qnt"})
+            HARNESS_CHECK(GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES,
+                          "round 7's %ls was handed over while round 6's right side was still read", file);
 
-    // Round 6's right side answers now, after round 7's dispatch.
-    SetEvent(releaseRight);
-    CheckRound(gaskor, 7, tasksBefore, answersBefore);
-    const std::string camera3 = ReadText("fake_recognizer3.log");
-    const std::size_t late = Find(camera3, "answered \"" + std::string(slow[2].answer.code) + "\"");
-    HARNESS_CHECK(late < camera3.size(), "camera 3 never answered round 6");
-    // Round 7's right side reached camera 3 only after that late answer.
-    HARNESS_CHECK(Find(camera3, "task 3 0", late) < camera3.size(), "round 7's right side was not handed over after "
-                                                                    "round 6's late answer");
-    const std::vector<std::string> lines = LogLines(gaskor);
-    HARNESS_CHECK(std::find(lines.begin(), lines.end(), LogLine(slow[2].answer)) == lines.end(),
-                  "round 6's late answer is in round 7's log");
+        // Round 6's right side answers now, after round 7's dispatch.
+        SetEvent(releaseRight);
+        CheckRound(gaskor, 7, tasksBefore, answersBefore);
+        const std::string camera3 = ReadText("fake_recognizer3.log");
+        const std::size_t late = Find(camera3, "answered \"" + std::string(slow[2].answer.code) + "\"");
+        HARNESS_CHECK(late < camera3.size(), "camera 3 never answered round 6");
+        // Round 7's right side reached camera 3 only after that late answer.
+        for (const char* task : {"task 3 0", "task 3 1"})
+            HARNESS_CHECK(Find(camera3, task, late) < camera3.size(),
+                          "round 7's %s was not handed over after round 6's late answer", task);
+        HARNESS_CHECK(!HasLine(LogLines(gaskor), rightSide), "round 6's late answer is in round 7's log");
+    }
     CloseHandle(releaseLeft);
     CloseHandle(releaseRight);
 }
@@ -440,8 +468,8 @@ int main(int argc, char** argv) {
     const bool closeDuringBrowse = mode == "close-during-browse";
     // quit-order close|esc|enter: only the stand-in of all four cameras runs.
     const std::string quitHow = mode == "quit-order" && argc > 2 ? argv[2] : "";
-    HARNESS_CHECK(mode.empty() || closeDuringBrowse || !quitHow.empty() || mode == "lock-failure" ||
-                      mode == "late-answers",
+    const bool lateAnswers = mode == "late-answers" || mode == "answers-in-wait";
+    HARNESS_CHECK(mode.empty() || closeDuringBrowse || !quitHow.empty() || mode == "lock-failure" || lateAnswers,
                   "unknown mode \"%s\"", mode.c_str());
     harness::OpenLog("gaskor_driver");
     Gdiplus::GdiplusStartupInput input;
@@ -452,8 +480,10 @@ int main(int argc, char** argv) {
         std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
     std::remove("quit_order.log");
 
-    if (mode == "late-answers")
-        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", std::to_wstring(TestAnswerWaitMs).c_str());
+    if (lateAnswers)
+        SetEnvironmentVariableW(
+            L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS",
+            std::to_wstring(mode == "answers-in-wait" ? LongAnswerWaitMs : ShortAnswerWaitMs).c_str());
     // A folder that does not exist keeps the browser open for the close test.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
                             FullPath(closeDuringBrowse ? L"nowhere" : PhotoDir).c_str());
@@ -498,9 +528,9 @@ int main(int argc, char** argv) {
         // in which the photograph after the right side's first cannot be locked.
         RunRound(window, 2);
         RunRound(window, 5);
-    } else if (window && !harness::Failures() && mode == "late-answers") {
+    } else if (window && !harness::Failures() && lateAnswers) {
         RunRound(window, 1);
-        LateAnswers(window);
+        LateAnswers(window, mode == "answers-in-wait");
     }
 
     if (window) EndController(window, quitHow);

@@ -11,36 +11,17 @@
 // task (exit code 0), not been stopped.
 #include "contract/Contract.h"
 #include "tests/wine/Harness.h"
+#include "tests/wine/RecognizerProcesses.h"
 
 #include <cstdlib>
-#include <cwctype>
 #include <string>
-#include <tlhelp32.h>
 #include <vector>
 
 namespace {
 
-const DWORD Deadline = 20000;
+using harness::RecognizerProcesses;
 
-// The running processes whose program is one of the recognizers.
-std::vector<DWORD> RecognizerProcesses() {
-    std::vector<DWORD> found;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return found;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        std::wstring name = entry.szExeFile;
-        for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
-        for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-            std::wstring program = qenta::RecognizerProgramFileW(camera);
-            for (wchar_t& c : program) c = static_cast<wchar_t>(std::towupper(c));
-            if (name == program) found.push_back(entry.th32ProcessID);
-        }
-    }
-    CloseHandle(snapshot);
-    return found;
-}
+const DWORD Deadline = 20000;
 
 int RecognizerWindows() {
     int up = 0;

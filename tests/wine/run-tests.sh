@@ -36,6 +36,7 @@ TESTS=(
     gaskor_quit_order_enter
     gaskor_lock_failure
     gaskor_late_answers
+    gaskor_answers_in_wait
     gaskor_quick_restart
     pirvel_tasks
     pirvel_camera3
@@ -53,6 +54,8 @@ TESTS=(
     whole_system
     system_late_recognizer
     system_oversized_side
+    system_hung_recognizer
+    system_killed_recognizer
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -345,6 +348,7 @@ test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
 test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
 test_gaskor_late_answers() { run_gaskor_driver late-answers; }
+test_gaskor_answers_in_wait() { run_gaskor_driver answers-in-wait; }
 
 # The controller quit and started again at once, ROUNDS times in this prefix, with the
 # four real recognizers: none may end by itself or leave a recognizer behind.
@@ -365,17 +369,18 @@ test_gaskor_quick_restart() {
     return $status
 }
 
-# The whole system: Gaskor with the four real recognizers reads one container's
-# photographs, rendered natively by render_load (from the native build next to
+# The whole system: Gaskor with the four real recognizers reads the photographs of
+# three containers, rendered natively by render_load (from the native build next to
 # this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
-# checks): late-recognizer, oversized-side.
+# checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer.
 run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
     local dir="$QENTA_DIR/system"
-    rm -rf "$dir" && mkdir -p "$dir/six" "$dir/four" || return 1
+    rm -rf "$dir" && mkdir -p "$dir/six" "$dir/four" "$dir/other" || return 1
     [ -x "$render" ] || { echo "no $render: build the native tree first" >"$out"; return 1; }
-    "$render" "$dir/six" 5 >"$out" 2>&1 && "$render" "$dir/four" 12 >>"$out" 2>&1 || return 1
+    "$render" "$dir/six" 5 >"$out" 2>&1 && "$render" "$dir/four" 12 >>"$out" 2>&1 &&
+        "$render" "$dir/other" 54 >>"$out" 2>&1 || return 1
     local name
     for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic system_driver.exe; do
         local file
@@ -396,6 +401,8 @@ run_system_driver() {
 test_whole_system() { run_system_driver; }
 test_system_late_recognizer() { run_system_driver late-recognizer; }
 test_system_oversized_side() { run_system_driver oversized-side; }
+test_system_hung_recognizer() { run_system_driver hung-recognizer; }
+test_system_killed_recognizer() { run_system_driver killed-recognizer; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out

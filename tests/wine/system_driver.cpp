@@ -1,16 +1,18 @@
 // The whole system across processes: the real controller, Gaskor.exe, with the four
 // real recognizers QENTA1.dic .. QENTA4.dic beside it, reads the photographs of a
-// container. The runner renders two containers natively (six/*.pgm and four/*.pgm,
-// each with its code and size type in expected.txt); this driver turns them into
-// JPEG files named as the cameras' photographs, lets the controller dispatch the set
-// of six and then the set of four, and checks what the operator sees: the merged
-// code and size type drawn on the front line, nothing on the rear line. The drawn
-// strings are compared with the same strings drawn here in the controller's font.
-// Closing the window must end every recognizer, and the rear programs write their
-// settings.
+// container. The runner renders three containers natively (six/*.pgm, four/*.pgm and
+// other/*.pgm, each with its code and size type in expected.txt); this driver turns
+// them into JPEG files named as the cameras' photographs, lets the controller
+// dispatch the set of six and then the set of four, and checks what the operator
+// sees: the merged code and size type drawn on the front line, nothing on the rear
+// line. The drawn strings are compared with the same strings drawn here in the
+// controller's font. Closing the window must end every recognizer, and the rear
+// programs write their settings. The modes (late-recognizer, oversized-side,
+// hung-recognizer, killed-recognizer) each say above their function what they add.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "tests/wine/GaskorHarness.h"
+#include "tests/wine/RecognizerProcesses.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,14 +182,30 @@ std::vector<std::string> AwaitLog(HWND gaskor, std::size_t count, bool* waited =
     return Sorted(lines);
 }
 
+// The code and size type of a rendered container.
+void ReadExpected(const std::wstring& load, char (&code)[32], char (&sizeType)[16]) {
+    const std::wstring expectedFile = load + L"\\expected.txt";
+    const std::string expected = ReadText(std::string(expectedFile.begin(), expectedFile.end()));
+    HARNESS_CHECK(std::sscanf(expected.c_str(), "%31s %15s", code, sizeType) == 2, "no %ls", expectedFile.c_str());
+}
+
+// What the operator sees: the code and size type on the front line, the rear line empty.
+void CheckDrawn(HWND gaskor, const char* code, const char* sizeType) {
+    TextDifference front;
+    const std::vector<int> coverage = ExpectedCoverage(gaskor, code, sizeType);
+    const bool drawn = WaitFor([&] { return ShowsExactly(front = CompareFrontLine(gaskor, coverage)); }, 5000);
+    Log("front line: %d of %d fully covered pixels missing, %d blue pixels extra", front.missing, front.covered,
+        front.extra);
+    HARNESS_CHECK(drawn, "the front line does not show \"%s %s\"", code, sizeType);
+    HARNESS_CHECK(BluePixels(gaskor, RearLine) == 0, "the rear line shows a second container");
+}
+
 // Runs a load of the rendered photographs and checks what the operator sees; returns
 // its log, sorted. A load must have a number of photographs other than the one before
 // it, so that the count alone tells the new log from the old.
 std::vector<std::string> RunLoad(HWND gaskor, const std::wstring& load, const std::vector<const wchar_t*>& keys) {
     char code[32] = {}, sizeType[16] = {};
-    const std::wstring expectedFile = load + L"\\expected.txt";
-    const std::string expected = ReadText(std::string(expectedFile.begin(), expectedFile.end()));
-    HARNESS_CHECK(std::sscanf(expected.c_str(), "%31s %15s", code, sizeType) == 2, "no %ls", expectedFile.c_str());
+    ReadExpected(load, code, sizeType);
     Log("--- %zu photographs of %s %s", keys.size(), code, sizeType);
     PreparePhotos(load, keys);
     PressDirectoryButton(gaskor);
@@ -205,14 +223,7 @@ std::vector<std::string> RunLoad(HWND gaskor, const std::wstring& load, const st
     }
     HARNESS_CHECK(2 * exactLines > lines.size(), "%zu of %zu results exact", exactLines, lines.size());
 
-    // What the operator sees: the code and size type on the front line, the rear line empty.
-    TextDifference front;
-    const std::vector<int> coverage = ExpectedCoverage(gaskor, code, sizeType);
-    const bool drawn = WaitFor([&] { return ShowsExactly(front = CompareFrontLine(gaskor, coverage)); }, 5000);
-    Log("front line: %d of %d fully covered pixels missing, %d blue pixels extra", front.missing, front.covered,
-        front.extra);
-    HARNESS_CHECK(drawn, "the front line does not show \"%s %s\"", code, sizeType);
-    HARNESS_CHECK(BluePixels(gaskor, RearLine) == 0, "the rear line shows a second container");
+    CheckDrawn(gaskor, code, sizeType);
     // The comparison tells one digit apart.
     std::string other = code;
     other[7] = other[7] == '8' ? '3' : '8';
@@ -313,12 +324,317 @@ void OversizedSide(HWND gaskor) {
     RunLoadAfter(gaskor, "C", FourKeys, fourAlone);
 }
 
+// --- A recognizer that stops answering, or ends, while it owes a load an answer.
+
+// A rendered container as the photographs of one load, and the log that load gives when
+// it runs alone.
+struct Container {
+    std::wstring dir;
+    std::vector<const wchar_t*> keys;
+    char code[32] = {}, sizeType[16] = {};
+    std::vector<std::string> alone;
+};
+
+Container RunAlone(HWND gaskor, const wchar_t* dir, const std::vector<const wchar_t*>& keys) {
+    Container c;
+    c.dir = dir;
+    c.keys = keys;
+    ReadExpected(dir, c.code, c.sizeType);
+    c.alone = RunLoad(gaskor, dir, keys);
+    return c;
+}
+
+// Camera 2's photographs in a load: one or two.
+std::size_t LeftSides(const Container& c) {
+    return static_cast<std::size_t>(std::count_if(
+        c.keys.begin(), c.keys.end(), [](const wchar_t* key) { return std::wcsncmp(key, L"Sidel", 5) == 0; }));
+}
+
+// Whether every line is one of `alone`, each as often at most.
+bool IsPartOf(const std::vector<std::string>& lines, std::vector<std::string> alone) {
+    for (const std::string& line : lines) {
+        const auto at = std::find(alone.begin(), alone.end(), line);
+        if (at == alone.end()) return false;
+        alone.erase(at);
+    }
+    return true;
+}
+
+void Press(HWND gaskor, const Container& c) {
+    PreparePhotos(c.dir, c.keys);
+    PressDirectoryButton(gaskor);
+}
+
+// The log of load `c` once it holds `count` of its own lines, sorted; the load before
+// used another container, so its lines are not taken for these. `waited` as in AwaitLog.
+std::vector<std::string> AwaitLoad(HWND gaskor, const char* what, const Container& c, std::size_t count,
+                                   bool* waited = nullptr) {
+    bool off = false;
+    const bool all = WaitFor(
+        [&] {
+            off = off || !ButtonEnabled(gaskor);
+            const std::vector<std::string> lines = LogLines(gaskor);
+            return ButtonEnabled(gaskor) && lines.size() == count && IsPartOf(lines, c.alone);
+        },
+        ResultDeadline);
+    const std::vector<std::string> lines = Sorted(LogLines(gaskor));
+    LogResults(what, lines);
+    HARNESS_CHECK(all, "%s: not %zu of its results alone", what, count);
+    if (waited) *waited = off;
+    return lines;
+}
+
+// Just before the next load replaces it: the log of `what` holds only its own results,
+// `count` of them (or, with `orAll`, all it gives alone), and nothing of `other`.
+void CheckLeft(HWND gaskor, const char* what, const Container& c, std::size_t count, const Container& other,
+               bool orAll = false) {
+    const std::vector<std::string> lines = Sorted(LogLines(gaskor));
+    LogResults(what, lines);
+    for (const std::string& line : lines)
+        HARNESS_CHECK(line.find(other.code) == std::string::npos, "%s shows %s, the code of the stalled load", what,
+                      other.code);
+    HARNESS_CHECK(IsPartOf(lines, c.alone), "%s shows results it does not give alone", what);
+    HARNESS_CHECK(lines.size() == count || (orAll && lines.size() == c.alone.size()), "%s: %zu results, expected %zu",
+                  what, lines.size(), count);
+}
+
+// Camera 2's recognizer as it runs now.
+struct LeftRecognizer {
+    HWND window = nullptr;
+    DWORD processId = 0;
+    DWORD threadId = 0;
+};
+
+LeftRecognizer FindLeftRecognizer() {
+    LeftRecognizer r;
+    r.window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(qenta::CAMERA_SIDE_L));
+    if (r.window) r.threadId = GetWindowThreadProcessId(r.window, &r.processId);
+    return r;
+}
+
+// What the side recognizer's dialog shows of its last task (static 1007). Read from the
+// window manager's copy: a message to a stopped recognizer would never be answered.
+std::wstring LastShown(HWND recognizer) {
+    wchar_t text[64] = {};
+    InternalGetWindowText(GetDlgItem(recognizer, 1007), text, 64);
+    return text;
+}
+
+// The first of a load's photographs that camera 2 is given.
+const wchar_t* FirstLeftFile(const Container& c) {
+    return c.keys.size() == 6 ? L"c:\\2_1.qnt" : L"c:\\2_0.qnt";
+}
+
+// Runs the first of `tries` that does what is asked: camera 2 stopped once it has taken
+// its first photograph of the load (the hand-over file gone) and before it has answered.
+// It is stopped until the controller has handed the file over, let go, and stopped again
+// as soon as the file is gone. The recognition of a photograph takes milliseconds: when
+// it has already shown its result, the load is let finish and the next one tried. Gives
+// the load camera 2 stalls on, with `thread` its stopped thread; nullptr when none did.
+const Container* StallLeftRecognizer(HWND gaskor, const std::vector<const Container*>& tries, HANDLE& thread) {
+    for (const Container* a : tries) {
+        const LeftRecognizer left = FindLeftRecognizer();
+        thread =
+            OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, left.threadId);
+        HARNESS_CHECK(thread != nullptr, "cannot open camera 2's thread");
+        if (!thread) return nullptr;
+        const std::wstring before = LastShown(left.window);
+        const wchar_t* file = FirstLeftFile(*a);
+        Log("--- A: %zu photographs of %s, camera 2 to stall on it", a->keys.size(), a->code);
+        SuspendThread(thread);
+        Press(gaskor, *a);
+        HARNESS_CHECK(WaitFor([&] { return Exists(file); }, ResultDeadline), "%ls was not handed over", file);
+        ResumeThread(thread);
+        const ULONGLONG deadline = GetTickCount64() + ResultDeadline;
+        while (Exists(file) && GetTickCount64() < deadline) continue;
+        SuspendThread(thread);
+        // Returns once the thread has stopped.
+        CONTEXT context{};
+        context.ContextFlags = CONTEXT_CONTROL;
+        GetThreadContext(thread, &context);
+        const std::wstring after = LastShown(left.window);
+        if (!Exists(file) && after == before) {
+            Log("camera 2 took %ls and stalls before its answer (it shows \"%ls\")", file, after.c_str());
+            return a;
+        }
+        Log("camera 2 was quicker (it shows \"%ls\"): the load finishes and another is tried", after.c_str());
+        ResumeThread(thread);
+        CloseHandle(thread);
+        thread = nullptr;
+        AwaitLoad(gaskor, "A", *a, a->alone.size());
+    }
+    HARNESS_CHECK(false, "camera 2 could not be stopped after taking a photograph in %zu tries", tries.size());
+    return nullptr;
+}
+
+// Exactly one recognizer process for each camera, each with its window.
+void CheckFourRecognizers() {
+    const std::vector<DWORD> running = RecognizerProcesses();
+    std::vector<DWORD> owners;
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)), &owner);
+        owners.push_back(owner);
+    }
+    Log("%zu recognizer processes running", running.size());
+    HARNESS_CHECK(running.size() == 4, "%zu recognizer processes running, not 4", running.size());
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera)
+        HARNESS_CHECK(std::find(running.begin(), running.end(), owners[camera - 1]) != running.end(),
+                      "camera %d's window belongs to no recognizer process", camera);
+}
+
+// The other two containers, in a fixed order.
+std::vector<const Container*> Others(const Container* a, const std::vector<const Container*>& all) {
+    std::vector<const Container*> others;
+    for (const Container* c : all)
+        if (c != a) others.push_back(c);
+    return others;
+}
+
+// The controller's deadline for a recognizer that owes an answer.
+const DWORD HangDeadlineMs = 20000;
+// Time for a hung recognizer to be stopped and the next one to come up, on a busy machine.
+const DWORD ReplaceMarginMs = 20000;
+
+// Camera 2, started before the controller, stalls after taking load A's photograph.
+// Load B waits for it, then holds its own left side; C, chosen next, neither waits nor
+// posts behind the stalled task. Then camera 2 goes on: A's answer comes after C's
+// dispatch and must be dropped, C's own photographs handed over after it; D follows as
+// usual. Then camera 2 stalls again after taking load A2's photograph and stays so: B2
+// waits once, C2 and D2 do not, nothing of A2 shows anywhere, and within the deadline
+// the controller stops it and starts it again; the new one reads the left side of the
+// load on screen. Four recognizers are left running.
+void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
+    HANDLE thread = nullptr;
+    const Container* a = StallLeftRecognizer(gaskor, {all[1], all[0], all[1], all[0], all[1]}, thread);
+    if (!a) return;
+    std::vector<const Container*> o = Others(a, all);
+    bool waited = false;
+    AwaitLoad(gaskor, "A", *a, a->alone.size() - LeftSides(*a), &waited);
+    HARNESS_CHECK(!waited, "A waited");
+    const LeftRecognizer stalled = FindLeftRecognizer();
+
+    Log("--- B, while camera 2 owes A's answer");
+    Press(gaskor, *o[0]);
+    AwaitLoad(gaskor, "B", *o[0], o[0]->alone.size() - LeftSides(*o[0]), &waited);
+    HARNESS_CHECK(waited, "B did not wait for A's answers");
+    CheckLeft(gaskor, "B", *o[0], o[0]->alone.size() - LeftSides(*o[0]), *a);
+    Log("--- C");
+    Press(gaskor, *o[1]);
+    AwaitLoad(gaskor, "C", *o[1], o[1]->alone.size() - LeftSides(*o[1]), &waited);
+    HARNESS_CHECK(!waited, "C waited");
+    HARNESS_CHECK(FindLeftRecognizer().processId == stalled.processId, "camera 2 was replaced before it went on");
+    Log("camera 2 goes on");
+    ResumeThread(thread);
+    CloseHandle(thread);
+    AwaitLoad(gaskor, "C", *o[1], o[1]->alone.size());
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > o[1]->alone.size(); }, 1000),
+                  "C got more results than alone");
+    CheckLeft(gaskor, "C", *o[1], o[1]->alone.size(), *a);
+    Log("--- D");
+    Press(gaskor, *o[0]);
+    AwaitLoad(gaskor, "D", *o[0], o[0]->alone.size(), &waited);
+    HARNESS_CHECK(!waited, "D waited");
+
+    // The same, but camera 2 never goes on.
+    const Container* a2 = StallLeftRecognizer(gaskor, {o[1], o[0], o[1], o[0], o[1]}, thread);
+    if (!a2) return;
+    const ULONGLONG stalledAt = GetTickCount64();
+    o = Others(a2, all);
+    AwaitLoad(gaskor, "A2", *a2, a2->alone.size() - LeftSides(*a2), &waited);
+    HARNESS_CHECK(!waited, "A2 waited");
+    const LeftRecognizer hung = FindLeftRecognizer();
+    Log("--- B2, while camera 2 owes A2's answer");
+    Press(gaskor, *o[0]);
+    AwaitLoad(gaskor, "B2", *o[0], o[0]->alone.size() - LeftSides(*o[0]), &waited);
+    HARNESS_CHECK(waited, "B2 did not wait for A2's answers");
+    CheckLeft(gaskor, "B2", *o[0], o[0]->alone.size() - LeftSides(*o[0]), *a2);
+    Log("--- C2");
+    Press(gaskor, *o[1]);
+    // Should this machine be slow, camera 2 is replaced already and C2 gets its left side.
+    const bool replacedEarly = FindLeftRecognizer().processId != hung.processId;
+    AwaitLoad(gaskor, "C2", *o[1], o[1]->alone.size() - (replacedEarly ? 0 : LeftSides(*o[1])), &waited);
+    HARNESS_CHECK(!waited, "C2 waited");
+    CheckLeft(gaskor, "C2", *o[1], o[1]->alone.size() - LeftSides(*o[1]), *a2, true);
+    Log("--- D2");
+    Press(gaskor, *o[0]);
+    const ULONGLONG latest = stalledAt + HangDeadlineMs + ReplaceMarginMs, pressed = GetTickCount64();
+    const bool replaced = WaitFor(
+        [&] {
+            const LeftRecognizer now = FindLeftRecognizer();
+            return now.window && now.processId != hung.processId;
+        },
+        static_cast<DWORD>(latest > pressed ? latest - pressed : 0));
+    Log("camera 2 %s %llu ms after it stalled", replaced ? "replaced" : "not replaced", GetTickCount64() - stalledAt);
+    HARNESS_CHECK(replaced, "camera 2 was not replaced within the deadline");
+    HANDLE old = OpenProcess(SYNCHRONIZE, FALSE, hung.processId);
+    HARNESS_CHECK(!old || WaitForSingleObject(old, Deadline) == WAIT_OBJECT_0, "the hung camera 2 still runs");
+    if (old) CloseHandle(old);
+    CloseHandle(thread);
+    // The new recognizer reads the left side of the load on screen, once.
+    AwaitLoad(gaskor, "D2", *o[0], o[0]->alone.size(), &waited);
+    HARNESS_CHECK(!waited, "D2 waited");
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > o[0]->alone.size(); }, 1000),
+                  "D2 got more results than alone");
+    CheckLeft(gaskor, "D2", *o[0], o[0]->alone.size(), *a2);
+    CheckDrawn(gaskor, o[0]->code, o[0]->sizeType);
+    CheckFourRecognizers();
+}
+
+// Camera 2, started before the controller, is ended from outside after taking load A's
+// photograph, before its answer; load B neither waits for it nor loses its left side:
+// the controller starts camera 2 again and hands it B's photographs once its window is
+// up. Then camera 1 is ended while it owes nothing; load C gets every result too. Four
+// recognizers are left running.
+void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
+    HANDLE thread = nullptr;
+    const Container* a = StallLeftRecognizer(gaskor, {all[1], all[0], all[1], all[0], all[1]}, thread);
+    if (!a) return;
+    const std::vector<const Container*> o = Others(a, all);
+    bool waited = false;
+    AwaitLoad(gaskor, "A", *a, a->alone.size() - LeftSides(*a), &waited);
+    HARNESS_CHECK(!waited, "A waited");
+    const LeftRecognizer stalled = FindLeftRecognizer();
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, stalled.processId);
+    HARNESS_CHECK(process && TerminateProcess(process, 3) && WaitForSingleObject(process, Deadline) == WAIT_OBJECT_0,
+                  "cannot end camera 2");
+    Log("camera 2 ended from outside");
+    if (process) CloseHandle(process);
+    CloseHandle(thread);
+
+    Log("--- B");
+    Press(gaskor, *o[0]);
+    AwaitLoad(gaskor, "B", *o[0], o[0]->alone.size(), &waited);
+    HARNESS_CHECK(!waited, "B waited for the ended camera 2");
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > o[0]->alone.size(); }, 1000),
+                  "B got more results than alone");
+    CheckLeft(gaskor, "B", *o[0], o[0]->alone.size(), *a);
+    const LeftRecognizer restarted = FindLeftRecognizer();
+    HARNESS_CHECK(restarted.window && restarted.processId != stalled.processId, "camera 2 was not started again");
+
+    DWORD rear = 0;
+    GetWindowThreadProcessId(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(qenta::CAMERA_REAR)), &rear);
+    process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, rear);
+    HARNESS_CHECK(process && TerminateProcess(process, 3) && WaitForSingleObject(process, Deadline) == WAIT_OBJECT_0,
+                  "cannot end camera 1");
+    Log("camera 1 ended from outside");
+    if (process) CloseHandle(process);
+    Log("--- C");
+    Press(gaskor, *o[1]);
+    AwaitLoad(gaskor, "C", *o[1], o[1]->alone.size(), &waited);
+    HARNESS_CHECK(!waited, "C waited for the ended camera 1");
+    CheckLeft(gaskor, "C", *o[1], o[1]->alone.size(), *a);
+    CheckDrawn(gaskor, o[1]->code, o[1]->sizeType);
+    CheckFourRecognizers();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    HARNESS_CHECK(mode.empty() || mode == "late-recognizer" || mode == "oversized-side", "unknown mode \"%s\"",
-                  mode.c_str());
+    HARNESS_CHECK(mode.empty() || mode == "late-recognizer" || mode == "oversized-side" || mode == "hung-recognizer" ||
+                      mode == "killed-recognizer",
+                  "unknown mode \"%s\"", mode.c_str());
     OpenLog(mode.empty() ? "system_driver" : "system_driver_" + mode);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
@@ -328,6 +644,17 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
     // A short wait for the answers of the load before, so that the test outlasts it.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", L"3000");
+    if (mode == "hung-recognizer" || mode == "killed-recognizer") {
+        // Camera 2 runs before the controller: the controller's own start of it ends at
+        // once, and the one running is the one it must watch, and stop when it hangs.
+        PROCESS_INFORMATION early = Start(qenta::RecognizerProgramFileW(qenta::CAMERA_SIDE_L), SW_HIDE);
+        HARNESS_CHECK(WaitFor([] { return FindLeftRecognizer().window != nullptr; }, Deadline),
+                      "camera 2 did not start before the controller");
+        if (early.hProcess) {
+            CloseHandle(early.hThread);
+            CloseHandle(early.hProcess);
+        }
+    }
     PROCESS_INFORMATION gaskor = Start(L"Gaskor.exe", SW_SHOWNORMAL);
     HWND window = nullptr;
     HARNESS_CHECK(WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
@@ -345,6 +672,15 @@ int main(int argc, char** argv) {
         LateRecognizer(window);
     } else if (window && !Failures() && mode == "oversized-side") {
         OversizedSide(window);
+    } else if (window && !Failures() && (mode == "hung-recognizer" || mode == "killed-recognizer")) {
+        // Three containers; a load always follows one of another container.
+        const Container six = RunAlone(window, L"six", SixKeys);
+        const Container four = RunAlone(window, L"four", FourKeys);
+        const Container other = RunAlone(window, L"other", SixKeys);
+        if (mode == "hung-recognizer")
+            HungRecognizer(window, {&six, &four, &other});
+        else
+            KilledRecognizer(window, {&six, &four, &other});
     } else if (window && !Failures()) {
         RunLoad(window, L"six", SixKeys);
         if (std::FILE* request = std::fopen("system_screenshot.request", "w")) std::fclose(request);
