@@ -4,9 +4,9 @@
 # and ordinary synthetic sets (each also after a JPEG round trip: at quality 75 to 90,
 # the ordinary set at 60 to 90), over the images searched for slowness (the first
 # search and the widened one) and over the glyph-size sweep, size by size: "before" is
-# the engine of commit e530048 (before retries were made incremental and the work per
-# photograph bounded), "after" the engine of this tree, both under this tree's
-# benchmark programs and photographs. A photograph's time is the least of its runs;
+# the engine of commit 1ef6d2b (the engine with which the traces of every set were
+# recorded, before the work was counted where it is done), "after" the engine of this
+# tree, both under this tree's benchmark programs and photographs. A photograph's time is the least of its runs;
 # median, 90th percentile and worst are taken over the photographs. For an engine that
 # counts its work, also the time per counted unit (nanoseconds per unit of SearchWork,
 # median and worst over the photographs that count at least 1/200 of the bound), worst
@@ -20,7 +20,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-base=${QENTA_BENCH_BASE:-e530048}
+base=${QENTA_BENCH_BASE:-1ef6d2b}
 cpu=${QENTA_BENCH_CPU:-0}
 run=(taskset -c "$cpu")
 recognizers=(recognize_bench recognize_face_bench)
@@ -33,8 +33,9 @@ configure . build/bench
 ninja ${NINJA_JOBS:+-j$NINJA_JOBS} -C build/bench engine_bench_side engine_bench_rear "${recognizers[@]}"
 
 # The same tree with the engine of the base commit. Copies keep their times and the
-# archive carries the commit's, so a second run rebuilds nothing.
-before=build/bench-before
+# archive carries the commit's, so a second run rebuilds nothing; a build of its own
+# per base, since the times of another base's sources may be older than its objects.
+before=build/bench-before-$base
 if git cat-file -e "$base^{commit}" 2>/dev/null; then
     mkdir -p "$before/src"
     if [[ -n ${QENTA_BENCH_WHOLE_BASE:-} ]]; then
