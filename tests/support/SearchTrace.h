@@ -27,7 +27,7 @@ enum class PhotoSet {
     HardJpeg,        // the hard set after the same
     OrdinaryJpeg,    // the ordinary set after a JPEG round trip at 60 to 90
     WideAdversarial, // the widened search: forms, large strokes, glyphs, halftone, moire
-    GlyphSweep,      // single glyphs from 20 to 130 pixels
+    GlyphSweep,      // glyphs after short digit groups, 20 to 130 pixels high
 };
 inline constexpr PhotoSet AllPhotoSets[] = {
     PhotoSet::Standard, PhotoSet::Hard,         PhotoSet::Adversarial,     PhotoSet::Ordinary,  PhotoSet::StandardJpeg,

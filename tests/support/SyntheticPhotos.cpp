@@ -330,7 +330,8 @@ bool FindPlace(Random& random, const std::vector<Rect>& taken, const Rect& area,
     return false;
 }
 
-// The owner's name in letters two to four times the code's height.
+// The owner's name in letters 60 to 120 pixels high (40 to 80 rear), smaller where it
+// does not fit.
 void DrawCompanyName(const PhotoPlan& plan, Random& random, InkCanvas& ink, std::vector<Rect>& taken) {
     const bool rear = plan.camera == Camera::Rear;
     const char* name = CompanyNames[random.Next() % (sizeof CompanyNames / sizeof CompanyNames[0])];

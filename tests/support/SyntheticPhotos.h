@@ -65,7 +65,7 @@ enum Marking : int {
 struct Ordinary {
     int paint = 0;    // gray levels between the wall and its lettering
     int wear = 0;     // 0 clean; 1 to 3 more dirt, rust streaks and sensor noise
-    int tilt = 0;     // tenths of a degree, counter-clockwise
+    int tilt = 0;     // tenths of a degree the camera is turned by, either way by its sign
     int blur = 0;     // radius of the box blur, 0 for none
     int markings = 0; // Marking flags
 };
