@@ -1,12 +1,16 @@
 #!/bin/bash
 # Builds the engine benchmarks in release mode without sanitizers and runs them on one
-# core. The whole recognizers are timed twice in the same run, over the standard and
-# the hard synthetic sets (each also after a JPEG round trip at quality 75 to 90) and
-# over the images searched for slowness: "before" is the engine of commit e530048
-# (before retries were made incremental and the work per photograph bounded), "after"
-# the engine of this tree, both under this tree's benchmark programs and photographs.
-# A photograph's time is the least of its runs; median, 90th percentile and worst are
-# taken over the photographs.
+# core. The whole recognizers are timed twice in the same run, over the standard, hard
+# and ordinary synthetic sets (each also after a JPEG round trip: at quality 75 to 90,
+# the ordinary set at 60 to 90), over the images searched for slowness (the first
+# search and the widened one) and over the glyph-size sweep, size by size: "before" is
+# the engine of commit 1ef6d2b (the engine with which the traces of every set were
+# recorded, before the work was counted where it is done), "after" the engine of this
+# tree, both under this tree's benchmark programs and photographs. A photograph's time is the least of its runs;
+# median, 90th percentile and worst are taken over the photographs. For an engine that
+# counts its work, also the time per counted unit (nanoseconds per unit of SearchWork,
+# median and worst over the photographs that count at least 1/200 of the bound), worst
+# over median, and the most work a photograph counted as a share of the bound.
 #
 #   scripts/bench.sh [benchmark options]
 #   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs,
@@ -16,7 +20,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-base=${QENTA_BENCH_BASE:-e530048}
+base=${QENTA_BENCH_BASE:-1ef6d2b}
 cpu=${QENTA_BENCH_CPU:-0}
 run=(taskset -c "$cpu")
 recognizers=(recognize_bench recognize_face_bench)
@@ -29,8 +33,9 @@ configure . build/bench
 ninja ${NINJA_JOBS:+-j$NINJA_JOBS} -C build/bench engine_bench_side engine_bench_rear "${recognizers[@]}"
 
 # The same tree with the engine of the base commit. Copies keep their times and the
-# archive carries the commit's, so a second run rebuilds nothing.
-before=build/bench-before
+# archive carries the commit's, so a second run rebuilds nothing; a build of its own
+# per base, since the times of another base's sources may be older than its objects.
+before=build/bench-before-$base
 if git cat-file -e "$base^{commit}" 2>/dev/null; then
     mkdir -p "$before/src"
     if [[ -n ${QENTA_BENCH_WHOLE_BASE:-} ]]; then
@@ -72,17 +77,27 @@ for program in "${recognizers[@]}"; do
                 column["name"] {
                     gsub(/"/, "", $1)
                     print $1, engine, $column["photos"], $column["median_ms"], $column["p90_ms"],
-                          $column["worst_ms"], $column["codes_read"]
+                          $column["worst_ms"], $column["codes_read"], $column["unit_ns_median"],
+                          $column["unit_ns_worst"], $column["unit_worst_over_median"], $column["work_max"]
                 }' >>"$results"
     done
 done
 
 echo
-echo "CPU time per photograph on core $cpu, milliseconds (before: engine of $base)"
-printf '%-15s %-5s %-7s %7s %9s %9s %9s %6s\n' set camera engine photos median p90 worst read
+echo "CPU time per photograph on core $cpu, milliseconds (before: engine of $base); time per counted"
+echo "unit of work, nanoseconds, median and worst, and worst over median; most work over the bound"
+printf '%-17s %-5s %-7s %6s %8s %8s %8s %5s %7s %7s %6s %6s\n' set camera engine photos median p90 worst read \
+    unit unit-w w/m work
 awk '{
-    set = ($1 ~ /Hard/) ? "hard" : ($1 ~ /Adversarial/) ? "adversarial" : "standard"
+    set = ($1 ~ /Hard/) ? "hard" : ($1 ~ /Ordinary/) ? "ordinary" : ($1 ~ /AdversarialWide/) ? "adversarial-wide" \
+        : ($1 ~ /Adversarial/) ? "adversarial" : "standard"
     if ($1 ~ /Jpeg/) set = set "-jpeg"
+    if ($1 ~ /GlyphSweep/) {
+        size = $1; sub(/.*GlyphSweep\//, "", size); sub(/\/.*/, "", size)
+        set = sprintf("glyph-%03d", size)
+    }
     camera = ($1 ~ /Face/) ? "rear" : "side"
-    printf "%-15s %-5s %-7s %7d %9.1f %9.1f %9.1f %6d\n", set, camera, $2, $3, $4, $5, $6, $7
+    if ($8 > 0) units = sprintf("%7.2f %7.2f %6.1f %6.2f", $8, $9, $10, $11)
+    else units = sprintf("%7s %7s %6s %6s", "-", "-", "-", "-")
+    printf "%-17s %-5s %-7s %6d %8.1f %8.1f %8.1f %5d %s\n", set, camera, $2, $3, $4, $5, $6, $7, units
 }' "$results" | sort -s -k1,1 -k2,2r

@@ -2,9 +2,11 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
+#include "tests/support/JpegRoundTrip.h"
 #include "tests/support/SyntheticPhotos.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -64,6 +66,31 @@ TEST_F(SyntheticPhotographs, GeneratorDrawsValidCodesDeterministically) {
         dark += light.pixels[i];
     }
     EXPECT_LT(dark, bright);
+}
+
+// The JPEG sets are the drawn photographs sent through the camera's encoding: each
+// pixel stays near its drawn gray, nearer at a higher quality, and the round trip is
+// the same every time.
+TEST_F(SyntheticPhotographs, JpegRoundTripKeepsThePhotographNearlyAsDrawn) {
+    SyntheticPhoto drawn;
+    ASSERT_TRUE(RenderPhoto(StandardPhotoSet()[3], drawn));
+    auto meanChange = [&](int quality) {
+        SyntheticPhoto photo = drawn;
+        qenta::testing::JpegRoundTrip(photo, quality);
+        EXPECT_EQ(photo.pixels.size(), drawn.pixels.size());
+        EXPECT_EQ(photo.code, drawn.code);
+        long sum = 0;
+        for (std::size_t i = 0; i < photo.pixels.size(); ++i) sum += std::abs(photo.pixels[i] - drawn.pixels[i]);
+        return static_cast<double>(sum) / static_cast<double>(photo.pixels.size());
+    };
+    const double at90 = meanChange(90), at60 = meanChange(60);
+    EXPECT_GT(at90, 0.0);
+    EXPECT_LT(at90, at60);
+    EXPECT_LT(at60, 4.0);
+    SyntheticPhoto once = drawn, again = drawn;
+    qenta::testing::JpegRoundTrip(once, 75);
+    qenta::testing::JpegRoundTrip(again, 75);
+    EXPECT_EQ(once.pixels, again.pixels);
 }
 
 TEST_F(SyntheticPhotographs, StandardSetIsRead) {

@@ -1,8 +1,8 @@
 // The recognizer against its recorded trace (tests/fixtures/trace): every finder's
 // lines and every read at every threshold step, and the result, photograph by
-// photograph for the standard, the hard and the adversarial sets; and the work of
-// the standard and hard photographs against its bound. One test per photograph, so
-// that the slow ones run in parallel.
+// photograph for every synthetic set; and the work of the standard and hard
+// photographs against its bound. One test per photograph, so that the slow ones run
+// in parallel.
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/SearchWork.h"
@@ -45,6 +45,7 @@ protected:
         FaceSteps = EngineFaceSteps();
         FaceLineAssemblerOverride = nullptr;
     }
+    void TearDown() override { SearchWorkBound = DefaultSearchWorkBound; }
 };
 
 TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
@@ -56,6 +57,10 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
     testing::SyntheticPhoto photo;
     std::uint32_t seed = 0;
     ASSERT_TRUE(trace::RenderSetPhoto(set, index, photo, seed)) << "the faces of the synthetic photographs";
+    // Some ordinary walls and JPEG round trips need more than today's bound, which is to
+    // be derived anew: the photographs of walls are traced without it, the images
+    // searched for slowness with it.
+    SearchWorkBound = trace::IsRealistic(set) ? UINT64_MAX : DefaultSearchWorkBound;
     const std::vector<std::string> actual = trace::TracePhoto(index, seed, photo);
     const std::vector<std::string>& expected = golden[index];
     // The first line that differs names the photograph and the threshold step; the
@@ -68,13 +73,21 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
     }
     // The bound on a photograph's work is for images that are no container wall: the
     // standard and hard sets stay well clear of it.
-    if (set != PhotoSet::Adversarial)
-        EXPECT_LE(2 * SearchWork, SearchWorkBound) << trace::SetName(set) << " photograph " << index;
+    if (set == PhotoSet::Standard || set == PhotoSet::Hard) {
+        EXPECT_LE(2 * SearchWork, DefaultSearchWorkBound) << trace::SetName(set) << " photograph " << index;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);
 INSTANTIATE_TEST_SUITE_P(Hard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Hard)), NameOf);
 INSTANTIATE_TEST_SUITE_P(Adversarial, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Adversarial)), NameOf);
+INSTANTIATE_TEST_SUITE_P(Ordinary, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Ordinary)), NameOf);
+INSTANTIATE_TEST_SUITE_P(StandardJpeg, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::StandardJpeg)), NameOf);
+INSTANTIATE_TEST_SUITE_P(HardJpeg, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::HardJpeg)), NameOf);
+INSTANTIATE_TEST_SUITE_P(OrdinaryJpeg, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::OrdinaryJpeg)), NameOf);
+INSTANTIATE_TEST_SUITE_P(AdversarialWide, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::WideAdversarial)),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(GlyphSweep, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::GlyphSweep)), NameOf);
 
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

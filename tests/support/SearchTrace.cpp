@@ -7,6 +7,7 @@
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineTable.h"
 #include "tests/support/AdversarialPhotos.h"
+#include "tests/support/JpegRoundTrip.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -201,8 +202,24 @@ const char* SetName(PhotoSet set) {
         return "hard";
     case PhotoSet::Adversarial:
         return "adversarial";
+    case PhotoSet::Ordinary:
+        return "ordinary";
+    case PhotoSet::StandardJpeg:
+        return "standard-jpeg";
+    case PhotoSet::HardJpeg:
+        return "hard-jpeg";
+    case PhotoSet::OrdinaryJpeg:
+        return "ordinary-jpeg";
+    case PhotoSet::WideAdversarial:
+        return "adversarial-wide";
+    case PhotoSet::GlyphSweep:
+        return "glyph-sweep";
     }
     return "?";
+}
+
+bool IsRealistic(PhotoSet set) {
+    return set != PhotoSet::Adversarial && set != PhotoSet::WideAdversarial && set != PhotoSet::GlyphSweep;
 }
 
 bool SetNamed(const char* name, PhotoSet& set) {
@@ -216,30 +233,62 @@ bool SetNamed(const char* name, PhotoSet& set) {
 
 namespace {
 
-std::vector<testing::PhotoPlan> PlansOf(PhotoSet set) {
-    if (RearCamera) return set == PhotoSet::Hard ? testing::HardRearPhotoSet() : testing::StandardRearPhotoSet();
-    return set == PhotoSet::Hard ? testing::HardPhotoSet() : testing::StandardPhotoSet();
+// The drawn set a JPEG set sends through the round trip; the set itself for the others.
+PhotoSet DrawnSet(PhotoSet set) {
+    switch (set) {
+    case PhotoSet::StandardJpeg:
+        return PhotoSet::Standard;
+    case PhotoSet::HardJpeg:
+        return PhotoSet::Hard;
+    case PhotoSet::OrdinaryJpeg:
+        return PhotoSet::Ordinary;
+    default:
+        return set;
+    }
 }
 
-std::vector<testing::AdversarialPlan> AdversarialPlans() {
-    return RearCamera ? testing::AdversarialRearPhotoSet() : testing::AdversarialPhotoSet();
+std::vector<testing::PhotoPlan> PlansOf(PhotoSet set) {
+    switch (DrawnSet(set)) {
+    case PhotoSet::Hard:
+        return RearCamera ? testing::HardRearPhotoSet() : testing::HardPhotoSet();
+    case PhotoSet::Ordinary:
+        return RearCamera ? testing::OrdinaryRearPhotoSet() : testing::OrdinaryPhotoSet();
+    default:
+        return RearCamera ? testing::StandardRearPhotoSet() : testing::StandardPhotoSet();
+    }
+}
+
+std::vector<testing::AdversarialPlan> AdversarialPlans(PhotoSet set) {
+    const testing::Camera camera = RearCamera ? testing::Camera::Rear : testing::Camera::Side;
+    switch (set) {
+    case PhotoSet::WideAdversarial:
+        return RearCamera ? testing::WideAdversarialRearPhotoSet() : testing::WideAdversarialPhotoSet();
+    case PhotoSet::GlyphSweep:
+        return testing::GlyphSweepSet(camera);
+    default:
+        return RearCamera ? testing::AdversarialRearPhotoSet() : testing::AdversarialPhotoSet();
+    }
 }
 
 } // namespace
 
 int PhotoCount(PhotoSet set) {
-    return static_cast<int>(set == PhotoSet::Adversarial ? AdversarialPlans().size() : PlansOf(set).size());
+    return static_cast<int>(IsRealistic(set) ? PlansOf(set).size() : AdversarialPlans(set).size());
 }
 
 bool RenderSetPhoto(PhotoSet set, int index, testing::SyntheticPhoto& photo, std::uint32_t& seed) {
-    if (set == PhotoSet::Adversarial) {
-        const testing::AdversarialPlan plan = AdversarialPlans().at(static_cast<std::size_t>(index));
+    if (!IsRealistic(set)) {
+        const testing::AdversarialPlan plan = AdversarialPlans(set).at(static_cast<std::size_t>(index));
         seed = plan.seed;
         return testing::RenderAdversarial(plan, photo);
     }
     const testing::PhotoPlan plan = PlansOf(set).at(static_cast<std::size_t>(index));
     seed = plan.seed;
-    return testing::RenderPhoto(plan, photo);
+    if (!testing::RenderPhoto(plan, photo)) return false;
+    if (set == PhotoSet::StandardJpeg || set == PhotoSet::HardJpeg)
+        testing::JpegRoundTrip(photo, testing::GateJpegQuality(index));
+    if (set == PhotoSet::OrdinaryJpeg) testing::JpegRoundTrip(photo, testing::WideJpegQuality(index));
+    return true;
 }
 
 std::string GoldenPath(const std::string& sourceDir, PhotoSet set) {

@@ -5,8 +5,8 @@
 // The trace goes through the driver's step table (SearchSteps or FaceSteps), so the
 // engine itself carries no hook. A photograph's record is its result line and one
 // line per threshold step with counts and a 64-bit hash of the step's events; the
-// records of the standard and hard sets are kept in tests/fixtures/trace and
-// rewritten by the search_trace tool, which also prints a whole trace readably.
+// records of every set are kept in tests/fixtures/trace and rewritten by the
+// search_trace tool, which also prints a whole trace readably.
 #pragma once
 
 #include "engine/geometry/Geometry.h"
@@ -18,11 +18,27 @@
 
 namespace qenta::QENTA_GEOMETRY::trace {
 
-enum class PhotoSet { Standard, Hard, Adversarial };
-inline constexpr PhotoSet AllPhotoSets[] = {PhotoSet::Standard, PhotoSet::Hard, PhotoSet::Adversarial};
+enum class PhotoSet {
+    Standard,
+    Hard,
+    Adversarial,
+    Ordinary,        // clean and normal walls with large markings, tilted, scaled, blurred
+    StandardJpeg,    // the standard set after a JPEG round trip at 75 to 90
+    HardJpeg,        // the hard set after the same
+    OrdinaryJpeg,    // the ordinary set after a JPEG round trip at 60 to 90
+    WideAdversarial, // the widened search: forms, large strokes, glyphs, halftone, moire
+    GlyphSweep,      // glyphs after short digit groups, 20 to 130 pixels high
+};
+inline constexpr PhotoSet AllPhotoSets[] = {
+    PhotoSet::Standard, PhotoSet::Hard,         PhotoSet::Adversarial,     PhotoSet::Ordinary,  PhotoSet::StandardJpeg,
+    PhotoSet::HardJpeg, PhotoSet::OrdinaryJpeg, PhotoSet::WideAdversarial, PhotoSet::GlyphSweep};
 
-// "standard", "hard" or "adversarial".
+// "standard", "hard", "adversarial", "ordinary", "standard-jpeg", "hard-jpeg",
+// "ordinary-jpeg", "adversarial-wide" or "glyph-sweep".
 const char* SetName(PhotoSet set);
+// Photographs of container walls, as against images searched for slowness: the
+// standard, hard and ordinary sets, drawn or after a JPEG round trip.
+bool IsRealistic(PhotoSet set);
 // The set of that name; false for none.
 bool SetNamed(const char* name, PhotoSet& set);
 // The number of photographs of the set in this build's geometry.

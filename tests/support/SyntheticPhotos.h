@@ -50,6 +50,26 @@ struct Clutter {
     bool smallText = false; // markings in small characters that are no container code
 };
 
+// What an ordinary wall carries beside its code.
+enum Marking : int {
+    CompanyName = 1, // the owner's name in large letters
+    WeightTable = 2, // "MAX GROSS", "TARE", "NET" and "CU.CAP." with their figures
+    DoorBars = 4,    // locking bars with handles and cam keepers (rear); a corner post (side)
+    Labels = 8,      // a data plate, a hazard diamond, a height label
+    Stripes = 16,    // hazard stripes along the top rail of a high container
+};
+
+// Ordinary walls: strong, bright paint on a clean wall or one in everyday wear, the
+// large markings of Marking, and the small tilt and blur of a gate camera. A paint of
+// 0 draws the standard or the cluttered wall and ignores the other settings.
+struct Ordinary {
+    int paint = 0;    // gray levels between the wall and its lettering
+    int wear = 0;     // 0 clean; 1 to 3 more dirt, rust streaks and sensor noise
+    int tilt = 0;     // tenths of a degree the camera is turned by, either way by its sign
+    int blur = 0;     // radius of the box blur, 0 for none
+    int markings = 0; // Marking flags
+};
+
 struct PhotoPlan {
     std::uint32_t seed;
     CodeLayout layout;
@@ -58,6 +78,7 @@ struct PhotoPlan {
     int capHeight;    // character height in pixels
     Camera camera = Camera::Side;
     Clutter clutter = {};
+    Ordinary ordinary = {};
 };
 
 struct SyntheticPhoto {
@@ -89,6 +110,14 @@ std::vector<PhotoPlan> StandardRearPhotoSet();
 // thresholds make the finders restart hundreds of times.
 std::vector<PhotoPlan> HardPhotoSet();
 std::vector<PhotoPlan> HardRearPhotoSet();
+
+// The ordinary sets: walls in strong, bright paint, clean or worn, in every layout,
+// with company names, weight tables, door bars, labels and hazard stripes, tilted by up
+// to two degrees, at character heights from 24 to 56 pixels (side; 18 to 30 rear) and
+// blurred a little; a few without a code. Clean walls in strong light cost the engine
+// most: its work rises with contrast.
+std::vector<PhotoPlan> OrdinaryPhotoSet();
+std::vector<PhotoPlan> OrdinaryRearPhotoSet();
 
 // A box blur of the given radius, along the rows and then the columns; near the border
 // each pixel averages the pixels of its box that lie inside the image.

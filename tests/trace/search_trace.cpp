@@ -7,15 +7,21 @@
 //   search_trace_side check [SET...]      names every photograph whose trace differs
 //   search_trace_side print hard 12       every finder's lines and every read of photograph 12
 //
-// SET is standard, hard or adversarial. Before record and check, --unbounded lifts the
-// bound on a photograph's work, and --dir DIR reads and writes the recordings in DIR
-// instead of tests/fixtures/trace: a speed-up that changes what is counted must still
-// read as the engine before it did without the bound. Build it without sanitizers (as
-// scripts/bench.sh does), the hard and adversarial sets are slow. Record into the
-// fixtures only from an engine whose reads are meant to change.
+// SET is standard, hard, adversarial, ordinary, standard-jpeg, hard-jpeg,
+// ordinary-jpeg, adversarial-wide or glyph-sweep. The photographs of container walls
+// (standard, hard, ordinary and their JPEG variants) are traced without the bound on
+// a photograph's work, as RecordedTrace runs them, the images searched for slowness
+// with it. Before record and check, --unbounded lifts the bound for every set, and
+// --dir DIR reads and writes the recordings in DIR instead of tests/fixtures/trace: a
+// speed-up that changes what is counted must still read as the engine before it did
+// without the bound. Record and check print, per set, each photograph's work as a share
+// of the recognizer's bound. Build it without sanitizers (as scripts/bench.sh does),
+// the hard and adversarial sets are slow. Record into the fixtures only from an engine
+// whose reads are meant to change.
 #include "engine/locate/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +35,7 @@ namespace {
 
 // Where the recordings are read and written; the fixtures unless --dir names a folder.
 std::string GoldenDir;
+bool Unbounded = false;
 
 std::string RecordingPath(trace::PhotoSet set) {
     const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
@@ -37,9 +44,37 @@ std::string RecordingPath(trace::PhotoSet set) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--dir DIR] [standard|hard|adversarial...]\n"
-                         "       search_trace print standard|hard|adversarial INDEX\n");
+    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--dir DIR] [SET...]\n"
+                         "       search_trace print SET INDEX\n"
+                         "SET:");
+    for (trace::PhotoSet set : trace::AllPhotoSets) std::fprintf(stderr, " %s", trace::SetName(set));
+    std::fprintf(stderr, "\n");
     return 2;
+}
+
+// The photographs of walls go without the bound, as the test runs them.
+void BoundFor(trace::PhotoSet set) {
+    SearchWorkBound = Unbounded || trace::IsRealistic(set) ? UINT64_MAX : DefaultSearchWorkBound;
+}
+
+// Each photograph's work over the recognizer's bound: median, 90th percentile and
+// worst, and the photographs past a half, two thirds and all of it.
+void PrintWork(trace::PhotoSet set, const std::vector<double>& shares) {
+    if (shares.empty()) return;
+    std::vector<double> sorted = shares;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%s %s work over the bound: median %.3f, p90 %.3f, max %.3f\n", RearCamera ? "rear" : "side",
+                trace::SetName(set), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back());
+    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0};
+    const char* const names[] = {"1/2", "2/3", "1"};
+    for (int k = 0; k < 3; ++k) {
+        std::string past;
+        int count = 0;
+        for (std::size_t i = 0; i < shares.size(); ++i)
+            if (shares[i] > limits[k] && ++count)
+                past += " " + std::to_string(i) + " (" + std::to_string(shares[i]).substr(0, 5) + ")";
+        std::printf("  past %s: %d%s\n", names[k], count, past.c_str());
+    }
 }
 
 // The sets named from argument first on, or all of them.
@@ -64,7 +99,12 @@ bool Traced(trace::PhotoSet set, int index, std::vector<std::string>& record) {
     return true;
 }
 
+double WorkShare() {
+    return static_cast<double>(SearchWork) / static_cast<double>(DefaultSearchWorkBound);
+}
+
 bool Record(trace::PhotoSet set) {
+    BoundFor(set);
     const std::string path = RecordingPath(set);
     std::ofstream out(path);
     out << "# " << (RearCamera ? "rear" : "side") << " recognizer, " << trace::SetName(set)
@@ -72,18 +112,22 @@ bool Record(trace::PhotoSet set) {
         << "# sweep, threshold) the finder calls, lines and boxes handed over, reads, and a hash of them all.\n"
         << "# Written by search_trace; compared by SearchTrace_test.\n";
     const int n = trace::PhotoCount(set);
+    std::vector<double> shares;
     for (int i = 0; i < n; ++i) {
         std::vector<std::string> record;
         if (!Traced(set, i, record)) return false;
+        shares.push_back(WorkShare());
         for (const std::string& line : record) out << line << '\n';
     }
     std::printf("%s: %d photographs\n", path.c_str(), n);
+    PrintWork(set, shares);
     return static_cast<bool>(out);
 }
 
 // The number of photographs whose trace differs from the recorded one, -1 on a
 // recording that holds another set.
 int Check(trace::PhotoSet set) {
+    BoundFor(set);
     const std::string path = RecordingPath(set);
     const auto golden = trace::ReadGolden(path);
     const int n = trace::PhotoCount(set);
@@ -92,14 +136,17 @@ int Check(trace::PhotoSet set) {
         return -1;
     }
     int differ = 0;
+    std::vector<double> shares;
     for (int i = 0; i < n; ++i) {
         std::vector<std::string> record;
         if (!Traced(set, i, record)) return -1;
+        shares.push_back(WorkShare());
         if (record == golden[static_cast<std::size_t>(i)]) continue;
         ++differ;
         std::printf("%s %d differs: now %s\n", trace::SetName(set), i, record[0].c_str());
     }
     std::printf("%s: %d of %d photographs differ\n", trace::SetName(set), differ, n);
+    PrintWork(set, shares);
     return differ;
 }
 
@@ -112,7 +159,7 @@ int main(int argc, char** argv) {
         int first = 2;
         for (; first < argc && argv[first][0] == '-'; ++first) {
             if (std::strcmp(argv[first], "--unbounded") == 0) {
-                SearchWorkBound = UINT64_MAX;
+                Unbounded = true;
             } else if (std::strcmp(argv[first], "--dir") == 0 && first + 1 < argc) {
                 GoldenDir = argv[++first];
             } else {
@@ -132,6 +179,7 @@ int main(int argc, char** argv) {
     qenta::testing::SyntheticPhoto photo;
     std::uint32_t seed = 0;
     if (!trace::RenderSetPhoto(set, index, photo, seed)) return 1;
+    BoundFor(set);
     std::string detail;
     const auto record = trace::TracePhoto(index, seed, photo, &detail);
     std::fputs(detail.c_str(), stdout);

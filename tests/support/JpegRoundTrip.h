@@ -5,11 +5,13 @@
 
 #include "tests/support/SyntheticPhotos.h"
 
-namespace qenta::bench {
+namespace qenta::testing {
 
 // Gate cameras encode at 75 to 90: the quality of the index-th photograph of a set.
 int GateJpegQuality(int index);
+// Ordinary photographs also come from cameras set to save space, down to 60.
+int WideJpegQuality(int index);
 
-void JpegRoundTrip(testing::SyntheticPhoto& photo, int quality);
+void JpegRoundTrip(SyntheticPhoto& photo, int quality);
 
-} // namespace qenta::bench
+} // namespace qenta::testing

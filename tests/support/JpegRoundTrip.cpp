@@ -1,18 +1,23 @@
-#include "bench/JpegRoundTrip.h"
+#include "tests/support/JpegRoundTrip.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
 #include <vector>
 
-namespace qenta::bench {
+namespace qenta::testing {
 
 int GateJpegQuality(int index) {
     static const int qualities[] = {75, 80, 85, 90};
     return qualities[index % 4];
 }
 
-void JpegRoundTrip(testing::SyntheticPhoto& photo, int quality) {
+int WideJpegQuality(int index) {
+    static const int qualities[] = {60, 65, 70, 75, 80, 85, 90};
+    return qualities[index % 7];
+}
+
+void JpegRoundTrip(SyntheticPhoto& photo, int quality) {
     const int width = photo.width, height = photo.height;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
     for (std::size_t i = 0; i < photo.pixels.size(); ++i)
@@ -58,4 +63,4 @@ void JpegRoundTrip(testing::SyntheticPhoto& photo, int quality) {
     std::free(encoded);
 }
 
-} // namespace qenta::bench
+} // namespace qenta::testing
