@@ -1,33 +1,50 @@
 #!/bin/bash
 # Installs what is missing, builds everything and runs every test: the native tests
 # under AddressSanitizer and UBSan, built by GCC and again by clang, then the Windows
-# programs' cross-process tests under Wine on a private Xvfb display.
+# programs' cross-process tests under Wine on a private Xvfb display. The last line
+# gives the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps.sh
+stages=()
+run_start=$SECONDS
+# stage NAME COMMAND...: runs COMMAND and notes how long it took.
+stage() {
+    local name=$1 start=$SECONDS status=0
+    shift
+    "$@" || status=$?
+    stages+=("$name $(clock $((SECONDS - start)))")
+    return $status
+}
+clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+report_stages() {
+    echo "test.sh: stage times (m:ss): $(printf '%s, ' "${stages[@]}")total $(clock $((SECONDS - run_start)))"
+}
+trap report_stages EXIT
+
+stage packages scripts/install-deps.sh
 
 jobs=$(nproc)
 cmake -S . -B build/native -G Ninja -DQENTA_SANITIZE=ON -DQENTA_BENCHMARKS=ON >/dev/null
-ninja -C build/native
+stage "GCC build" ninja -C build/native
 native_status=0
-(cd build/native && ctest --output-on-failure -j "$jobs") || native_status=$?
+stage "GCC tests" ctest --test-dir build/native --output-on-failure -j "$jobs" || native_status=$?
 
 # The same tests built by clang: its UBSan checks what GCC's does not (pointer
 # arithmetic from null), and it evaluates a call's arguments in another order.
 cmake -S . -B build/native-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQENTA_SANITIZE=ON \
     -DQENTA_BENCHMARKS=OFF >/dev/null
-ninja -C build/native-clang
+stage "clang build" ninja -C build/native-clang
 clang_status=0
-(cd build/native-clang && ctest --output-on-failure -j "$jobs") || clang_status=$?
+stage "clang tests" ctest --test-dir build/native-clang --output-on-failure -j "$jobs" || clang_status=$?
 
 cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C build/win
+stage "MinGW build" ninja -C build/win
 wine_status=0
 if [[ -x tests/wine/run-tests.sh ]]; then
-    tests/wine/run-tests.sh "$root/build/win" || wine_status=$?
+    stage "Wine tests" tests/wine/run-tests.sh "$root/build/win" || wine_status=$?
 fi
 
 if ((native_status || clang_status || wine_status)); then
