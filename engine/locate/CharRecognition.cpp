@@ -83,13 +83,14 @@ std::int16_t RecognizeAfresh(int kind) {
 
 //--- The memo of recognitions
 //
-// A recognition reads the glyph in the grid, its size and the kind, and nothing else:
-// the thinning, the feature block, the probes and the tests write what they read. The
-// line readers read the same glyphs again and again (the first attempts of a line at
-// every threshold of the sweep, the retries, the groups of the assembly), so within a
-// photograph's search a glyph is recognized once. The grid is taken whole: the repair
-// of a skeleton and the walks on it may look past the glyph, so a grid that holds
-// anything outside the glyph, or a value other than 0 and 1, is recognized afresh.
+// A recognition reads the grid, the glyph's size and the kind, and nothing else: the
+// thinning, the feature block, the probes and the tests write what they read. The line
+// readers read the same glyphs again and again (the first attempts of a line at every
+// threshold of the sweep, the retries, the groups of the assembly), so within a
+// photograph's search a glyph is recognized once. The key holds the whole grid, not the
+// glyph alone: the repair of a skeleton can put ink into the frame, and a walk from
+// there looks at what a crop left past the glyph. A grid holding a value other than 0
+// and 1 is recognized afresh.
 
 static_assert(MaxDigitCandidates + LetterTestCount <= CandidateTextSize - 1, "every candidate has its character");
 
@@ -133,11 +134,13 @@ struct Recognized {
     }
 };
 
-// The key: the kind, the glyph's size and its pixels, a bit each, row after row.
+// The key: the kind, the glyph's size and the grid's pixels, a bit each, row after row
+// over the rows and columns up to the last that holds ink; beyond those the grid is 0.
 struct GlyphKey {
     std::uint8_t kind;
-    std::int16_t rows, cols;
-    int bytes; // of the packed pixels
+    std::int16_t rows, cols;         // the glyph's
+    std::int16_t gridRows, gridCols; // those packed
+    int bytes;
     std::uint32_t hash;
 };
 
@@ -147,71 +150,102 @@ struct KeptRecognition {
     std::uint32_t hash;
     std::uint8_t kind;
     std::int16_t rows, cols;
-    std::uint64_t glyphStart; // where its pixels begin in the ring, counted from the first byte ever kept
+    std::int16_t gridRows, gridCols;
+    std::uint64_t gridStart; // where its pixels begin in the ring, counted from the first byte ever kept
     Recognized left;
 };
+static_assert(sizeof(KeptRecognition) <= 80, "an entry's size as counted below");
 
-// A glyph of GrayBoxMaxSide rows and columns, packed, and the 8 bytes the hash reads past it.
-constexpr int PackedGlyphCapacity = (GrayBoxMaxSide * GrayBoxMaxSide + 7) / 8 + 8;
-std::uint8_t PackedGlyph[PackedGlyphCapacity];
+// The grid's storage a bit a pixel, row by row: three words a row of 132 pixels.
+constexpr int RowWords = (GlyphGridStorage + 63) / 64;
+std::uint64_t GridBits[GlyphGridStorage][RowWords]; // 3,168 bytes
+// The packed grid and the 8 bytes the hash reads past it.
+constexpr int PackedGridCapacity = (GlyphGridStorage * GlyphGridStorage + 7) / 8 + 8;
+std::uint8_t PackedGrid[PackedGridCapacity]; // 2,186 bytes
 
+// A photograph of the standard, hard and ordinary sets keeps at most 779 recognitions of
+// 134,325 bytes of pixels (the old adversarial set 3,628 and 726,117; the widened one up
+// to 11,450 and 5 MB, of which it finds 6 % again). An entry lost to a later one only
+// costs its recognition again. 4 x 1,024 entries of 80 bytes: 320 KiB; the ring 1 MiB.
 constexpr int KeptWays = 4;
-constexpr int KeptSets = 4096;
+constexpr int KeptSets = 1024;
 KeptRecognition Kept[KeptSets * KeptWays];
-constexpr std::uint64_t KeptGlyphBytes = 1 << 22;
-std::uint8_t KeptGlyphs[KeptGlyphBytes];
-std::uint64_t KeptGlyphsEnd = 0;
+constexpr std::uint64_t KeptGridBytes = 1 << 20;
+std::uint8_t KeptGrids[KeptGridBytes];
+std::uint64_t KeptGridsEnd = 0;
 std::uint32_t KeptSequence = 0;
 std::uint32_t RecognitionMemoGeneration = 1;
 int RecognitionMemoScopes = 0;
 
-// Packs the glyph into PackedGlyph, zeros after it up to the next 8 bytes; the number of
-// bytes, or -1 when a pixel of the glyph is neither 0 nor 1 or one of the grid's storage
-// outside it is not 0.
-int PackGlyph(int rows, int cols) {
+// Appends the n low bits of value (n <= 57) to PackedGrid.
+struct BitWriter {
+    std::uint64_t pending = 0; // bits not yet written, the first in bit 0
+    int pendingBits = 0;
+    int bytes = 0;
+    void Put(std::uint64_t value, int n) {
+        pending |= value << pendingBits;
+        pendingBits += n;
+        for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            PackedGrid[bytes++] = static_cast<std::uint8_t>(pending);
+    }
+    int Finish() {
+        if (pendingBits > 0) PackedGrid[bytes++] = static_cast<std::uint8_t>(pending);
+        std::memset(PackedGrid + bytes, 0, 8);
+        return bytes;
+    }
+};
+
+// Packs the grid into PackedGrid as the key's pixels and fills in the key's extent;
+// false when a pixel of the grid is neither 0 nor 1.
+bool PackGrid(GlyphKey& key) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     // Byte i of a word of 0s and 1s to bit 56 + i.
     constexpr std::uint64_t Gather = 0x0102040810204080u;
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel i of eight read as byte i of a word");
-    constexpr int Words = GlyphGridStorage / 8;
-    std::uint64_t outside = 0;
-    std::uint64_t pending = 0; // bits not yet written, the first in bit 0
-    int pendingBits = 0;
-    int bytes = 0;
+    constexpr int Words = GlyphGridSize / 8;
+    static_assert(GlyphGridStorage - GlyphGridSize == 4 && RowWords == 3, "a row: 16 words and 4 spare bytes");
+    int lastRow = -1;
+    std::uint64_t columns[RowWords] = {};
     for (int r = 0; r < GlyphGridStorage; ++r) {
-        const std::uint8_t* row = GlyphGrid[r];
-        for (int w = 0; w < Words; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, row + 8 * w, sizeof word);
-            const int inside = r < rows ? Max(Min(cols - 8 * w, 8), 0) : 0;
-            if (inside == 0) {
-                outside |= word;
-                continue;
-            }
-            if ((word & ~Ones) != 0) return -1;
-            const std::uint64_t bits = (word * Gather) >> 56;
-            const std::uint64_t keep = (std::uint64_t{1} << inside) - 1;
-            outside |= bits & ~keep;
-            pending |= (bits & keep) << pendingBits;
-            pendingBits += inside;
-            for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
-                PackedGlyph[bytes++] = static_cast<std::uint8_t>(pending);
-        }
-        for (int c = 8 * Words; c < GlyphGridStorage; ++c) outside |= row[c];
+        std::uint64_t words[Words];
+        std::memcpy(words, GlyphGrid[r], sizeof words);
+        std::uint32_t spare;
+        std::memcpy(&spare, GlyphGrid[r] + GlyphGridSize, sizeof spare);
+        std::uint64_t any = spare;
+        for (const std::uint64_t w : words) any |= w;
+        std::uint64_t* bits = GridBits[r];
+        bits[0] = bits[1] = bits[2] = 0;
+        if (any == 0) continue;
+        if ((any & ~Ones) != 0) return false;
+        for (int w = 0; w < Words; ++w) bits[w / 8] |= ((words[w] * Gather) >> 56) << (8 * (w % 8));
+        bits[2] = (std::uint64_t{spare} * Gather) >> 56;
+        for (int w = 0; w < RowWords; ++w) columns[w] |= bits[w];
+        lastRow = r;
     }
-    if (outside != 0) return -1;
-    if (pendingBits > 0) PackedGlyph[bytes++] = static_cast<std::uint8_t>(pending);
-    std::memset(PackedGlyph + bytes, 0, 8);
-    return bytes;
+    int lastCol = -1;
+    for (int w = RowWords - 1; w >= 0 && lastCol < 0; --w)
+        if (columns[w] != 0) lastCol = 64 * w + 63 - __builtin_clzll(columns[w]);
+    key.gridRows = static_cast<std::int16_t>(lastRow + 1);
+    key.gridCols = static_cast<std::int16_t>(lastCol + 1);
+    BitWriter out;
+    for (int r = 0; r < key.gridRows; ++r)
+        for (int c = 0; c < key.gridCols; c += 32) {
+            const int n = Min(32, key.gridCols - c);
+            const std::uint64_t bits = GridBits[r][c / 64] >> (c % 64);
+            out.Put(bits & ((std::uint64_t{1} << n) - 1), n);
+        }
+    key.bytes = out.Finish();
+    return true;
 }
 
-std::uint32_t HashGlyph(int kind, int bytes) {
-    std::uint64_t h = (static_cast<std::uint64_t>(kind) << 32 | static_cast<std::uint64_t>(GlyphRows) << 16 |
-                       static_cast<std::uint64_t>(GlyphCols)) *
+std::uint32_t HashGrid(const GlyphKey& key) {
+    std::uint64_t h = (static_cast<std::uint64_t>(key.kind) << 48 ^ static_cast<std::uint64_t>(key.rows) << 32 ^
+                       static_cast<std::uint64_t>(key.cols) << 16 ^ static_cast<std::uint64_t>(key.gridRows) << 8 ^
+                       static_cast<std::uint64_t>(key.gridCols)) *
                       0x9E3779B97F4A7C15u;
-    for (int i = 0; i < bytes; i += 8) {
+    for (int i = 0; i < key.bytes; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, PackedGlyph + i, sizeof word);
+        std::memcpy(&word, PackedGrid + i, sizeof word);
         h = (h ^ word) * 0xC2B2AE3D27D4EB4Fu;
         h ^= h >> 29;
     }
@@ -224,23 +258,23 @@ KeptRecognition* KeptSet(std::uint32_t hash) {
 
 // An entry of this generation whose pixels the ring still holds.
 bool Holds(const KeptRecognition& e) {
-    return e.generation == RecognitionMemoGeneration && KeptGlyphsEnd - e.glyphStart <= KeptGlyphBytes;
+    return e.generation == RecognitionMemoGeneration && KeptGridsEnd - e.gridStart <= KeptGridBytes;
 }
 
-// The glyph's pixels are compared in full; the hash only picks the entries to compare.
+// The grid's pixels are compared in full; the hash only picks the entries to compare.
 const KeptRecognition* FindKept(const GlyphKey& key) {
     const KeptRecognition* set = KeptSet(key.hash);
     for (int w = 0; w < KeptWays; ++w) {
         const KeptRecognition& e = set[w];
         if (Holds(e) && e.hash == key.hash && e.kind == key.kind && e.rows == key.rows && e.cols == key.cols &&
-            std::memcmp(&KeptGlyphs[e.glyphStart % KeptGlyphBytes], PackedGlyph, static_cast<std::size_t>(key.bytes)) ==
-                0)
+            e.gridRows == key.gridRows && e.gridCols == key.gridCols &&
+            std::memcmp(&KeptGrids[e.gridStart % KeptGridBytes], PackedGrid, static_cast<std::size_t>(key.bytes)) == 0)
             return &e;
     }
     return nullptr;
 }
 
-// Keeps what the recognition of the glyph in PackedGlyph left, in place of the oldest
+// Keeps what the recognition of the grid in PackedGrid left, in place of the oldest
 // entry of its set.
 void Keep(const GlyphKey& key, std::int16_t answer) {
     KeptRecognition* set = KeptSet(key.hash);
@@ -253,17 +287,19 @@ void Keep(const GlyphKey& key, std::int16_t answer) {
         if (set[w].sequence < slot->sequence) slot = &set[w];
     }
     const auto bytes = static_cast<std::uint64_t>(key.bytes);
-    const std::uint64_t at = KeptGlyphsEnd % KeptGlyphBytes;
-    if (at + bytes > KeptGlyphBytes) KeptGlyphsEnd += KeptGlyphBytes - at;
-    slot->glyphStart = KeptGlyphsEnd;
-    std::memcpy(&KeptGlyphs[KeptGlyphsEnd % KeptGlyphBytes], PackedGlyph, bytes);
-    KeptGlyphsEnd += bytes;
+    const std::uint64_t at = KeptGridsEnd % KeptGridBytes;
+    if (at + bytes > KeptGridBytes) KeptGridsEnd += KeptGridBytes - at;
+    slot->gridStart = KeptGridsEnd;
+    std::memcpy(&KeptGrids[KeptGridsEnd % KeptGridBytes], PackedGrid, bytes);
+    KeptGridsEnd += bytes;
     slot->generation = RecognitionMemoGeneration;
     slot->sequence = KeptSequence++;
     slot->hash = key.hash;
     slot->kind = key.kind;
     slot->rows = key.rows;
     slot->cols = key.cols;
+    slot->gridRows = key.gridRows;
+    slot->gridCols = key.gridCols;
     slot->left = Recognized::Now(answer);
 }
 
@@ -394,9 +430,9 @@ std::int16_t RecognizeChar(int kind) {
     if (RecognitionMemoScopes == 0 || ConditionTrace.enabled || GlyphEmpty() || GlyphRows > GrayBoxMaxSide ||
         GlyphCols > GrayBoxMaxSide || kind < 0 || kind > 0xFF)
         return RecognizeAfresh(kind);
-    const int bytes = PackGlyph(GlyphRows, GlyphCols);
-    if (bytes < 0) return RecognizeAfresh(kind);
-    const GlyphKey key{static_cast<std::uint8_t>(kind), GlyphRows, GlyphCols, bytes, HashGlyph(kind, bytes)};
+    GlyphKey key{static_cast<std::uint8_t>(kind), GlyphRows, GlyphCols, 0, 0, 0, 0};
+    if (!PackGrid(key)) return RecognizeAfresh(kind);
+    key.hash = HashGrid(key);
     if (const KeptRecognition* kept = FindKept(key)) {
         if (RecognitionMemoAudit.enabled)
             AnswerAndCheck(kept->left, kind);
