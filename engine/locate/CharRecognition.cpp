@@ -351,9 +351,17 @@ struct UncountedWork {
     }
 };
 
-// Overwrites what a recognition writes and the memo does not restore.
-void WriteJunk() {
+// Overwrites what a recognition writes: all the memo restores (the candidates when
+// the glyph was classified; a rejected glyph leaves them) and all it does not.
+void WriteJunk(const Recognized& left) {
     constexpr std::uint8_t Junk = 0x5A;
+    GlyphRows = GlyphCols = -Junk;
+    GlyphClipped = Junk;
+    if (left.answer >= 0) {
+        DigitCandidateCount = LetterCandidateCount = 0;
+        CandidateCount = Junk;
+        CandidateText[0] = '\0';
+    }
     std::memset(GlyphGrid, GRID_INK, sizeof GlyphGrid);
     std::memset(FilledGlyphGrid, GRID_INK, sizeof FilledGlyphGrid);
     SavedGlyphRows = SavedGlyphCols = 0;
@@ -404,7 +412,7 @@ void AnswerAndCheck(const Recognized& left, int kind) {
     const UncountedWork uncounted;
     const std::int16_t answer = RecognizeAfresh(kind);
     const LeftByRecognition fresh = LeftByRecognition::Now(answer);
-    WriteJunk();
+    WriteJunk(left);
     left.Restore();
     ++RecognitionMemoAudit.hits;
     if (!(LeftByRecognition::Now(left.answer) == fresh)) ++RecognitionMemoAudit.differences;
