@@ -1,6 +1,7 @@
 // Time per photograph of the engine, on a synthetic gate photograph of the build's
-// geometry: a textured container wall with a painted code line; and time of one
-// character's recognition of large single-stroke glyphs.
+// geometry: a textured container wall with a painted code line; time of one
+// character's recognition of large single-stroke glyphs; and of a recognition answered
+// from the memo of a photograph's search.
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/CharRecognition.h"
@@ -115,6 +116,36 @@ BENCHMARK(BM_LargeGlyph)
     ->ArgNames({"shape", "size", "pen"})
     ->ArgsProduct({{OpenFrame, WideArc, Ring}, {20, 40, 64, 88, 110, 126}, {1, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// One recognition of a ring of a character's size (the '0' of a code line) within a
+// photograph's search: 0 without the memo, 1 a glyph the memo has not seen (looked up,
+// recognized and kept), 2 one it has (answered from the memo).
+void BM_RecognitionMemo(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const int memo = static_cast<int>(state.range(1));
+    DrawGlyph(Ring, size, 3);
+    int candidates = 0;
+    const auto recognize = [&] {
+        std::memcpy(GlyphGrid, DrawnGlyph, sizeof GlyphGrid);
+        GlyphRows = static_cast<std::int16_t>(size);
+        GlyphCols = static_cast<std::int16_t>(size);
+        candidates = RecognizeChar(CHAR_DIGITS);
+        benchmark::DoNotOptimize(candidates);
+    };
+    if (memo == 2) {
+        const RecognitionMemoScope photograph;
+        recognize();
+        for (auto _ : state) recognize();
+    } else {
+        for (auto _ : state) {
+            if (memo == 1) BeginRecognitionMemo();
+            recognize();
+            if (memo == 1) EndRecognitionMemo();
+        }
+    }
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(BM_RecognitionMemo)->ArgNames({"size", "memo"})->ArgsProduct({{24, 40, 64}, {0, 1, 2}});
 
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY

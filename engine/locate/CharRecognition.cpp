@@ -1,8 +1,11 @@
 #include "engine/locate/CharRecognition.h"
 
+#include "engine/geometry/IntMath.h"
+#include "engine/glyph/Conditions.h"
 #include "engine/glyph/Digits.h"
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Probes.h"
 #include "engine/glyph/Thinning.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/letters/LetterClassifier.h"
@@ -59,9 +62,8 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
     return true;
 }
 
-} // namespace
-
-std::int16_t RecognizeChar(int kind) {
+// Thinning, measuring and classifying the glyph in the grid.
+std::int16_t RecognizeAfresh(int kind) {
     CountWork(Work::Character, 1);
     if (GlyphRows > 0 && GlyphCols > 0) CountWork(Work::GlyphPixel, static_cast<std::uint64_t>(GlyphRows) * GlyphCols);
     if (GlyphEmpty()) {
@@ -77,6 +79,378 @@ std::int16_t RecognizeChar(int kind) {
     if (kind == CHAR_LETTERS || kind == CHAR_BOTH) ClassifyLetter();
     CollectCandidates();
     return CandidateCount;
+}
+
+//--- The memo of recognitions
+//
+// A recognition reads the grid, the glyph's size and the kind, and nothing else: the
+// thinning, the feature block, the probes and the tests write what they read. The line
+// readers read the same glyphs again and again (the first attempts of a line at every
+// threshold of the sweep, the retries, the groups of the assembly), so within a
+// photograph's search a glyph is recognized once. The key holds the whole grid, not the
+// glyph alone: the repair of a skeleton can put ink into the frame, and a walk from
+// there looks at what a crop left past the glyph. A grid holding a value other than 0
+// and 1 is recognized afresh.
+
+static_assert(MaxDigitCandidates + LetterTestCount <= CandidateTextSize - 1, "every candidate has its character");
+
+// What a recognition leaves that the engine reads afterwards: its answer, the glyph's
+// size and clipped flag (the thinning may crop the glyph), and the candidates, which
+// a rejected glyph leaves as they were. The lists are the characters of the text,
+// digits first. All else it writes is written again before it is read: the grids by
+// the loaders, the feature block and the probe results by the next recognition, the
+// scratch buffers Histogram, ProfileA and PointList by each of their readers.
+struct Recognized {
+    std::int16_t answer;
+    std::int16_t rows, cols;
+    std::uint8_t clipped;
+    std::uint8_t digitCount, letterCount; // of a glyph classified (answer >= 0)
+    char text[CandidateTextSize];
+
+    static Recognized Now(std::int16_t answer) {
+        Recognized left{};
+        left.answer = answer;
+        left.rows = GlyphRows;
+        left.cols = GlyphCols;
+        left.clipped = GlyphClipped;
+        if (answer >= 0) {
+            left.digitCount = static_cast<std::uint8_t>(DigitCandidateCount);
+            left.letterCount = static_cast<std::uint8_t>(LetterCandidateCount);
+            std::memcpy(left.text, CandidateText, sizeof left.text);
+        }
+        return left;
+    }
+    void Restore() const {
+        GlyphRows = rows;
+        GlyphCols = cols;
+        GlyphClipped = clipped;
+        if (answer < 0) return;
+        DigitCandidateCount = digitCount;
+        for (int i = 0; i < digitCount; ++i) DigitCandidates[i] = text[i];
+        LetterCandidateCount = letterCount;
+        for (int i = 0; i < letterCount; ++i) LetterCandidates[i] = text[digitCount + i];
+        std::memcpy(CandidateText, text, std::strlen(text) + 1);
+        CandidateCount = static_cast<std::uint8_t>(digitCount + letterCount);
+    }
+};
+
+// The key: the kind, the glyph's size and the grid's pixels, a bit each, row after row
+// over the rows and columns up to the last that holds ink; beyond those the grid is 0.
+struct GlyphKey {
+    std::uint8_t kind;
+    std::int16_t rows, cols;         // the glyph's
+    std::int16_t gridRows, gridCols; // those packed
+    int bytes;
+    std::uint32_t hash;
+};
+
+struct KeptRecognition {
+    std::uint32_t generation; // of the memo; an entry of another generation is empty
+    std::uint32_t sequence;   // when it was kept: the oldest of a full set goes first
+    std::uint32_t hash;
+    std::uint8_t kind;
+    std::int16_t rows, cols;
+    std::int16_t gridRows, gridCols;
+    std::uint64_t gridStart; // where its pixels begin in the ring, counted from the first byte ever kept
+    Recognized left;
+};
+static_assert(sizeof(KeptRecognition) <= 80, "an entry's size as counted below");
+
+// The grid's storage a bit a pixel, row by row: three words a row of 132 pixels.
+constexpr int RowWords = (GlyphGridStorage + 63) / 64;
+std::uint64_t GridBits[GlyphGridStorage][RowWords]; // 3,168 bytes
+// The packed grid and the 8 bytes the hash reads past it.
+constexpr int PackedGridCapacity = (GlyphGridStorage * GlyphGridStorage + 7) / 8 + 8;
+std::uint8_t PackedGrid[PackedGridCapacity]; // 2,186 bytes
+
+// A photograph of the standard, hard and ordinary sets keeps at most 779 recognitions of
+// 134,325 bytes of pixels (the old adversarial set 3,628 and 726,117; the widened one up
+// to 11,450 and 5 MB, of which it finds 6 % again). An entry lost to a later one only
+// costs its recognition again. 4 x 1,024 entries of 80 bytes: 320 KiB; the ring 1 MiB.
+constexpr int KeptWays = 4;
+constexpr int KeptSets = 1024;
+KeptRecognition Kept[KeptSets * KeptWays];
+constexpr std::uint64_t KeptGridBytes = 1 << 20;
+std::uint8_t KeptGrids[KeptGridBytes];
+std::uint64_t KeptGridsEnd = 0;
+std::uint32_t KeptSequence = 0;
+std::uint32_t RecognitionMemoGeneration = 1;
+int RecognitionMemoScopes = 0;
+
+// Appends the n low bits of value (n <= 57) to PackedGrid.
+struct BitWriter {
+    std::uint64_t pending = 0; // bits not yet written, the first in bit 0
+    int pendingBits = 0;
+    int bytes = 0;
+    void Put(std::uint64_t value, int n) {
+        pending |= value << pendingBits;
+        pendingBits += n;
+        for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            PackedGrid[bytes++] = static_cast<std::uint8_t>(pending);
+    }
+    int Finish() {
+        if (pendingBits > 0) PackedGrid[bytes++] = static_cast<std::uint8_t>(pending);
+        std::memset(PackedGrid + bytes, 0, 8);
+        return bytes;
+    }
+};
+
+// Packs the grid into PackedGrid as the key's pixels and fills in the key's extent;
+// false when a pixel of the grid is neither 0 nor 1.
+bool PackGrid(GlyphKey& key) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    // Byte i of a word of 0s and 1s to bit 56 + i.
+    constexpr std::uint64_t Gather = 0x0102040810204080u;
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel i of eight read as byte i of a word");
+    constexpr int Words = GlyphGridSize / 8;
+    static_assert(GlyphGridStorage - GlyphGridSize == 4 && RowWords == 3, "a row: 16 words and 4 spare bytes");
+    int lastRow = -1;
+    std::uint64_t columns[RowWords] = {};
+    for (int r = 0; r < GlyphGridStorage; ++r) {
+        std::uint64_t words[Words];
+        std::memcpy(words, GlyphGrid[r], sizeof words);
+        std::uint32_t spare;
+        std::memcpy(&spare, GlyphGrid[r] + GlyphGridSize, sizeof spare);
+        std::uint64_t any = spare;
+        for (const std::uint64_t w : words) any |= w;
+        std::uint64_t* bits = GridBits[r];
+        bits[0] = bits[1] = bits[2] = 0;
+        if (any == 0) continue;
+        if ((any & ~Ones) != 0) return false;
+        for (int w = 0; w < Words; ++w) bits[w / 8] |= ((words[w] * Gather) >> 56) << (8 * (w % 8));
+        bits[2] = (std::uint64_t{spare} * Gather) >> 56;
+        for (int w = 0; w < RowWords; ++w) columns[w] |= bits[w];
+        lastRow = r;
+    }
+    int lastCol = -1;
+    for (int w = RowWords - 1; w >= 0 && lastCol < 0; --w)
+        if (columns[w] != 0) lastCol = 64 * w + 63 - __builtin_clzll(columns[w]);
+    key.gridRows = static_cast<std::int16_t>(lastRow + 1);
+    key.gridCols = static_cast<std::int16_t>(lastCol + 1);
+    BitWriter out;
+    for (int r = 0; r < key.gridRows; ++r)
+        for (int c = 0; c < key.gridCols; c += 32) {
+            const int n = Min(32, key.gridCols - c);
+            const std::uint64_t bits = GridBits[r][c / 64] >> (c % 64);
+            out.Put(bits & ((std::uint64_t{1} << n) - 1), n);
+        }
+    key.bytes = out.Finish();
+    return true;
+}
+
+std::uint32_t HashGrid(const GlyphKey& key) {
+    std::uint64_t h = (static_cast<std::uint64_t>(key.kind) << 48 ^ static_cast<std::uint64_t>(key.rows) << 32 ^
+                       static_cast<std::uint64_t>(key.cols) << 16 ^ static_cast<std::uint64_t>(key.gridRows) << 8 ^
+                       static_cast<std::uint64_t>(key.gridCols)) *
+                      0x9E3779B97F4A7C15u;
+    for (int i = 0; i < key.bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, PackedGrid + i, sizeof word);
+        h = (h ^ word) * 0xC2B2AE3D27D4EB4Fu;
+        h ^= h >> 29;
+    }
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+KeptRecognition* KeptSet(std::uint32_t hash) {
+    return &Kept[(hash % KeptSets) * KeptWays];
+}
+
+// An entry of this generation whose pixels the ring still holds.
+bool Holds(const KeptRecognition& e) {
+    return e.generation == RecognitionMemoGeneration && KeptGridsEnd - e.gridStart <= KeptGridBytes;
+}
+
+// The grid's pixels are compared in full; the hash only picks the entries to compare.
+const KeptRecognition* FindKept(const GlyphKey& key) {
+    const KeptRecognition* set = KeptSet(key.hash);
+    for (int w = 0; w < KeptWays; ++w) {
+        const KeptRecognition& e = set[w];
+        if (Holds(e) && e.hash == key.hash && e.kind == key.kind && e.rows == key.rows && e.cols == key.cols &&
+            e.gridRows == key.gridRows && e.gridCols == key.gridCols &&
+            std::memcmp(&KeptGrids[e.gridStart % KeptGridBytes], PackedGrid, static_cast<std::size_t>(key.bytes)) == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+// Keeps what the recognition of the grid in PackedGrid left, in place of the oldest
+// entry of its set.
+void Keep(const GlyphKey& key, std::int16_t answer) {
+    KeptRecognition* set = KeptSet(key.hash);
+    KeptRecognition* slot = &set[0];
+    for (int w = 0; w < KeptWays; ++w) {
+        if (!Holds(set[w])) {
+            slot = &set[w];
+            break;
+        }
+        if (set[w].sequence < slot->sequence) slot = &set[w];
+    }
+    const auto bytes = static_cast<std::uint64_t>(key.bytes);
+    const std::uint64_t at = KeptGridsEnd % KeptGridBytes;
+    if (at + bytes > KeptGridBytes) KeptGridsEnd += KeptGridBytes - at;
+    slot->gridStart = KeptGridsEnd;
+    std::memcpy(&KeptGrids[KeptGridsEnd % KeptGridBytes], PackedGrid, bytes);
+    KeptGridsEnd += bytes;
+    slot->generation = RecognitionMemoGeneration;
+    slot->sequence = KeptSequence++;
+    slot->hash = key.hash;
+    slot->kind = key.kind;
+    slot->rows = key.rows;
+    slot->cols = key.cols;
+    slot->gridRows = key.gridRows;
+    slot->gridCols = key.gridCols;
+    slot->left = Recognized::Now(answer);
+}
+
+//--- The audit
+
+// What a recognition leaves, the lists themselves, for comparison.
+struct LeftByRecognition {
+    std::int16_t answer;
+    std::int16_t rows, cols;
+    std::uint8_t clipped;
+    char text[CandidateTextSize];
+    std::uint8_t candidateCount;
+    std::int16_t digitCount, letterCount;
+    std::int16_t digits[MaxDigitCandidates];
+    std::int16_t letters[LetterTestCount];
+
+    static LeftByRecognition Now(std::int16_t answer) {
+        LeftByRecognition left{};
+        left.answer = answer;
+        left.rows = GlyphRows;
+        left.cols = GlyphCols;
+        left.clipped = GlyphClipped;
+        for (int i = 0; i < CandidateTextSize - 1 && CandidateText[i] != '\0'; ++i) left.text[i] = CandidateText[i];
+        left.candidateCount = CandidateCount;
+        left.digitCount = DigitCandidateCount;
+        left.letterCount = LetterCandidateCount;
+        for (int i = 0; i < Min(Max(DigitCandidateCount, 0), MaxDigitCandidates); ++i)
+            left.digits[i] = DigitCandidates[i];
+        for (int i = 0; i < Min(Max(LetterCandidateCount, 0), LetterTestCount); ++i)
+            left.letters[i] = LetterCandidates[i];
+        return left;
+    }
+    bool operator==(const LeftByRecognition& o) const {
+        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped &&
+               std::strcmp(text, o.text) == 0 && candidateCount == o.candidateCount && digitCount == o.digitCount &&
+               letterCount == o.letterCount && std::memcmp(digits, o.digits, sizeof digits) == 0 &&
+               std::memcmp(letters, o.letters, sizeof letters) == 0;
+    }
+};
+
+// Saves the work counted so far and puts it back: what an audit reads is not counted.
+struct UncountedWork {
+    std::uint64_t counts[WorkKinds];
+    std::uint64_t work = SearchWork;
+    UncountedWork() { std::memcpy(counts, SearchWorkCounts, sizeof counts); }
+    ~UncountedWork() {
+        std::memcpy(SearchWorkCounts, counts, sizeof counts);
+        SearchWork = work;
+    }
+};
+
+// Overwrites what a recognition writes: all the memo restores (the candidates when
+// the glyph was classified; a rejected glyph leaves them) and all it does not.
+void WriteJunk(const Recognized& left) {
+    constexpr std::uint8_t Junk = 0x5A;
+    GlyphRows = GlyphCols = -Junk;
+    GlyphClipped = Junk;
+    if (left.answer >= 0) {
+        DigitCandidateCount = LetterCandidateCount = 0;
+        CandidateCount = Junk;
+        CandidateText[0] = '\0';
+    }
+    std::memset(GlyphGrid, GRID_INK, sizeof GlyphGrid);
+    std::memset(FilledGlyphGrid, GRID_INK, sizeof FilledGlyphGrid);
+    SavedGlyphRows = SavedGlyphCols = 0;
+    std::memset(&PointList, 0, sizeof PointList);
+    std::memset(Histogram, Junk, sizeof Histogram);
+    std::memset(ProfileA, Junk, sizeof ProfileA);
+    // Past the candidates.
+    const int text = static_cast<int>(std::strlen(CandidateText));
+    std::memset(CandidateText + text + 1, Junk, sizeof CandidateText - text - 1);
+    for (int i = Max(DigitCandidateCount, 0); i < MaxDigitCandidates; ++i) DigitCandidates[i] = Junk;
+    for (int i = Max(LetterCandidateCount, 0); i < LetterTestCount; ++i) LetterCandidates[i] = Junk;
+    // The thinning's, the feature block and the probes: the next recognition writes them first.
+    WalkCursor = WalkPrevious = {0, 0};
+    GlyphMaxSide = 0;
+    InkRatio = GlyphAspect = 0.0f;
+    std::memset(PrunedSpurs, 0, sizeof PrunedSpurs);
+    PrunedSpurCount = 0;
+    std::memset(EndPoints, 0, sizeof EndPoints);
+    std::memset(IsolatedPoints, 0, sizeof IsolatedPoints);
+    EndPointCount = IsolatedPointCount = 0;
+    SkeletonBox = {};
+    std::memset(Holes, 0, sizeof Holes);
+    std::memset(HoleEdgeRuns, 0, sizeof HoleEdgeRuns);
+    HoleCount = 0;
+    std::memset(Junctions, 0, sizeof Junctions);
+    std::memset(JunctionTypes, 0, sizeof JunctionTypes);
+    JunctionCount = 0;
+    LengthUnitX = LengthUnitY = LengthUnit = 0;
+    for (std::uint8_t* profile : {LeftMargins, RightMargins, TopMargins, BottomMargins, RowRunCounts, ColRunCounts,
+                                  RowWideRunCounts, ColWideRunCounts, RowCrossings, ColCrossings})
+        std::memset(profile, 0, ProfileLength);
+    std::memset(RowProjection, 0, sizeof RowProjection);
+    std::memset(ColProjection, 0, sizeof ColProjection);
+    ChordLength = ChordHitCount = WalkLength = 0;
+    ChordSign = ChordSteepness = WalkChordRatio = 0.0f;
+    std::memset(ChordHitRows, 0, sizeof ChordHitRows);
+    std::memset(ChordHitCols, 0, sizeof ChordHitCols);
+    std::memset(WalkDistances, 0, sizeof WalkDistances);
+    std::memset(WalkSides, 0, sizeof WalkSides);
+    std::memset(ColumnOrder, 0, sizeof ColumnOrder);
+    std::memset(JunctionArms, 0, sizeof JunctionArms);
+    std::memset(LetterSlots, 0, sizeof LetterSlots);
+}
+
+// Recognizes the glyph afresh, then answers from left as from the state before: both
+// must leave the same.
+void AnswerAndCheck(const Recognized& left, int kind) {
+    const UncountedWork uncounted;
+    const std::int16_t answer = RecognizeAfresh(kind);
+    const LeftByRecognition fresh = LeftByRecognition::Now(answer);
+    WriteJunk(left);
+    left.Restore();
+    ++RecognitionMemoAudit.hits;
+    if (!(LeftByRecognition::Now(left.answer) == fresh)) ++RecognitionMemoAudit.differences;
+}
+
+} // namespace
+
+RecognitionMemoCheck RecognitionMemoAudit;
+
+void BeginRecognitionMemo() {
+    if (RecognitionMemoScopes++ > 0) return;
+    if (++RecognitionMemoGeneration == 0) {
+        for (KeptRecognition& e : Kept) e.generation = 0;
+        RecognitionMemoGeneration = 1;
+    }
+}
+
+void EndRecognitionMemo() {
+    if (RecognitionMemoScopes > 0) --RecognitionMemoScopes;
+}
+
+std::int16_t RecognizeChar(int kind) {
+    if (RecognitionMemoScopes == 0 || ConditionTrace.enabled || GlyphEmpty() || GlyphRows > GrayBoxMaxSide ||
+        GlyphCols > GrayBoxMaxSide || kind < 0 || kind > 0xFF)
+        return RecognizeAfresh(kind);
+    GlyphKey key{static_cast<std::uint8_t>(kind), GlyphRows, GlyphCols, 0, 0, 0, 0};
+    if (!PackGrid(key)) return RecognizeAfresh(kind);
+    key.hash = HashGrid(key);
+    if (const KeptRecognition* kept = FindKept(key)) {
+        if (RecognitionMemoAudit.enabled)
+            AnswerAndCheck(kept->left, kind);
+        else
+            kept->left.Restore();
+        return kept->left.answer;
+    }
+    const std::int16_t answer = RecognizeAfresh(kind);
+    Keep(key, answer);
+    return answer;
 }
 
 void CollectCandidates() {

@@ -30,6 +30,28 @@ extern float RetryInkDensity;
 // CandidateCount, or -1 when the glyph was rejected before classification (an
 // empty glyph included).
 std::int16_t RecognizeChar(int kind);
+// Between these (a photograph's search), a glyph recognized before is answered as its
+// first recognition answered: a recognition reads nothing but the glyph in the grid and
+// the kind. They nest; the outermost pair forgets what was kept.
+void BeginRecognitionMemo();
+void EndRecognitionMemo();
+// The memo over a block.
+struct RecognitionMemoScope {
+    RecognitionMemoScope() { BeginRecognitionMemo(); }
+    ~RecognitionMemoScope() { EndRecognitionMemo(); }
+    RecognitionMemoScope(const RecognitionMemoScope&) = delete;
+    RecognitionMemoScope& operator=(const RecognitionMemoScope&) = delete;
+};
+// For tests: each recognition answered from the memo is also made afresh (its work not
+// counted), and a difference in what the two leave is counted; then what the memo does
+// not restore, because the engine writes it before it reads it again, is overwritten
+// with junk, so that a search that read it would read otherwise.
+struct RecognitionMemoCheck {
+    bool enabled;
+    std::uint32_t hits;
+    std::uint32_t differences;
+};
+extern RecognitionMemoCheck RecognitionMemoAudit;
 void CollectCandidates();
 // Copies box i of CurrentLine from BWBuf into the grid: 0 loaded, 1 refused (a box
 // over GrayBoxMaxSide rows or columns, or one with nothing inside the image).

@@ -6,14 +6,23 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/letters/LetterClassifier.h"
 #include "engine/locate/CharRecognition.h"
+#include "engine/locate/CodeSearch.h"
+#include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/SearchWork.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/SearchTrace.h"
+#include "tests/support/SyntheticPhotos.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
@@ -64,6 +73,295 @@ TEST(RecognizeChar, KindChoosesTheTests) {
             EXPECT_EQ(CandidateText[0], '8');
         }
     }
+}
+
+//--- The memo of recognitions
+
+// The grid with the glyph's size, whole: what a recognition reads.
+struct GridState {
+    std::vector<std::uint8_t> pixels;
+    std::int16_t rows, cols;
+
+    static GridState Now() {
+        GridState g{std::vector<std::uint8_t>(sizeof GlyphGrid), GlyphRows, GlyphCols};
+        std::memcpy(g.pixels.data(), GlyphGrid, sizeof GlyphGrid);
+        return g;
+    }
+    void Load() const {
+        std::memcpy(GlyphGrid, pixels.data(), sizeof GlyphGrid);
+        GlyphRows = rows;
+        GlyphCols = cols;
+    }
+};
+
+// What a recognition leaves for the readers.
+struct Left {
+    int answer;
+    int rows, cols, clipped;
+    std::string text;
+    int count;
+    std::vector<std::int16_t> digits, letters;
+
+    static Left Now(int answer) {
+        return {answer,
+                GlyphRows,
+                GlyphCols,
+                GlyphClipped,
+                CandidateText,
+                CandidateCount,
+                std::vector<std::int16_t>(DigitCandidates, DigitCandidates + std::max<int>(DigitCandidateCount, 0)),
+                std::vector<std::int16_t>(LetterCandidates, LetterCandidates + std::max<int>(LetterCandidateCount, 0))};
+    }
+    bool operator==(const Left& o) const {
+        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped && text == o.text &&
+               count == o.count && digits == o.digits && letters == o.letters;
+    }
+};
+
+void PrintTo(const Left& l, std::ostream* os) {
+    *os << "answer " << l.answer << " size " << l.rows << " x " << l.cols << " clipped " << l.clipped << " text \""
+        << l.text << "\" count " << l.count << " digits " << l.digits.size() << " letters " << l.letters.size();
+}
+
+// Candidates and flags no recognition of the glyphs below leaves.
+void WriteOtherCandidates() {
+    DigitCandidates[0] = '7';
+    DigitCandidateCount = 1;
+    LetterCandidates[0] = 'W';
+    LetterCandidates[1] = 'V';
+    LetterCandidateCount = 2;
+    std::strcpy(CandidateText, "7WV");
+    CandidateCount = 3;
+    GlyphClipped = 7;
+    GlyphRows = GlyphCols = 99;
+}
+
+std::uint64_t CountedRecognitions() {
+    return SearchWorkCounts[static_cast<int>(Work::Character)];
+}
+
+// A glyph that a loader and a crop left in the grid.
+GridState RenderedGlyph(char c) {
+    const fixtures::GrayBox box = fixtures::PaintCoverage(fixtures::RenderedChar(c), 40, 40, 40, 190);
+    EXPECT_EQ(LoadGridFromGray(box.topLeft, box.bottomRight, POLARITY_INK_DARKER, 115), 0);
+    CropGrid();
+    return GridState::Now();
+}
+
+// A bar with a block at the top beside it: the thinning erases the block (36 pixels,
+// clipped) and crops the glyph again, to the bar's 35 rows and 4 columns.
+GridState BarWithBlockAbove() {
+    fixtures::GlyphText rows;
+    for (int r = 0; r < 40; ++r) {
+        std::string row(20, '.');
+        if (r >= 5)
+            for (int c = 8; c < 12; ++c) row[c] = '#';
+        if (r < 6)
+            for (int c = 14; c < 20; ++c) row[c] = '#';
+        rows.push_back(row);
+    }
+    fixtures::LoadGlyph(rows);
+    return GridState::Now();
+}
+
+struct MemoCase {
+    const char* name;
+    std::function<GridState()> glyph;
+    int kind;
+};
+
+void PrintTo(const MemoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecognitionMemoAnswers : public ::testing::TestWithParam<MemoCase> {};
+
+// The second recognition of a glyph in a photograph's search is not made (not counted)
+// and leaves what the first left: its answer, the glyph's size and clipped flag after
+// the thinning, and the candidates, which a rejected glyph leaves as they were.
+TEST_P(RecognitionMemoAnswers, AsTheFirstRecognitionOfTheGlyph) {
+    const MemoCase& c = GetParam();
+    const GridState glyph = c.glyph();
+    const RecognitionMemoScope photograph;
+    BeginSearchWork();
+    WriteOtherCandidates();
+    glyph.Load();
+    const Left first = Left::Now(RecognizeChar(c.kind));
+    const std::uint64_t counted = CountedRecognitions();
+    ASSERT_EQ(counted, 1u);
+
+    WriteOtherCandidates();
+    glyph.Load();
+    const Left again = Left::Now(RecognizeChar(c.kind));
+    EXPECT_EQ(CountedRecognitions(), counted) << "answered from the memo";
+    EXPECT_EQ(again, first);
+}
+
+const MemoCase kMemoCases[] = {
+    {"EightAsDigit", [] { return RenderedGlyph('8'); }, CHAR_DIGITS},
+    {"EightAsBoth", [] { return RenderedGlyph('8'); }, CHAR_BOTH},
+    {"LetterK", [] { return RenderedGlyph('K'); }, CHAR_LETTERS},
+    {"CroppedByTheThinning", BarWithBlockAbove, CHAR_DIGITS},
+    {"RejectedByTheThinning",
+     [] {
+         fixtures::LoadGlyph({"#####", "#####"});
+         return GridState::Now();
+     },
+     CHAR_DIGITS},
+};
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, RecognitionMemoAnswers, ::testing::ValuesIn(kMemoCases),
+                         [](const ::testing::TestParamInfo<MemoCase>& info) { return info.param.name; });
+
+// The glyphs the cases are about: the thinning crops the bar and clips it; the flat
+// glyph is rejected and leaves the lists alone.
+TEST(RecognitionMemo, CasesShowWhatTheyAreAbout) {
+    WriteOtherCandidates();
+    BarWithBlockAbove();
+    const int n = RecognizeChar(CHAR_DIGITS);
+    EXPECT_EQ(GlyphClipped, 1);
+    EXPECT_EQ(GlyphRows, 35);
+    EXPECT_EQ(GlyphCols, 4);
+    EXPECT_EQ(n, CandidateCount);
+    WriteOtherCandidates();
+    fixtures::LoadGlyph({"#####", "#####"});
+    EXPECT_EQ(RecognizeChar(CHAR_DIGITS), -1);
+    EXPECT_STREQ(CandidateText, "7WV");
+}
+
+struct KeyCase {
+    const char* name;
+    std::function<void(GridState&, int&)> change; // of the glyph and the kind recognized the first time
+    bool answeredFromMemo;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecognitionMemoKey : public ::testing::TestWithParam<KeyCase> {};
+
+// A glyph is answered from the memo only when the kind and every pixel of the grid are
+// those of a glyph recognized before, its size included.
+TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
+    const KeyCase& c = GetParam();
+    GridState glyph = RenderedGlyph('3');
+    int kind = CHAR_DIGITS;
+    const RecognitionMemoScope photograph;
+    BeginSearchWork();
+    glyph.Load();
+    RecognizeChar(kind);
+    c.change(glyph, kind);
+    glyph.Load();
+    RecognizeChar(kind);
+    EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
+}
+
+// Pixel (r, c) of a grid state.
+std::uint8_t& Pixel(GridState& g, int r, int c) {
+    return g.pixels[static_cast<std::size_t>(r * GlyphGridStorage + c)];
+}
+
+const KeyCase kKeyCases[] = {
+    {"SameGlyph", [](GridState&, int&) {}, true},
+    {"OtherKind", [](GridState&, int& kind) { kind = CHAR_BOTH; }, false},
+    {"OnePixelOfTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows / 2, g.cols / 2) ^= 1; }, false},
+    // What a crop left past the glyph, where a walk from the frame may look.
+    {"PixelPastTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows + 1, g.cols + 1) = 1; }, false},
+    {"PixelInTheSpareRows", [](GridState& g, int&) { Pixel(g, GlyphGridStorage - 1, 0) = 1; }, false},
+    {"PixelInTheSpareColumns", [](GridState& g, int&) { Pixel(g, 0, GlyphGridStorage - 1) = 1; }, false},
+    {"WiderByABlankColumn", [](GridState& g, int&) { ++g.cols; }, false},
+    {"TallerByABlankRow", [](GridState& g, int&) { ++g.rows; }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, RecognitionMemoKey, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// The memo holds within a photograph's search: outside one every recognition is made,
+// and a new photograph's search forgets the glyphs of the last. A nested scope does not.
+TEST(RecognitionMemo, HoldsWithinAPhotographsSearch) {
+    const GridState glyph = RenderedGlyph('5');
+    const auto recognitions = [&](int times) {
+        BeginSearchWork();
+        for (int i = 0; i < times; ++i) {
+            glyph.Load();
+            RecognizeChar(CHAR_DIGITS);
+        }
+        return CountedRecognitions();
+    };
+    EXPECT_EQ(recognitions(2), 2u) << "outside a search";
+    {
+        const RecognitionMemoScope photograph;
+        EXPECT_EQ(recognitions(2), 1u);
+        {
+            const RecognitionMemoScope finder;
+            EXPECT_EQ(recognitions(1), 0u) << "a nested scope keeps the photograph's";
+        }
+        EXPECT_EQ(recognitions(1), 0u);
+    }
+    const RecognitionMemoScope next;
+    EXPECT_EQ(recognitions(2), 1u) << "the next photograph";
+}
+
+// A grid holding another value than 0 and 1 (a mark of the edge map) is recognized each
+// time.
+TEST(RecognitionMemo, GridWithOtherValuesIsRecognizedEachTime) {
+    GridState glyph = RenderedGlyph('5');
+    Pixel(glyph, 0, 0) = 2;
+    const RecognitionMemoScope photograph;
+    BeginSearchWork();
+    for (int i = 0; i < 2; ++i) {
+        glyph.Load();
+        RecognizeChar(CHAR_DIGITS);
+    }
+    EXPECT_EQ(CountedRecognitions(), 2u);
+}
+
+struct AuditedPhoto {
+    trace::PhotoSet set;
+    int index; // of the side build's set, and of the rear build's
+    int rearIndex;
+};
+
+// Every recognition answered from the memo is made again: both leave the same; the
+// search in which the memo's answers leave junk in all the memo does not restore finds
+// and reads every line as the search without junk, and that as the recorded trace of
+// the engine without a memo.
+TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
+    // Photographs of each set whose search answers many glyphs from the memo.
+    const AuditedPhoto photos[] = {
+        {trace::PhotoSet::Standard, 6, 10},      {trace::PhotoSet::Ordinary, 45, 30},
+        {trace::PhotoSet::OrdinaryJpeg, 16, 25}, {trace::PhotoSet::StandardJpeg, 12, 17},
+        {trace::PhotoSet::Hard, 21, 5},
+    };
+    SearchSteps = EngineSearchSteps();
+    FaceSteps = EngineFaceSteps();
+    // The walls' traces are recorded without the bound.
+    SearchWorkBound = UINT64_MAX;
+    std::uint32_t hits = 0;
+    for (const AuditedPhoto& p : photos) {
+        const int index = RearCamera ? p.rearIndex : p.index;
+        SCOPED_TRACE(std::string(trace::SetName(p.set)) + " " + std::to_string(index));
+        const std::vector<std::vector<std::string>> golden =
+            trace::ReadGolden(trace::GoldenPath(QENTA_SOURCE_DIR, p.set));
+        ASSERT_LT(index, static_cast<int>(golden.size()));
+        testing::SyntheticPhoto photo;
+        std::uint32_t seed = 0;
+        ASSERT_TRUE(trace::RenderSetPhoto(p.set, index, photo, seed));
+        const std::vector<std::string> plain = trace::TracePhoto(index, seed, photo);
+        RecognitionMemoAudit = {};
+        RecognitionMemoAudit.enabled = true;
+        const std::vector<std::string> audited = trace::TracePhoto(index, seed, photo);
+        const RecognitionMemoCheck audit = RecognitionMemoAudit;
+        RecognitionMemoAudit = {};
+        EXPECT_EQ(plain, golden[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(audited, plain);
+        EXPECT_EQ(audit.differences, 0u) << "of " << audit.hits;
+        EXPECT_GT(audit.hits, 0u);
+        hits += audit.hits;
+    }
+    SearchWorkBound = DefaultSearchWorkBound;
+    EXPECT_GT(hits, RearCamera ? 200u : 800u);
 }
 
 //--- Loading a box from the edge map

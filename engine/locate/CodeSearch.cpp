@@ -5,6 +5,7 @@
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
+#include "engine/locate/CharRecognition.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
@@ -265,6 +266,7 @@ int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {
     BeginSearchWork();
     // The gray image stays while the photograph is searched.
     const GroupReadingScope readings;
+    const RecognitionMemoScope recognitions;
     ForgetEarlierImage();
     LineOrientation = 0;
     ClearGradientMapsAround(topLeft, bottomRight);

@@ -14,6 +14,7 @@
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
+#include "engine/locate/CharRecognition.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
@@ -172,6 +173,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     BeginSearchWork();
     // The gray image stays while the photograph is searched.
     const GroupReadingScope readings;
+    const RecognitionMemoScope recognitions;
     ForgetEarlierImage();
     LineOrientation = 0;
     // Windows from the settings file may reach past the image or be empty.
