@@ -13,6 +13,7 @@
 #include "engine/glyph/Features.h"
 
 #include "engine/glyph/GridAccess.h"
+#include "engine/glyph/GridWords.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -170,8 +171,38 @@ void CleanWindow(int row, int col, int rows, int cols) {
     }
 }
 
-bool FilledInk(int row, int col) {
-    return PixelAt(FilledGlyphGrid, row, col) != 0;
+// The profiles read FilledGlyphGrid as bits: by row, and as eight flags a word for
+// the counts down the columns, rows 0..rows+2 and columns 0..cols+2.
+using grid_words::Line;
+inline constexpr int FlagWords = (GlyphGridStorage + 7) / 8;
+
+Line FilledRows[GlyphGridStorage];
+Line SkeletonRows[GlyphGridStorage];
+std::uint64_t FilledFlags[GlyphGridStorage][FlagWords];
+
+void LoadFilledRows(int rows, int cols) {
+    using namespace grid_words;
+    for (int r = 0; r <= rows + 2; ++r) {
+        FilledRows[r] = {};
+        for (int k = 0; 8 * k <= cols + 2; ++k) {
+            const int c = 8 * k;
+            const std::uint64_t f = NonZero(Word(FilledGlyphGrid, r, c)) & FirstBytes(cols + 3 - c);
+            FilledFlags[r][k] = f;
+            FilledRows[r].w[c >> 6] |= PackFlags(f) << (c & 63);
+        }
+    }
+}
+
+// Per column (byte c % 8 of word c / 8), how many rows first..last hold the flags that
+// `at` gives for a row and a word; at most 128 rows, so no byte overflows.
+template <typename Flags> void CountDownColumns(int first, int last, int cols, std::uint64_t* counts, Flags at) {
+    for (int k = 0; 8 * k <= cols; ++k) counts[k] = 0;
+    for (int r = first; r <= last; ++r)
+        for (int k = 0; 8 * k <= cols; ++k) counts[k] += at(r, k);
+}
+
+std::uint8_t CountOf(const std::uint64_t* counts, int c) {
+    return static_cast<std::uint8_t>(counts[c >> 3] >> (8 * (c & 7)));
 }
 
 } // namespace
@@ -218,7 +249,8 @@ std::int16_t RepairSkeleton() {
     for (int pass = 0; pass < RepairPassLimit; ++pass) {
         bool found = false;
         for (int r = 2; r <= rows - 1; ++r) {
-            for (int c = 2; c <= cols - 1; ++c) {
+            // A repair changes pixels ahead of the scan; the next one is found in the grid as it is then.
+            for (int c = NextInkColumn(r, 2, cols - 1); c <= cols - 1; c = NextInkColumn(r, c + 1, cols - 1)) {
                 if (GlyphGrid[r][c] != GRID_INK || CountNeighboursAt(r, c) != 4) continue;
                 found = true;
                 ApplyRewiring(r, c, NeighbourMaskAt(r, c));
@@ -233,84 +265,92 @@ std::int16_t RepairSkeleton() {
 /// Blank pixels of FilledGlyphGrid before the first and after the last ink pixel of
 /// every row and column; the full width (height) for an empty row (column).
 void ComputeMargins() {
+    using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    LoadFilledRows(rows, cols);
+    const Line inside = BitRange(1, cols);
     for (int r = 1; r <= rows; ++r) {
-        int left = 0;
-        while (left < cols && !FilledInk(r, left + 1)) ++left;
-        int right = 0;
-        while (right < cols && !FilledInk(r, cols - right)) ++right;
-        LeftMargins[r - 1] = static_cast<std::uint8_t>(left);
-        RightMargins[r - 1] = static_cast<std::uint8_t>(right);
+        const Line ink = And(FilledRows[r], inside);
+        const int first = FirstBitFrom(ink, 1);
+        LeftMargins[r - 1] = static_cast<std::uint8_t>(first < 0 ? cols : first - 1);
+        RightMargins[r - 1] = static_cast<std::uint8_t>(first < 0 ? cols : cols - LastBit(ink));
     }
     for (int c = 1; c <= cols; ++c) {
-        int top = 0;
-        while (top < rows && !FilledInk(top + 1, c)) ++top;
-        int bottom = 0;
-        while (bottom < rows && !FilledInk(rows - bottom, c)) ++bottom;
-        TopMargins[c - 1] = static_cast<std::uint8_t>(top);
-        BottomMargins[c - 1] = static_cast<std::uint8_t>(bottom);
+        TopMargins[c - 1] = static_cast<std::uint8_t>(rows);
+        BottomMargins[c - 1] = static_cast<std::uint8_t>(rows);
+    }
+    // Each column's first ink from the top, then from the bottom; columns 1..cols.
+    std::uint64_t open[FlagWords];
+    for (int pass = 0; pass < 2; ++pass) {
+        std::uint8_t* margins = pass == 0 ? TopMargins : BottomMargins;
+        for (int k = 0; 8 * k <= cols; ++k) open[k] = FirstBytes(cols + 1 - 8 * k);
+        open[0] &= ~std::uint64_t{0xFF};
+        for (int i = 1; i <= rows; ++i) {
+            const int r = pass == 0 ? i : rows + 1 - i;
+            for (int k = 0; 8 * k <= cols; ++k) {
+                std::uint64_t found = FilledFlags[r][k] & open[k];
+                open[k] &= ~found;
+                for (; found != 0; found &= found - 1)
+                    margins[8 * k + LowestByte(found) - 1] = static_cast<std::uint8_t>(i - 1);
+            }
+        }
     }
 }
 
 /// Ends of ink runs per row and column of FilledGlyphGrid; the blank frame ends a
 /// run that reaches the last column or row.
 void ComputeRunCounts() {
+    using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    LoadFilledRows(rows, cols);
+    const Line inside = BitRange(1, cols);
     for (int r = 1; r <= rows; ++r) {
-        int n = 0;
-        for (int j = 1; j <= cols; ++j) {
-            if (FilledInk(r, j) && !FilledInk(r, j + 1)) ++n;
-        }
-        RowRunCounts[r - 1] = static_cast<std::uint8_t>(n);
+        const Line& ink = FilledRows[r];
+        RowRunCounts[r - 1] = static_cast<std::uint8_t>(CountBits(And(AndNot(ink, After(ink)), inside)));
     }
-    for (int c = 1; c <= cols; ++c) {
-        int n = 0;
-        for (int j = 1; j <= rows; ++j) {
-            if (FilledInk(j, c) && !FilledInk(j + 1, c)) ++n;
-        }
-        ColRunCounts[c - 1] = static_cast<std::uint8_t>(n);
-    }
+    std::uint64_t counts[FlagWords];
+    CountDownColumns(1, rows, cols, counts,
+                     [](int r, int k) { return FilledFlags[r][k] & (FilledFlags[r + 1][k] ^ Ones); });
+    for (int c = 1; c <= cols; ++c) ColRunCounts[c - 1] = CountOf(counts, c);
 }
 
 /// Positions where two ink pixels are followed by two blank pixels, per row and column
 /// of FilledGlyphGrid. Clears the column and row just past the frame first.
 void ComputeWideRunCounts() {
+    using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
     for (int r = 0; r <= rows + 1; ++r) SetPixelAt(FilledGlyphGrid, r, cols + 2, 0);
     for (int c = 0; c <= cols + 1; ++c) SetPixelAt(FilledGlyphGrid, rows + 2, c, 0);
+    LoadFilledRows(rows, cols);
+    const Line inside = BitRange(1, cols);
     for (int r = 1; r <= rows; ++r) {
-        int n = 0;
-        for (int j = 1; j <= cols; ++j) {
-            if (FilledInk(r, j - 1) && FilledInk(r, j) && !FilledInk(r, j + 1) && !FilledInk(r, j + 2)) ++n;
-        }
-        RowWideRunCounts[r - 1] = static_cast<std::uint8_t>(n);
+        const Line& ink = FilledRows[r];
+        const Line after = After(ink);
+        const Line wide = AndNot(AndNot(And(Before(ink), ink), after), After(after));
+        RowWideRunCounts[r - 1] = static_cast<std::uint8_t>(CountBits(And(wide, inside)));
     }
-    for (int c = 1; c <= cols; ++c) {
-        int n = 0;
-        for (int j = 1; j <= rows; ++j) {
-            if (FilledInk(j - 1, c) && FilledInk(j, c) && !FilledInk(j + 1, c) && !FilledInk(j + 2, c)) ++n;
-        }
-        ColWideRunCounts[c - 1] = static_cast<std::uint8_t>(n);
-    }
+    std::uint64_t counts[FlagWords];
+    CountDownColumns(1, rows, cols, counts, [](int r, int k) {
+        return FilledFlags[r - 1][k] & FilledFlags[r][k] & ~(FilledFlags[r + 1][k] | FilledFlags[r + 2][k]);
+    });
+    for (int c = 1; c <= cols; ++c) ColWideRunCounts[c - 1] = CountOf(counts, c);
 }
 
 /// Ink pixels of FilledGlyphGrid per row and per column.
 void ComputeProjections() {
+    using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
-    for (int r = 1; r <= rows; ++r) {
-        int n = 0;
-        for (int c = 1; c <= cols; ++c) n += FilledInk(r, c) ? 1 : 0;
-        RowProjection[r - 1] = static_cast<std::int16_t>(n);
-    }
-    for (int c = 1; c <= cols; ++c) {
-        int n = 0;
-        for (int r = 1; r <= rows; ++r) n += FilledInk(r, c) ? 1 : 0;
-        ColProjection[c - 1] = static_cast<std::int16_t>(n);
-    }
+    LoadFilledRows(rows, cols);
+    const Line inside = BitRange(1, cols);
+    for (int r = 1; r <= rows; ++r)
+        RowProjection[r - 1] = static_cast<std::int16_t>(CountBits(And(FilledRows[r], inside)));
+    std::uint64_t counts[FlagWords];
+    CountDownColumns(1, rows, cols, counts, [](int r, int k) { return FilledFlags[r][k]; });
+    for (int c = 1; c <= cols; ++c) ColProjection[c - 1] = CountOf(counts, c);
 }
 
 /// Skeleton pixels followed by two blank pixels to the right (below), over the rows
@@ -318,29 +358,27 @@ void ComputeProjections() {
 /// Note: positions past the frame (column GlyphCols+2, row GlyphRows+2) count as blank
 ///       and are not read.
 void ComputeCrossingCounts() {
+    using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
     for (int r = 0; r <= rows && r < ProfileLength; ++r) RowCrossings[r] = 0;
     for (int c = 0; c <= cols && c < ProfileLength; ++c) ColCrossings[c] = 0;
-    auto skeleton = [rows, cols](int r, int c) {
-        return r <= rows + 1 && c <= cols + 1 && PixelAt(GlyphGrid, r, c) != 0;
-    };
+    // The skeleton as rows of bits, blank past row rows+1 and column cols+1.
+    for (int r = 0; r <= rows + 3; ++r) SkeletonRows[r] = r <= rows + 1 ? RowInkLine(GlyphGrid, r, cols + 1) : Line{};
+    auto skeletonRow = [rows](int r) { return r >= 0 && r <= rows + 3 ? SkeletonRows[r] : Line{}; };
     const SkeletonBoxRecord& box = SkeletonBox;
+    const Line across = BitRange(box.left, box.right);
     for (int r = box.top; r <= box.bottom; ++r) {
         if (r < 0 || r >= ProfileLength) continue;
-        int n = 0;
-        for (int c = box.left; c <= box.right; ++c) {
-            if (skeleton(r, c) && !skeleton(r, c + 1) && !skeleton(r, c + 2)) ++n;
-        }
-        RowCrossings[r] = static_cast<std::uint8_t>(n);
+        const Line ink = skeletonRow(r);
+        const Line after = After(ink);
+        RowCrossings[r] = static_cast<std::uint8_t>(CountBits(And(AndNot(AndNot(ink, after), After(after)), across)));
     }
-    for (int c = box.left; c <= box.right; ++c) {
-        if (c < 0 || c >= ProfileLength) continue;
-        int n = 0;
-        for (int r = box.top; r <= box.bottom; ++r) {
-            if (skeleton(r, c) && !skeleton(r + 1, c) && !skeleton(r + 2, c)) ++n;
-        }
-        ColCrossings[c] = static_cast<std::uint8_t>(n);
+    const Line counted = And(across, BitRange(0, ProfileLength - 1));
+    for (int c = FirstBitFrom(counted, 0); c >= 0; c = FirstBitFrom(counted, c + 1)) ColCrossings[c] = 0;
+    for (int r = box.top < 0 ? 0 : box.top; r <= box.bottom && r <= rows + 1; ++r) {
+        const Line ends = And(AndNot(AndNot(skeletonRow(r), skeletonRow(r + 1)), skeletonRow(r + 2)), counted);
+        for (int c = FirstBitFrom(ends, 0); c >= 0; c = FirstBitFrom(ends, c + 1)) ++ColCrossings[c];
     }
 }
 
@@ -352,7 +390,7 @@ std::int16_t FindJunctions() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
+        for (int c = NextInkColumn(r, 1, cols); c <= cols; c = NextInkColumn(r, c + 1, cols)) {
             if (GlyphGrid[r][c] != GRID_INK) continue;
             const int n = CountNeighboursAt(r, c);
             if (n < 3) continue;

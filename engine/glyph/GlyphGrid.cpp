@@ -1,5 +1,6 @@
 #include "engine/glyph/GlyphGrid.h"
 
+#include "engine/glyph/GridWords.h"
 #include "engine/image/ImageBuffers.h"
 
 #include <cstring>
@@ -25,6 +26,8 @@ HoleEdgeRun HoleEdgeRuns[MaxHoles];
 
 namespace {
 
+using namespace grid_words;
+
 // Row and column offsets of the mask bits, bit 7 (NW) first, clockwise.
 constexpr int MaskRowOffsets[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 constexpr int MaskColOffsets[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -40,11 +43,19 @@ FillPoint FillStack[GlyphGridSize * GlyphGridSize];
 
 // Spreads every pixel holding v into the 4-connected 0-valued pixels of rows
 // 1..GlyphRows, columns 1..GlyphCols. Answers the number of pixels it filled.
+// The fill does not depend on the order, so it starts only from the pixels of v
+// beside a 0: the others have nothing to give.
 int SpreadValue(std::uint8_t v) {
     int top = 0;
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] == v) FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
+        for (int c = 1; c <= GlyphCols; c += 8) {
+            const std::uint64_t here = Equal(Word(GlyphGrid, r, c), v) & FirstBytes(GlyphCols - c + 1);
+            if (here == 0) continue;
+            const std::uint64_t blankSide = Zero(Word(GlyphGrid, r - 1, c)) | Zero(Word(GlyphGrid, r + 1, c)) |
+                                            Zero(Word(GlyphGrid, r, c - 1)) | Zero(Word(GlyphGrid, r, c + 1));
+            for (std::uint64_t seeds = here & blankSide; seeds != 0; seeds &= seeds - 1)
+                FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c + LowestByte(seeds))};
+        }
     int filled = 0;
     while (top > 0) {
         FillPoint p = FillStack[--top];
@@ -65,8 +76,11 @@ int SpreadValue(std::uint8_t v) {
 
 void ReplaceInside(std::uint8_t from, std::uint8_t to) {
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] == from) GlyphGrid[r][c] = to;
+        for (int c = 1; c <= GlyphCols; c += 8) {
+            const std::uint64_t w = Word(GlyphGrid, r, c);
+            const std::uint64_t hit = ByteMask(Equal(w, from) & FirstBytes(GlyphCols - c + 1));
+            if (hit != 0) StoreWord(GlyphGrid, r, c, (w & ~hit) | (Ones * to & hit));
+        }
 }
 
 // Pixels past the logical grid must read as blank for every glyph.
@@ -161,14 +175,27 @@ void RemoveFrame() {
 
 void ClampGrid() {
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] > 1) GlyphGrid[r][c] = 1;
+        for (int c = 1; c <= GlyphCols; c += 8) {
+            const std::uint64_t w = Word(GlyphGrid, r, c);
+            const std::uint64_t marks = ByteMask(AtLeast(w, 2) & FirstBytes(GlyphCols - c + 1));
+            if (marks != 0) StoreWord(GlyphGrid, r, c, (w & ~marks) | (Ones & marks));
+        }
 }
 
 void ClearMarks(std::uint8_t v) {
+    if (v > 128) {
+        for (int r = 0; r <= GlyphRows + 1; ++r)
+            for (int c = 0; c <= GlyphCols + 1; ++c)
+                if (GlyphGrid[r][c] >= v) GlyphGrid[r][c] = 0;
+        return;
+    }
+    // The probes mark few pixels: most words hold none.
     for (int r = 0; r <= GlyphRows + 1; ++r)
-        for (int c = 0; c <= GlyphCols + 1; ++c)
-            if (GlyphGrid[r][c] >= v) GlyphGrid[r][c] = 0;
+        for (int c = 0; c <= GlyphCols + 1; c += 8) {
+            const std::uint64_t w = Word(GlyphGrid, r, c);
+            const std::uint64_t marks = ByteMask(AtLeast(w, v) & FirstBytes(GlyphCols + 2 - c));
+            if (marks != 0) StoreWord(GlyphGrid, r, c, w & ~marks);
+        }
 }
 
 //--- Neighbours and the walker
@@ -211,51 +238,107 @@ std::int16_t StepWalker() {
 
 //--- Outside marking and holes
 
-std::int16_t FindOutsideDirection(std::uint8_t v, std::int16_t row, std::int16_t col) {
-    // 0 W, 1 NW, 2 N, 3 NE, 4 E, 5 SE, 6 S, 7 SW.
-    static constexpr int dr[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-    static constexpr int dc[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-    bool m[8];
-    bool any = false;
-    for (int d = 0; d < 8; ++d) {
-        m[d] = GlyphGrid[row + dr[d]][col + dc[d]] == v;
-        any = any || m[d];
-    }
-    if (!any) return -1;
-    int f = 8;
-    for (int d = 0; d < 8; ++d)
-        if (!m[d]) {
-            f = d;
-            break;
+namespace {
+
+// The direction FindOutsideDirection answers for each set of neighbours equal to v,
+// bit d for direction d.
+struct OutsideDirections {
+    std::int8_t of[256];
+};
+
+constexpr OutsideDirections MakeOutsideDirections() {
+    OutsideDirections t{};
+    for (int mask = 0; mask < 256; ++mask) {
+        auto m = [mask](int d) { return (mask >> d & 1) != 0; };
+        if (mask == 0) {
+            t.of[mask] = -1;
+            continue;
         }
-    int l = -1;
-    for (int d = 7; d >= 0; --d)
-        if (!m[d]) {
-            l = d;
-            break;
+        int f = 8;
+        for (int d = 0; d < 8; ++d)
+            if (!m(d)) {
+                f = d;
+                break;
+            }
+        int l = -1;
+        for (int d = 7; d >= 0; --d)
+            if (!m(d)) {
+                l = d;
+                break;
+            }
+        int direction = 0;
+        if (m(0) && m(7)) {
+            direction = (f + l) / 2 + 4;
+            if (direction > 7) direction -= 8;
+        } else if (m(0)) {
+            direction = f / 2;
+        } else if (m(7)) {
+            direction = (l + 8) / 2;
+        } else {
+            int a = 0;
+            while (!m(a)) ++a;
+            int b = 7;
+            while (!m(b)) --b;
+            direction = (a + b) / 2;
         }
-    if (m[0] && m[7]) {
-        int d = (f + l) / 2 + 4;
-        return static_cast<std::int16_t>(d > 7 ? d - 8 : d);
+        t.of[mask] = static_cast<std::int8_t>(direction);
     }
-    if (m[0]) return static_cast<std::int16_t>(f / 2);
-    if (m[7]) return static_cast<std::int16_t>((l + 8) / 2);
-    int a = 0;
-    while (!m[a]) ++a;
-    int b = 7;
-    while (!m[b]) --b;
-    return static_cast<std::int16_t>((a + b) / 2);
+    return t;
 }
 
+constexpr OutsideDirections OutsideDirectionOf = MakeOutsideDirections();
+
+} // namespace
+
+std::int16_t FindOutsideDirection(std::uint8_t v, std::int16_t row, std::int16_t col) {
+    // 0 W, 1 NW, 2 N, 3 NE, 4 E, 5 SE, 6 S, 7 SW.
+    const std::uint8_t* above = GlyphGrid[row - 1] + col;
+    const std::uint8_t* here = GlyphGrid[row] + col;
+    const std::uint8_t* below = GlyphGrid[row + 1] + col;
+    const unsigned mask = static_cast<unsigned>(here[-1] == v) | static_cast<unsigned>(above[-1] == v) << 1 |
+                          static_cast<unsigned>(above[0] == v) << 2 | static_cast<unsigned>(above[1] == v) << 3 |
+                          static_cast<unsigned>(here[1] == v) << 4 | static_cast<unsigned>(below[1] == v) << 5 |
+                          static_cast<unsigned>(below[0] == v) << 6 | static_cast<unsigned>(below[-1] == v) << 7;
+    return OutsideDirectionOf.of[mask];
+}
+
+// A pixel is marked when no ink (value 1) lies between it and one of the four sides;
+// the marks never touch ink, so the four directions can be marked in any order. The
+// columns are marked row by row, eight at a time, from the top and from the bottom.
 void MarkOutsideLines() {
+    const int words = (GlyphCols + 7) / 8;
     for (int r = 1; r <= GlyphRows; ++r) {
-        for (int c = 1; c <= GlyphCols && GlyphGrid[r][c] != 1; ++c) GlyphGrid[r][c] = MARK_OUTSIDE;
-        for (int c = GlyphCols; c >= 1 && GlyphGrid[r][c] != 1; --c) GlyphGrid[r][c] = MARK_OUTSIDE;
+        int first = GlyphCols + 1;
+        int last = 0;
+        for (int k = 0; k < words; ++k) {
+            const int c = 1 + 8 * k;
+            const std::uint64_t ink = Equal(Word(GlyphGrid, r, c), GRID_INK) & FirstBytes(GlyphCols - c + 1);
+            if (ink == 0) continue;
+            if (first > GlyphCols) first = c + LowestByte(ink);
+            last = c + HighestByte(ink);
+        }
+        if (first > GlyphCols) {
+            if (GlyphCols > 0) std::memset(&GlyphGrid[r][1], MARK_OUTSIDE, static_cast<std::size_t>(GlyphCols));
+            continue;
+        }
+        std::memset(&GlyphGrid[r][1], MARK_OUTSIDE, static_cast<std::size_t>(first - 1));
+        std::memset(&GlyphGrid[r][last + 1], MARK_OUTSIDE, static_cast<std::size_t>(GlyphCols - last));
     }
-    for (int c = 1; c <= GlyphCols; ++c) {
-        for (int r = 1; r <= GlyphRows && GlyphGrid[r][c] != 1; ++r) GlyphGrid[r][c] = MARK_OUTSIDE;
-        for (int r = GlyphRows; r >= 1 && GlyphGrid[r][c] != 1; --r) GlyphGrid[r][c] = MARK_OUTSIDE;
-    }
+    std::uint64_t seen[(GlyphGridStorage + 7) / 8];
+    auto markUnseen = [&seen](int r, int k) {
+        const int c = 1 + 8 * k;
+        const std::uint64_t inBox = FirstBytes(GlyphCols - c + 1);
+        const std::uint64_t w = Word(GlyphGrid, r, c);
+        seen[k] |= Equal(w, GRID_INK) & inBox;
+        const std::uint64_t unseen = ByteMask(inBox & ~seen[k]);
+        if (unseen != 0) StoreWord(GlyphGrid, r, c, (w & ~unseen) | (Ones * MARK_OUTSIDE & unseen));
+    };
+    for (int k = 0; k < words; ++k) seen[k] = 0;
+    for (int r = 1; r <= GlyphRows; ++r)
+        for (int k = 0; k < words; ++k) markUnseen(r, k);
+    for (int k = 0; k < words; ++k) seen[k] = 0;
+    for (int r = GlyphRows; r >= 1; --r)
+        for (int k = 0; k < words; ++k) markUnseen(r, k);
 }
 
 void SpreadOutside() {
@@ -282,25 +365,37 @@ void RecordHoleExtremes(std::uint8_t label) {
         while (r + 1 <= GlyphRows && GlyphGrid[r + 1][c] == label) ++r;
         last = static_cast<std::int16_t>(r);
     };
-    auto rowHolds = [label](int r) {
-        for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] == label) return true;
-        return false;
-    };
-    auto colHolds = [label](int c) {
-        for (int r = 1; r <= GlyphRows; ++r)
-            if (GlyphGrid[r][c] == label) return true;
-        return false;
-    };
-
-    int top = 1;
-    while (top <= GlyphRows && !rowHolds(top)) ++top;
-    int bottom = GlyphRows;
-    while (bottom >= 1 && !rowHolds(bottom)) --bottom;
-    int left = 1;
-    while (left <= GlyphCols && !colHolds(left)) ++left;
-    int right = GlyphCols;
-    while (right >= 1 && !colHolds(right)) --right;
+    // One pass over the rows: the first and last row holding the label, and per
+    // column whether any row holds it.
+    const int words = (GlyphCols + 7) / 8;
+    std::uint64_t columns[(GlyphGridStorage + 7) / 8];
+    for (int k = 0; k < words; ++k) columns[k] = 0;
+    // Without the label: top past the last row, bottom before the first (row 1 and
+    // GlyphRows for an empty box), and the same for the columns.
+    const int noTop = GlyphRows < 0 ? 1 : GlyphRows + 1;
+    const int noBottom = GlyphRows < 0 ? GlyphRows : 0;
+    int top = noTop;
+    int bottom = noBottom;
+    for (int r = 1; r <= GlyphRows; ++r) {
+        std::uint64_t any = 0;
+        for (int k = 0; k < words; ++k) {
+            const int c = 1 + 8 * k;
+            const std::uint64_t held = Equal(Word(GlyphGrid, r, c), label) & FirstBytes(GlyphCols - c + 1);
+            columns[k] |= held;
+            any |= held;
+        }
+        if (any == 0) continue;
+        if (top == noTop) top = r;
+        bottom = r;
+    }
+    const int noLeft = GlyphCols < 0 ? 1 : GlyphCols + 1;
+    int left = noLeft;
+    int right = GlyphCols < 0 ? GlyphCols : 0;
+    for (int k = 0; k < words; ++k) {
+        if (columns[k] == 0) continue;
+        if (left == noLeft) left = 1 + 8 * k + LowestByte(columns[k]);
+        right = 1 + 8 * k + HighestByte(columns[k]);
+    }
 
     hole.top = static_cast<std::int16_t>(top);
     hole.bottom = static_cast<std::int16_t>(bottom);
@@ -316,20 +411,27 @@ std::int16_t LabelHoles(std::uint8_t keepSmall) {
     HoleCount = 0;
     MarkOutsideLines();
     SpreadOutside();
+    // Labelling never makes a 0, so each search for the next hole goes on from the
+    // last one's first pixel.
+    int fromRow = 1;
+    int fromCol = 1;
     for (;;) {
         int seedRow = 0;
         int seedCol = 0;
-        for (int r = 1; r <= GlyphRows && seedRow == 0; ++r)
-            for (int c = 1; c <= GlyphCols; ++c)
-                if (GlyphGrid[r][c] == 0) {
-                    seedRow = r;
-                    seedCol = c;
-                    break;
-                }
+        for (int r = fromRow; r <= GlyphRows && seedRow == 0; ++r)
+            for (int c = r == fromRow ? fromCol : 1; c <= GlyphCols; c += 8) {
+                const std::uint64_t blank = Zero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - c + 1);
+                if (blank == 0) continue;
+                seedRow = r;
+                seedCol = c + LowestByte(blank);
+                break;
+            }
         if (seedRow == 0) {
             ReplaceInside(MARK_OUTSIDE, 0);
             return 0;
         }
+        fromRow = seedRow;
+        fromCol = seedCol;
         const auto label = static_cast<std::uint8_t>(HOLE_LABEL_BASE + HoleCount);
         GlyphGrid[seedRow][seedCol] = label;
         const int area = 1 + SpreadValue(label);
@@ -372,16 +474,19 @@ std::uint8_t DetectBoxPolarity(PackedPoint topLeft, PackedPoint bottomRight) {
     int agree = 0;
     int disagree = 0;
     for (int i = 1; i <= rows + 1; ++i) {
-        for (int j = 1; j <= cols + 1; ++j) {
-            if (GlyphGrid[i][j] != 1) continue;
-            const int d =
-                FindOutsideDirection(MARK_OUTSIDE, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
-            if (d < 0) continue;
-            const int e = GradientMap[box.top + i - 1][box.left + j - 1].direction - d;
-            if (e == 0 || e == 1 || e == -7)
-                ++agree;
-            else if (e == 4 || e == 5 || e == -4 || e == -3)
-                ++disagree;
+        for (int c = 1; c <= cols + 1; c += 8) {
+            std::uint64_t ink = Equal(Word(GlyphGrid, i, c), GRID_INK) & FirstBytes(cols + 2 - c);
+            for (; ink != 0; ink &= ink - 1) {
+                const int j = c + LowestByte(ink);
+                const int d =
+                    FindOutsideDirection(MARK_OUTSIDE, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
+                if (d < 0) continue;
+                const int e = GradientMap[box.top + i - 1][box.left + j - 1].direction - d;
+                if (e == 0 || e == 1 || e == -7)
+                    ++agree;
+                else if (e == 4 || e == 5 || e == -4 || e == -3)
+                    ++disagree;
+            }
         }
     }
     return agree < disagree ? POLARITY_INK_DARKER : POLARITY_INK_BRIGHTER;
@@ -444,31 +549,46 @@ void CropGrid() {
         GlyphCols = 0;
         return;
     }
+    // Row and column sums in one pass, eight pixels a word: the even and the odd bytes
+    // of a word are added in 16-bit lanes, which hold 128 rows of 255.
+    constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFu;
+    constexpr int Words = (GlyphGridSize + 7) / 8;
+    std::uint64_t evenColumns[Words];
+    std::uint64_t oddColumns[Words];
     for (;;) {
         const int rows = GlyphRows;
         const int cols = GlyphCols;
 
+        const int words = (cols + 7) / 8;
+        for (int k = 0; k < words; ++k) evenColumns[k] = oddColumns[k] = 0;
         for (int r = 0; r < rows; ++r) {
-            unsigned sum = 0;
-            for (int c = 0; c < cols; ++c) sum += GlyphGrid[r][c];
-            Histogram[r] = static_cast<std::uint16_t>(sum);
+            std::uint64_t lanes = 0;
+            for (int k = 0; k < words; ++k) {
+                const std::uint64_t w = Word(GlyphGrid, r, 8 * k) & ByteMask(FirstBytes(cols - 8 * k));
+                const std::uint64_t even = w & EvenBytes;
+                const std::uint64_t odd = w >> 8 & EvenBytes;
+                evenColumns[k] += even;
+                oddColumns[k] += odd;
+                lanes += even + odd;
+            }
+            // Four lanes of at most 16 x 2 x 255 each, summed into the top lane.
+            Histogram[r] = static_cast<std::uint16_t>((lanes * 0x0001000100010001u) >> 48);
         }
         int a = 0, b = 0;
         const int h = FindSolidExtent(Histogram, rows, a, b) ? b - a + 1 : 0;
 
-        for (int c = 0; c < cols; ++c) {
-            unsigned sum = 0;
-            for (int r = 0; r < rows; ++r) sum += GlyphGrid[r][c];
-            Histogram[c] = static_cast<std::uint16_t>(sum);
-        }
+        for (int c = 0; c < cols; ++c)
+            Histogram[c] =
+                static_cast<std::uint16_t>((c % 2 == 0 ? evenColumns : oddColumns)[c / 8] >> (16 * (c % 8 / 2)));
         int first = 0, last = 0;
         const int w = FindSolidExtent(Histogram, cols, first, last) ? last - first + 1 : 0;
 
         if (h == rows && w == cols) break;
         GlyphRows = static_cast<std::int16_t>(h);
         GlyphCols = static_cast<std::int16_t>(w);
+        // Each row moves up and left, onto pixels already read.
         for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) GlyphGrid[r][c] = GlyphGrid[a + r][first + c];
+            std::memmove(&GlyphGrid[r][0], &GlyphGrid[a + r][first], static_cast<std::size_t>(w));
     }
     for (int r = 0; r <= GlyphRows; ++r) GlyphGrid[r][GlyphCols] = 0;
     for (int c = 0; c <= GlyphCols; ++c) GlyphGrid[GlyphRows][c] = 0;
@@ -490,8 +610,8 @@ PointListBox GetPointListBox() {
 std::int32_t CountGridInk() {
     std::int32_t ink = 0;
     for (int r = 0; r < GlyphRows; ++r)
-        for (int c = 0; c < GlyphCols; ++c)
-            if (GlyphGrid[r][c] != 0) ++ink;
+        for (int c = 0; c < GlyphCols; c += 8)
+            ink += CountFlags(NonZero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - c));
     return ink;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/glyph/Thinning.h"
 
+#include "engine/glyph/GridWords.h"
+
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -122,6 +124,114 @@ void AppendPoint(int row, int col) {
     ++PointList.count;
 }
 
+using namespace grid_words;
+
+// Flags of the eight pixels from (row, col) that are not background and have at most
+// one of their four side neighbours not background: the only pixels an isolated or
+// corner mask can belong to.
+std::uint64_t FewSideNeighbours(int row, int col) {
+    const std::uint64_t n = NonZero(Word(GlyphGrid, row - 1, col));
+    const std::uint64_t s = NonZero(Word(GlyphGrid, row + 1, col));
+    const std::uint64_t w = NonZero(Word(GlyphGrid, row, col - 1));
+    const std::uint64_t e = NonZero(Word(GlyphGrid, row, col + 1));
+    const std::uint64_t twoOrMore = (n & s) | (w & e) | ((n | s) & (w | e));
+    return NonZero(Word(GlyphGrid, row, col)) & ~twoOrMore;
+}
+
+// Per byte, the 8-neighbours of value exactly 1 (0 to 8) of the pixels from (row, col).
+std::uint64_t InkNeighbourCounts(int row, int col) {
+    std::uint64_t sum = 0;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc)
+            if (dr != 0 || dc != 0) sum += Equal(Word(GlyphGrid, row + dr, col + dc), GRID_INK);
+    return sum;
+}
+
+// Whether the pixel, not background, is a one-pixel bump on a stroke's edge.
+bool IsBump(int r, int c) {
+    const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
+    if (m == 14 || m == 56 || m == 131 || m == 224) return true;
+    if ((m == 96 || m == 192) && r > 2 && GlyphGrid[r - 2][c] != 0) return true;
+    if ((m == 48 || m == 24) && c < GlyphCols - 1 && GlyphGrid[r][c + 2] != 0) return true;
+    if ((m == 12 || m == 6) && r < GlyphRows - 1 && GlyphGrid[r + 2][c] != 0) return true;
+    if ((m == 3 || m == 129) && c > 2 && GlyphGrid[r][c - 2] != 0) return true;
+    return false;
+}
+
+//--- The glyph as bits, for the thinning passes
+
+// The glyph as lines of bits (GridWords.h), frame included. A pass's smoothing and
+// its search for contours test whole lines at once; every pixel a pass clears is
+// cleared in them too.
+Line RowInk[GlyphGridStorage];       // by row: pixels not background
+Line ColumnInk[GlyphGridStorage];    // by column: the same
+Line ColumnMarked[GlyphGridStorage]; // by column: contour marks, values of 2 and more
+
+// The lines of rows 0..GlyphRows+1 and columns 0..GlyphCols+1 from the grid.
+void LoadLines() {
+    for (int r = 0; r <= GlyphRows + 1; ++r) RowInk[r] = {};
+    for (int c = 0; c <= GlyphCols + 1; ++c) ColumnInk[c] = ColumnMarked[c] = {};
+    for (int r = 0; r <= GlyphRows + 1; ++r)
+        for (int c = 0; c <= GlyphCols + 1; c += 8) {
+            const std::uint64_t w = Word(GlyphGrid, r, c);
+            const std::uint64_t inLine = FirstBytes(GlyphCols + 2 - c);
+            const std::uint64_t ink = NonZero(w) & inLine;
+            if (ink == 0) continue;
+            RowInk[r].w[c >> 6] |= PackFlags(ink) << (c & 63);
+            for (std::uint64_t f = ink; f != 0; f &= f - 1) SetBit(ColumnInk[c + LowestByte(f)], r);
+            for (std::uint64_t f = AtLeast(w, MARK_CONTOUR) & inLine; f != 0; f &= f - 1)
+                SetBit(ColumnMarked[c + LowestByte(f)], r);
+        }
+}
+
+void ClearPixel(int r, int c) {
+    GlyphGrid[r][c] = 0;
+    ClearBit(RowInk[r], c);
+    ClearBit(ColumnInk[c], r);
+    ClearBit(ColumnMarked[c], r);
+}
+
+// A traced pixel holds 2 or more, unless its count of visits ran past 255.
+void NoteTraced(int r, int c) {
+    if (GlyphGrid[r][c] >= MARK_CONTOUR)
+        SetBit(ColumnMarked[c], r);
+    else if (GlyphGrid[r][c] == 0)
+        ClearPixel(r, c);
+    else
+        ClearBit(ColumnMarked[c], r);
+}
+
+// SmoothStrokeEdges on the lines' glyph. Every bump mask has exactly one side
+// neighbour, so only such pixels are tested, in the scan's order; a clearing changes
+// the next pixel's side neighbours, so the row's candidates are found again after it.
+void SmoothLines() {
+    for (int r = 1; r <= GlyphRows; ++r) {
+        const Line& n = RowInk[r - 1];
+        const Line& s = RowInk[r + 1];
+        const Line ns = Or(n, s);
+        const Line bothNS = And(n, s);
+        for (int c = 1;;) {
+            const Line& h = RowInk[r];
+            const Line w = Before(h);
+            const Line e = After(h);
+            const Line twoOrMore = Or(Or(bothNS, And(w, e)), And(ns, Or(w, e)));
+            c = FirstBitFrom(AndNot(And(h, Or(ns, Or(w, e))), twoOrMore), c);
+            if (c < 0 || c > GlyphCols) break;
+            if (IsBump(r, c)) ClearPixel(r, c);
+            ++c;
+        }
+    }
+}
+
+// The first pixel of column c from row `from` to GlyphRows of value 1 with a side
+// neighbour of value 0, or -1.
+int FirstStart(int c, int from) {
+    const Line& ink = ColumnInk[c];
+    const Line enclosed = And(And(Before(ink), After(ink)), And(ColumnInk[c - 1], ColumnInk[c + 1]));
+    const int r = FirstBitFrom(AndNot(AndNot(ink, ColumnMarked[c]), enclosed), from);
+    return r > GlyphRows ? -1 : r;
+}
+
 } // namespace
 
 //--- Grid copies
@@ -144,10 +254,10 @@ std::int16_t CheckCharPlausible() {
     int rightBlank = 0;
     int lowerBlank = 0;
     for (int r = 0; r <= GlyphRows - 2; ++r)
-        for (int c = 0; c <= GlyphCols - 2; ++c) {
-            if (GlyphGrid[r][c] == 0) continue;
-            if (GlyphGrid[r][c + 1] == 0) ++rightBlank;
-            if (GlyphGrid[r + 1][c] == 0) ++lowerBlank;
+        for (int c = 0; c <= GlyphCols - 2; c += 8) {
+            const std::uint64_t ink = NonZero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - 1 - c);
+            rightBlank += CountFlags(ink & Zero(Word(GlyphGrid, r, c + 1)));
+            lowerBlank += CountFlags(ink & Zero(Word(GlyphGrid, r + 1, c)));
         }
     if (rightBlank + lowerBlank > 2 * (GlyphRows + GlyphCols)) return 1;
 
@@ -160,8 +270,18 @@ std::int16_t CheckCharPlausible() {
 std::int16_t FillSmallGaps() {
     auto at = [](int r, int c) { return GlyphGrid[r][c] != 0; };
     for (int r = 2; r <= GlyphRows - 1; ++r)
-        for (int c = 2; c <= GlyphCols - 1; ++c) {
-            if (GlyphGrid[r][c] != 0) continue;
+        for (int c = 2; c <= GlyphCols - 1;) {
+            // Every gap closed below has N and W set, and S or E.
+            const std::uint64_t n = NonZero(Word(GlyphGrid, r - 1, c));
+            const std::uint64_t w = NonZero(Word(GlyphGrid, r, c - 1));
+            const std::uint64_t se = NonZero(Word(GlyphGrid, r + 1, c)) | NonZero(Word(GlyphGrid, r, c + 1));
+            const std::uint64_t gaps = Zero(Word(GlyphGrid, r, c)) & n & w & se & FirstBytes(GlyphCols - c);
+            if (gaps == 0) {
+                c += 8;
+                continue;
+            }
+            // A pixel set changes its neighbours' flags: the scan goes on from the next.
+            c += LowestByte(gaps);
             if (at(r - 1, c) && at(r, c + 1) && at(r + 1, c) && at(r, c - 1)) {
                 GlyphGrid[r][c] = 1;
             } else if (GlyphRows > 32) {
@@ -175,6 +295,7 @@ std::int16_t FillSmallGaps() {
                     GlyphGrid[r + 1][c] = 1;
                 }
             }
+            ++c;
         }
 
     if (GlyphRows > 48) {
@@ -182,49 +303,49 @@ std::int16_t FillSmallGaps() {
         if (LabelHoles(0) == 1) return 1;
         for (int h = 0; h < HoleCount; ++h) {
             if (Holes[h].area >= GlyphRows / 6) continue;
-            for (int r = 1; r <= GlyphRows; ++r)
-                for (int c = 1; c <= GlyphCols; ++c)
-                    if (GlyphGrid[r][c] == Holes[h].label) FilledGlyphGrid[r][c] = 1;
+            // The hole's label lies inside the extremes it was recorded with.
+            const HoleRecord& hole = Holes[h];
+            for (int r = hole.top; r <= hole.bottom; ++r)
+                for (int c = hole.left; c <= hole.right; ++c)
+                    if (GlyphGrid[r][c] == hole.label) FilledGlyphGrid[r][c] = 1;
         }
         std::memcpy(GlyphGrid, FilledGlyphGrid, sizeof GlyphGrid);
     }
     return 0;
 }
 
+// Isolated and corner pixels have no side neighbour or one; of eight pixels, only
+// those are looked at. A pixel cleared changes the flags of the next, so the scan
+// goes on from the pixel after each one looked at.
 void RemoveNoisePixels() {
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
+        for (int c = 1; c <= GlyphCols;) {
+            const std::uint64_t few = FewSideNeighbours(r, c) & FirstBytes(GlyphCols - c + 1);
+            if (few == 0) {
+                c += 8;
+                continue;
+            }
+            c += LowestByte(few);
             const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
             if (m == 0 || IsCornerMask(m)) GlyphGrid[r][c] = 0;
+            ++c;
         }
 
     // Tips are collected first and cleared together, so one layer goes at a time.
     PointList.count = 0;
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols))
-            if (PointList.count < PointListCapacity &&
-                CountNeighbours(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 1)
-                AppendPoint(r, c);
+        for (int c = 1; c <= GlyphCols; c += 8) {
+            const std::uint64_t ink = NonZero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - c + 1);
+            if (ink == 0) continue;
+            for (std::uint64_t tips = ink & Equal(InkNeighbourCounts(r, c), 1); tips != 0; tips &= tips - 1)
+                if (PointList.count < PointListCapacity) AppendPoint(r, c + LowestByte(tips));
+        }
     for (int k = 0; k < PointList.count; ++k) GlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
 }
 
 void SmoothStrokeEdges() {
-    for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
-            const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
-            bool bump = false;
-            if (m == 14 || m == 56 || m == 131 || m == 224)
-                bump = true;
-            else if ((m == 96 || m == 192) && r > 2 && GlyphGrid[r - 2][c] != 0)
-                bump = true;
-            else if ((m == 48 || m == 24) && c < GlyphCols - 1 && GlyphGrid[r][c + 2] != 0)
-                bump = true;
-            else if ((m == 12 || m == 6) && r < GlyphRows - 1 && GlyphGrid[r + 2][c] != 0)
-                bump = true;
-            else if ((m == 3 || m == 129) && c > 2 && GlyphGrid[r][c - 2] != 0)
-                bump = true;
-            if (bump) GlyphGrid[r][c] = 0;
-        }
+    LoadLines();
+    SmoothLines();
 }
 
 //--- Contour tracing and peeling
@@ -266,11 +387,11 @@ std::int16_t CountBoxInk(PackedPoint topLeft, PackedPoint bottomRight) {
     const int left = PointCol(topLeft);
     const int bottom = PointRow(bottomRight);
     const int right = PointCol(bottomRight);
-    std::int16_t ink = 0;
+    int ink = 0;
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c)
-            if (GlyphGrid[r][c] != 0) ++ink;
-    return ink;
+        for (int c = left; c <= right; c += 8)
+            ink += CountFlags(NonZero(Word(GlyphGrid, r, c)) & FirstBytes(right - c + 1));
+    return static_cast<std::int16_t>(ink);
 }
 
 std::int16_t PeelContours() {
@@ -281,8 +402,9 @@ std::int16_t PeelContours() {
         return static_cast<std::int16_t>(99 + erased);
     };
 
+    LoadLines();
     for (;;) {
-        SmoothStrokeEdges();
+        SmoothLines();
         ContourStore.count = 0;
         // Following a contour only marks ink, so a pixel passed over in the search for
         // a start stays no start: each search goes on from the last start.
@@ -293,27 +415,23 @@ std::int16_t PeelContours() {
             // Start pixel: column by column, the first ink pixel on the glyph's edge.
             int startRow = 0;
             int startCol = 0;
-            int startCode = 0;
-            for (int c = fromCol; c <= GlyphCols && startRow == 0; ++c)
-                for (int r = c == fromCol ? fromRow : 1; r <= GlyphRows; ++r) {
-                    if (GlyphGrid[r][c] != 1) continue;
-                    if (GlyphGrid[r - 1][c] == 0)
-                        startCode = 0;
-                    else if (GlyphGrid[r][c + 1] == 0)
-                        startCode = 5;
-                    else if (GlyphGrid[r + 1][c] == 0)
-                        startCode = 3;
-                    else if (GlyphGrid[r][c - 1] == 0)
-                        startCode = 1;
-                    else
-                        continue;
-                    startRow = r;
-                    startCol = c;
-                    break;
-                }
+            for (int c = fromCol; c <= GlyphCols; ++c) {
+                const int r = FirstStart(c, c == fromCol ? fromRow : 1);
+                if (r < 0) continue;
+                startRow = r;
+                startCol = c;
+                break;
+            }
             if (startRow == 0) break;
             fromRow = startRow;
             fromCol = startCol;
+            int startCode = 1;
+            if (GlyphGrid[startRow - 1][startCol] == 0)
+                startCode = 0;
+            else if (GlyphGrid[startRow][startCol + 1] == 0)
+                startCode = 5;
+            else if (GlyphGrid[startRow + 1][startCol] == 0)
+                startCode = 3;
 
             FollowCharBoundary(static_cast<std::int16_t>(startRow), static_cast<std::int16_t>(startCol),
                                static_cast<std::int16_t>(startCode));
@@ -352,6 +470,7 @@ std::int16_t PeelContours() {
             }
 
             for (int k = 0; k < n; ++k) {
+                NoteTraced(PointList.rows[k], PointList.cols[k]);
                 ContourStore.rows[ContourStore.count] = PointList.rows[k];
                 ContourStore.cols[ContourStore.count] = PointList.cols[k];
                 if (++ContourStore.count == ContourStoreCapacity) return 1;
@@ -381,15 +500,17 @@ std::int16_t PeelContours() {
                 }
                 if (stays) continue;
             }
-            GlyphGrid[r][c] = 0;
+            ClearPixel(r, c);
             deleted = true;
         }
         passCompleted = true;
         if (deleted) continue;
 
         ClampGrid();
+        // Column by column over the skeleton's pixels, which a clearing only takes away.
         for (int c = 1; c <= GlyphCols; ++c)
-            for (int r = 1; r <= GlyphRows; ++r) {
+            for (int r = FirstBitFrom(ColumnInk[c], 1); r >= 1 && r <= GlyphRows;
+                 r = FirstBitFrom(ColumnInk[c], r + 1)) {
                 if (GlyphGrid[r][c] != 1) continue;
                 const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
                 if (m == 5 || m == 20 || m == 65 || m == 80) GlyphGrid[r][c] = 0;
@@ -411,7 +532,7 @@ std::int16_t FindEndPoints() {
     EndPointCount = 0;
     IsolatedPointCount = 0;
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = 1; c <= GlyphCols; ++c) {
+        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
             if (GlyphGrid[r][c] != 1) continue;
             const int n = CountNeighbours(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
             const KeyPoint p{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};

@@ -234,35 +234,39 @@ namespace {
 
 // From the marked contour points, then from every pixel grown, in the order grown.
 // Away from the image's edges every neighbour is inside the image: the test of a
-// pixel is one expression, without the branches that specks mispredict.
+// pixel is one expression, without the branches that specks mispredict. The pixels
+// spread from lie in the box, so of a neighbour only the coordinate that differs can
+// leave it.
 template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
     std::uint8_t* map = &BWBuf[0][0];
-    const unsigned height = static_cast<unsigned>(box.bottom - box.top);
-    const unsigned width = static_cast<unsigned>(box.right - box.left);
     int count = 0;
-    auto grow = [&](int r, int c) {
-        const bool inBox =
-            (static_cast<unsigned>(r - box.top) <= height) & (static_cast<unsigned>(c - box.left) <= width);
+    auto grow = [&](int i, bool inBox) {
         if constexpr (AwayFromEdges) {
-            const int i = r * ImageWidth + c;
             const bool take = inBox & (map[i] == 1);
             map[i] = take ? TRACE_GROWN : map[i];
             GrownPixels[count] = i;
             count += take;
         } else {
-            if (!inBox || BWBuf[r][c] != 1) return;
-            BWBuf[r][c] = TRACE_GROWN;
-            GrownPixels[count++] = r * ImageWidth + c;
+            if (!inBox || map[i] != 1) return;
+            map[i] = TRACE_GROWN;
+            GrownPixels[count++] = i;
         }
+    };
+    auto spreadFrom = [&](int r, int c) {
+        const int i = r * ImageWidth + c;
+        grow(i + 1, c < box.right);
+        grow(i + ImageWidth, r < box.bottom);
+        grow(i - 1, c > box.left);
+        grow(i - ImageWidth, r > box.top);
     };
     for (int k = 0; k < PointList.count; ++k) {
         const int r = PointList.rows[k], c = PointList.cols[k];
         if (BWBuf[r][c] < TRACE_START) continue;
-        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+        spreadFrom(r, c);
     }
     for (int i = 0; i < count; ++i) {
-        const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
-        grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
+        const int r = GrownPixels[i] / ImageWidth;
+        spreadFrom(r, GrownPixels[i] - r * ImageWidth);
     }
     return count;
 }
