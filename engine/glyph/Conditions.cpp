@@ -11,6 +11,8 @@
 //   notation::FirstMatch
 #include "engine/glyph/Conditions.h"
 
+#include "engine/meter/SearchWork.h"
+
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -202,10 +204,10 @@ int Dist(const Key& a, const Key& b) {
 int FirstInkColumn(int row) {
     const int cols = GlyphCols;
     if (row < 1 || row > GlyphRows || row >= GlyphGridStorage) return cols + 1;
-    for (int c = 1; c <= cols && c < GlyphGridStorage; ++c) {
-        if (GlyphGrid[row][c] != 0) return c;
-    }
-    return cols + 1;
+    int c = 1;
+    while (c <= cols && c < GlyphGridStorage && GlyphGrid[row][c] == 0) ++c;
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(c));
+    return c <= cols && c < GlyphGridStorage ? c : cols + 1;
 }
 
 bool Path(const Key& a, const Key& b) {

@@ -13,6 +13,7 @@
 #include "engine/glyph/Features.h"
 
 #include "engine/glyph/GridAccess.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -217,14 +218,21 @@ std::int16_t RepairSkeleton() {
     const int cols = ClampedCols();
     for (int pass = 0; pass < RepairPassLimit; ++pass) {
         bool found = false;
+        int ink = 0, repairs = 0;
         for (int r = 2; r <= rows - 1; ++r) {
             for (int c = 2; c <= cols - 1; ++c) {
-                if (GlyphGrid[r][c] != GRID_INK || CountNeighboursAt(r, c) != 4) continue;
+                if (GlyphGrid[r][c] != GRID_INK) continue;
+                ++ink;
+                if (CountNeighboursAt(r, c) != 4) continue;
                 found = true;
+                ++repairs;
                 ApplyRewiring(r, c, NeighbourMaskAt(r, c));
                 CleanWindow(r, c, rows, cols);
             }
         }
+        // A repair rewires its pixel and looks round the 25 of its window.
+        CountWork(Work::GridCell, static_cast<std::uint64_t>(rows) * cols);
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink) + 26 * static_cast<std::uint64_t>(repairs));
         if (!found) return 0;
     }
     return 1;
@@ -235,6 +243,7 @@ std::int16_t RepairSkeleton() {
 void ComputeMargins() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    std::uint64_t passed = 0;
     for (int r = 1; r <= rows; ++r) {
         int left = 0;
         while (left < cols && !FilledInk(r, left + 1)) ++left;
@@ -242,6 +251,7 @@ void ComputeMargins() {
         while (right < cols && !FilledInk(r, cols - right)) ++right;
         LeftMargins[r - 1] = static_cast<std::uint8_t>(left);
         RightMargins[r - 1] = static_cast<std::uint8_t>(right);
+        passed += static_cast<unsigned>(left + right + 2);
     }
     for (int c = 1; c <= cols; ++c) {
         int top = 0;
@@ -250,7 +260,9 @@ void ComputeMargins() {
         while (bottom < rows && !FilledInk(rows - bottom, c)) ++bottom;
         TopMargins[c - 1] = static_cast<std::uint8_t>(top);
         BottomMargins[c - 1] = static_cast<std::uint8_t>(bottom);
+        passed += static_cast<unsigned>(top + bottom + 2);
     }
+    CountWork(Work::GridCell, passed);
 }
 
 /// Ends of ink runs per row and column of FilledGlyphGrid; the blank frame ends a
@@ -258,6 +270,7 @@ void ComputeMargins() {
 void ComputeRunCounts() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(rows) * cols);
     for (int r = 1; r <= rows; ++r) {
         int n = 0;
         for (int j = 1; j <= cols; ++j) {
@@ -279,6 +292,7 @@ void ComputeRunCounts() {
 void ComputeWideRunCounts() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(rows) * cols);
     for (int r = 0; r <= rows + 1; ++r) SetPixelAt(FilledGlyphGrid, r, cols + 2, 0);
     for (int c = 0; c <= cols + 1; ++c) SetPixelAt(FilledGlyphGrid, rows + 2, c, 0);
     for (int r = 1; r <= rows; ++r) {
@@ -301,6 +315,7 @@ void ComputeWideRunCounts() {
 void ComputeProjections() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(rows) * cols);
     for (int r = 1; r <= rows; ++r) {
         int n = 0;
         for (int c = 1; c <= cols; ++c) n += FilledInk(r, c) ? 1 : 0;
@@ -326,6 +341,9 @@ void ComputeCrossingCounts() {
         return r <= rows + 1 && c <= cols + 1 && PixelAt(GlyphGrid, r, c) != 0;
     };
     const SkeletonBoxRecord& box = SkeletonBox;
+    if (box.bottom >= box.top && box.right >= box.left)
+        CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(box.bottom - box.top + 1) *
+                                      static_cast<std::uint64_t>(box.right - box.left + 1));
     for (int r = box.top; r <= box.bottom; ++r) {
         if (r < 0 || r >= ProfileLength) continue;
         int n = 0;
@@ -351,22 +369,29 @@ std::int16_t FindJunctions() {
     JunctionCount = 0;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(rows) * cols);
+    int ink = 0;
+    const auto answer = [&ink](std::int16_t full) {
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink));
+        return full;
+    };
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
             if (GlyphGrid[r][c] != GRID_INK) continue;
+            ++ink;
             const int n = CountNeighboursAt(r, c);
             if (n < 3) continue;
             if (n == 3) {
                 WalkCursor = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
                 if (IsFalseJunctionA() != 0 || IsFalseJunctionB() != 0) continue;
             }
-            if (JunctionCount >= MaxJunctions) return 1;
+            if (JunctionCount >= MaxJunctions) return answer(1);
             Junctions[JunctionCount] = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
             JunctionTypes[JunctionCount] = static_cast<std::uint8_t>(n - 3);
             ++JunctionCount;
         }
     }
-    return 0;
+    return answer(0);
 }
 
 /// 1 when a diagonal neighbour of WalkCursor is skeleton together with one of the two

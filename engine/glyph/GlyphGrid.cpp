@@ -1,6 +1,8 @@
 #include "engine/glyph/GlyphGrid.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -45,6 +47,9 @@ int SpreadValue(std::uint8_t v) {
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols; ++c)
             if (GlyphGrid[r][c] == v) FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
+    CountWork(Work::GridCell, GlyphCells());
+    // Every pixel taken from the stack looks at its four neighbours.
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(top));
     int filled = 0;
     while (top > 0) {
         FillPoint p = FillStack[--top];
@@ -60,10 +65,12 @@ int SpreadValue(std::uint8_t v) {
             FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
         }
     }
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(filled));
     return filled;
 }
 
 void ReplaceInside(std::uint8_t from, std::uint8_t to) {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols; ++c)
             if (GlyphGrid[r][c] == from) GlyphGrid[r][c] = to;
@@ -71,6 +78,7 @@ void ReplaceInside(std::uint8_t from, std::uint8_t to) {
 
 // Pixels past the logical grid must read as blank for every glyph.
 void ClearGridSpare() {
+    CountWork(Work::GridCell, (GlyphGridSize * GlyphGridSpare + GlyphGridSpare * GlyphGridStorage) / 8);
     for (int r = 0; r < GlyphGridStorage; ++r) {
         if (r < GlyphGridSize)
             std::memset(&GlyphGrid[r][GlyphGridSize], 0, GlyphGridSpare);
@@ -138,6 +146,7 @@ const std::uint8_t ThinDeleteTable[256] = {
 void SetGridFrame(std::uint8_t v) {
     const int lastRow = GlyphRows + 1;
     const int lastCol = GlyphCols + 1;
+    if (lastRow >= 0 && lastCol >= 0) CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(lastRow + lastCol + 2));
     for (int c = 0; c <= lastCol; ++c) {
         GlyphGrid[0][c] = v;
         GlyphGrid[lastRow][c] = v;
@@ -149,23 +158,29 @@ void SetGridFrame(std::uint8_t v) {
 }
 
 void AddFrame() {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = GlyphRows; r >= 1; --r)
         for (int c = GlyphCols; c >= 1; --c) GlyphGrid[r][c] = GlyphGrid[r - 1][c - 1];
     SetGridFrame(0);
 }
 
 void RemoveFrame() {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = 0; r < GlyphRows; ++r)
         for (int c = 0; c < GlyphCols; ++c) GlyphGrid[r][c] = GlyphGrid[r + 1][c + 1];
 }
 
 void ClampGrid() {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols; ++c)
             if (GlyphGrid[r][c] > 1) GlyphGrid[r][c] = 1;
 }
 
 void ClearMarks(std::uint8_t v) {
+    if (GlyphRows >= -1 && GlyphCols >= -1)
+        CountWork(Work::GridCell,
+                  static_cast<std::uint64_t>(GlyphRows + 2) * static_cast<std::uint64_t>(GlyphCols + 2));
     for (int r = 0; r <= GlyphRows + 1; ++r)
         for (int c = 0; c <= GlyphCols + 1; ++c)
             if (GlyphGrid[r][c] >= v) GlyphGrid[r][c] = 0;
@@ -248,14 +263,23 @@ std::int16_t FindOutsideDirection(std::uint8_t v, std::int16_t row, std::int16_t
 }
 
 void MarkOutsideLines() {
+    // The cells each line passes before it meets ink.
+    std::uint64_t passed = 0;
     for (int r = 1; r <= GlyphRows; ++r) {
-        for (int c = 1; c <= GlyphCols && GlyphGrid[r][c] != 1; ++c) GlyphGrid[r][c] = MARK_OUTSIDE;
-        for (int c = GlyphCols; c >= 1 && GlyphGrid[r][c] != 1; --c) GlyphGrid[r][c] = MARK_OUTSIDE;
+        int c = 1;
+        for (; c <= GlyphCols && GlyphGrid[r][c] != 1; ++c) GlyphGrid[r][c] = MARK_OUTSIDE;
+        passed += static_cast<unsigned>(c);
+        for (c = GlyphCols; c >= 1 && GlyphGrid[r][c] != 1; --c) GlyphGrid[r][c] = MARK_OUTSIDE;
+        passed += static_cast<unsigned>(GlyphCols - c + 1);
     }
     for (int c = 1; c <= GlyphCols; ++c) {
-        for (int r = 1; r <= GlyphRows && GlyphGrid[r][c] != 1; ++r) GlyphGrid[r][c] = MARK_OUTSIDE;
-        for (int r = GlyphRows; r >= 1 && GlyphGrid[r][c] != 1; --r) GlyphGrid[r][c] = MARK_OUTSIDE;
+        int r = 1;
+        for (; r <= GlyphRows && GlyphGrid[r][c] != 1; ++r) GlyphGrid[r][c] = MARK_OUTSIDE;
+        passed += static_cast<unsigned>(r);
+        for (r = GlyphRows; r >= 1 && GlyphGrid[r][c] != 1; --r) GlyphGrid[r][c] = MARK_OUTSIDE;
+        passed += static_cast<unsigned>(GlyphRows - r + 1);
     }
+    CountWork(Work::GridCell, passed);
 }
 
 void SpreadOutside() {
@@ -266,30 +290,42 @@ void RecordHoleExtremes(std::uint8_t label) {
     HoleRecord& hole = Holes[HoleCount];
     HoleEdgeRun& runs = HoleEdgeRuns[HoleCount];
     hole.label = label;
+    // Each search counts a cell per line it passes; rows and columns are short.
+    std::uint64_t passed = 0;
 
     // First run of the label in row r from its first column: {first, last}.
-    auto rowRun = [label](int r, std::int16_t& first, std::int16_t& last) {
+    auto rowRun = [label, &passed](int r, std::int16_t& first, std::int16_t& last) {
         int c = 1;
         while (c <= GlyphCols && GlyphGrid[r][c] != label) ++c;
         first = static_cast<std::int16_t>(c);
         while (c + 1 <= GlyphCols && GlyphGrid[r][c + 1] == label) ++c;
         last = static_cast<std::int16_t>(c);
+        passed += static_cast<unsigned>(c);
     };
-    auto colRun = [label](int c, std::int16_t& first, std::int16_t& last) {
+    auto colRun = [label, &passed](int c, std::int16_t& first, std::int16_t& last) {
         int r = 1;
         while (r <= GlyphRows && GlyphGrid[r][c] != label) ++r;
         first = static_cast<std::int16_t>(r);
         while (r + 1 <= GlyphRows && GlyphGrid[r + 1][c] == label) ++r;
         last = static_cast<std::int16_t>(r);
+        passed += static_cast<unsigned>(r);
     };
-    auto rowHolds = [label](int r) {
+    auto rowHolds = [label, &passed](int r) {
         for (int c = 1; c <= GlyphCols; ++c)
-            if (GlyphGrid[r][c] == label) return true;
+            if (GlyphGrid[r][c] == label) {
+                passed += static_cast<unsigned>(c);
+                return true;
+            }
+        passed += static_cast<unsigned>(Max(GlyphCols, 0));
         return false;
     };
-    auto colHolds = [label](int c) {
+    auto colHolds = [label, &passed](int c) {
         for (int r = 1; r <= GlyphRows; ++r)
-            if (GlyphGrid[r][c] == label) return true;
+            if (GlyphGrid[r][c] == label) {
+                passed += static_cast<unsigned>(r);
+                return true;
+            }
+        passed += static_cast<unsigned>(Max(GlyphRows, 0));
         return false;
     };
 
@@ -310,6 +346,7 @@ void RecordHoleExtremes(std::uint8_t label) {
     rowRun(bottom, runs.bottomFirstCol, runs.bottomLastCol);
     colRun(left, runs.leftFirstRow, runs.leftLastRow);
     colRun(right, runs.rightFirstRow, runs.rightLastRow);
+    CountWork(Work::GridCell, passed);
 }
 
 std::int16_t LabelHoles(std::uint8_t keepSmall) {
@@ -319,13 +356,16 @@ std::int16_t LabelHoles(std::uint8_t keepSmall) {
     for (;;) {
         int seedRow = 0;
         int seedCol = 0;
-        for (int r = 1; r <= GlyphRows && seedRow == 0; ++r)
+        int r = 1;
+        for (; r <= GlyphRows && seedRow == 0; ++r)
             for (int c = 1; c <= GlyphCols; ++c)
                 if (GlyphGrid[r][c] == 0) {
                     seedRow = r;
                     seedCol = c;
                     break;
                 }
+        // Whole rows passed before the seed's.
+        CountWork(Work::GridCell, static_cast<std::uint64_t>(r - 1) * static_cast<std::uint64_t>(Max(GlyphCols, 0)));
         if (seedRow == 0) {
             ReplaceInside(MARK_OUTSIDE, 0);
             return 0;
@@ -371,9 +411,11 @@ std::uint8_t DetectBoxPolarity(PackedPoint topLeft, PackedPoint bottomRight) {
 
     int agree = 0;
     int disagree = 0;
+    int ink = 0;
     for (int i = 1; i <= rows + 1; ++i) {
         for (int j = 1; j <= cols + 1; ++j) {
             if (GlyphGrid[i][j] != 1) continue;
+            ++ink;
             const int d =
                 FindOutsideDirection(MARK_OUTSIDE, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
             if (d < 0) continue;
@@ -384,11 +426,16 @@ std::uint8_t DetectBoxPolarity(PackedPoint topLeft, PackedPoint bottomRight) {
                 ++disagree;
         }
     }
+    // The copy and the scan pass every cell; every ink pixel looks round itself.
+    CountWork(Work::GridCell,
+              static_cast<std::uint64_t>(rows) * cols + static_cast<std::uint64_t>(rows + 1) * (cols + 1));
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink));
     return agree < disagree ? POLARITY_INK_DARKER : POLARITY_INK_BRIGHTER;
 }
 
 std::uint8_t LoadGridFromGray(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t polarity,
                               std::uint8_t threshold) {
+    CountWork(Work::GridCell, WholeGridWords);
     std::memset(GlyphGrid, 0, sizeof GlyphGrid);
     const BoxCorners box = UnpackBox(topLeft, bottomRight);
     const int rows = box.bottom - box.top + 1;
@@ -403,6 +450,7 @@ std::uint8_t LoadGridFromGray(PackedPoint topLeft, PackedPoint bottomRight, std:
     if (rows > GrayBoxMaxSide || cols > GrayBoxMaxSide) return 1;
     if (!BoxInsideImage(box)) return 1;
 
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(rows) * cols);
     for (int i = 0; i < rows; ++i) {
         const std::uint8_t* gray = &GrayImage[box.top + i][box.left];
         for (int j = 0; j < cols; ++j) {
@@ -447,6 +495,8 @@ void CropGrid() {
     for (;;) {
         const int rows = GlyphRows;
         const int cols = GlyphCols;
+        // The row sums and the column sums.
+        CountWork(Work::GridCell, 2 * GlyphCells());
 
         for (int r = 0; r < rows; ++r) {
             unsigned sum = 0;
@@ -467,6 +517,7 @@ void CropGrid() {
         if (h == rows && w == cols) break;
         GlyphRows = static_cast<std::int16_t>(h);
         GlyphCols = static_cast<std::int16_t>(w);
+        CountWork(Work::GridCell, GlyphCells());
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) GlyphGrid[r][c] = GlyphGrid[a + r][first + c];
     }
@@ -477,6 +528,7 @@ void CropGrid() {
 //--- Small measures
 
 PointListBox GetPointListBox() {
+    if (PointList.count > 0) CountWork(Work::GridCell, static_cast<std::uint64_t>(PointList.count));
     int top = 999, left = 999, bottom = 0, right = 0;
     for (int k = 0; k < PointList.count; ++k) {
         if (PointList.rows[k] < top) top = PointList.rows[k];
@@ -488,6 +540,7 @@ PointListBox GetPointListBox() {
 }
 
 std::int32_t CountGridInk() {
+    CountWork(Work::GridCell, GlyphCells());
     std::int32_t ink = 0;
     for (int r = 0; r < GlyphRows; ++r)
         for (int c = 0; c < GlyphCols; ++c)

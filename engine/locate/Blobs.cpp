@@ -20,7 +20,7 @@
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/MapEdits.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -101,6 +101,7 @@ void StoreBlob(int index, const Box& box) {
     for (; k < PointList.count && k < BlobContourCapacity - 1; ++k)
         blob.contour[k] = {PointList.cols[k], PointList.rows[k]};
     blob.contour[k] = {-1, -1};
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(k) + 1);
 }
 
 //--- Removing the blob in hand

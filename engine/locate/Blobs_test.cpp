@@ -7,7 +7,7 @@
 #include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/PlainExtraction.h"
 #include "tests/support/TestRandom.h"

@@ -8,7 +8,7 @@
 #include "engine/letters/LetterClassifier.h"
 #include "engine/locate/FrameRemoval.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,8 +62,7 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
 } // namespace
 
 std::int16_t RecognizeChar(int kind) {
-    CountWork(Work::Character, 1);
-    if (GlyphRows > 0 && GlyphCols > 0) CountWork(Work::GlyphPixel, static_cast<std::uint64_t>(GlyphRows) * GlyphCols);
+    CountWork(Work::Recognition, 1);
     if (GlyphEmpty()) {
         // Nothing to thin; the clipped flag must not speak for an earlier glyph.
         GlyphClipped = 0;
@@ -97,6 +96,7 @@ int LoadCharIntoGrid(int i) {
     if (GlyphRows > GrayBoxMaxSide || GlyphCols > GrayBoxMaxSide) return 1;
     if (GlyphRows < 1 || GlyphCols < 1) return 1;
     if (box.top < 0 || box.left < 0 || box.bottom >= ImageHeight || box.right >= ImageWidth) return 1;
+    CountWork(Work::GridCell, WholeGridWords + GlyphCells());
     std::memset(GlyphGrid, 0, sizeof GlyphGrid);
     for (int r = 0; r < GlyphRows; ++r) std::memcpy(&GlyphGrid[r][0], &BWBuf[box.top + r][box.left], GlyphCols);
     return 0;

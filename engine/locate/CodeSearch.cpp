@@ -10,7 +10,7 @@
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -99,6 +99,9 @@ struct Search {
     // Every serial line against every owner line collected so far in this image; the
     // owner code stands left of its serial number, at any row.
     bool PairOwnerAndSerial() {
+        // At most every pair, each a mean column and a check digit.
+        CountWork(Work::BoxTest,
+                  2 * static_cast<std::uint64_t>(SerialLineCount) * static_cast<std::uint64_t>(OwnerLineCount));
         for (int s = 0; s < SerialLineCount; ++s) {
             const LineRecord& S = SerialLineList[s];
             const int sc = ComputeMeanCharColumn(S);
@@ -227,6 +230,7 @@ struct Search {
 // maps are cleared around the region with their building.
 void ForgetEarlierImage() {
     ForgetExtractionJournal();
+    CountWork(Work::MapPass, 3);
     std::memset(BWBuf, 0, sizeof BWBuf);
     std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);

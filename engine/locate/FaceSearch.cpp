@@ -23,7 +23,7 @@
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -130,6 +130,8 @@ void WriteResult(bool sizeTypeFound) {
 // read outside this image's window.
 void ForgetEarlierImage() {
     ForgetExtractionJournal();
+    // Five bytes a pixel of gradient maps and three edge maps.
+    CountWork(Work::MapPass, 8);
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(GradientMap, 0, sizeof GradientMap);
     std::memset(BWBuf, 0, sizeof BWBuf);
@@ -260,6 +262,7 @@ int MeasureFaceLine(int k) {
     // Typical height and width: modes over the blobs that are not inside another.
     CountBlobSizes(line, firstBlob, lastBlob, MaxFaceVotingHeight, MaxFaceVotingWidth);
     const WindowMode h = WindowModeOf(15, 64, 2);
+    CountWork(Work::HistogramBin, 256);
     for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
     const WindowMode w = WindowModeOf(10, 52, 2);
     if (CodeFound == 0 && !((h.sum >= 2 || w.sum >= 3) && (h.sum >= 3 || w.sum >= 2))) return MEASURE_REJECTED;

@@ -6,7 +6,7 @@
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
 

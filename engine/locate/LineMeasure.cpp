@@ -12,6 +12,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -43,6 +44,7 @@ WindowMode WindowModeOf(int low, int high, int half) {
 }
 
 void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeight, int maxWidth) {
+    CountWork(Work::HistogramBin, 2 * 256 + static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int i = 0; i < 256; ++i) {
         Histogram[i] = 0;
         ProfileB[i] = 0;
@@ -60,6 +62,8 @@ void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeigh
 
 int FindLineCentre(const CandidateLine& line, int first, int last, int charHeight, int maxHeight, bool vertical) {
     const int bins = vertical ? ImageWidth : ImageHeight;
+    CountWork(Work::HistogramBin,
+              static_cast<std::uint64_t>(bins) + static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int i = 0; i < bins; ++i) Histogram[i] = 0;
     for (int b = first; b <= last; ++b) {
         if (!IsTopLevel(b, line)) continue;
@@ -76,6 +80,7 @@ int FindLineCentre(const CandidateLine& line, int first, int last, int charHeigh
 
 bool StartCharList(int first, int last, int centre, int reach, bool vertical) {
     CharCount = 0;
+    CountWork(Work::BoxTest, static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int b = first; b <= last; ++b) {
         const Box& box = BlobTable[b].box;
         if (Abs(CentreOf(box, vertical) - centre) > reach) continue;
@@ -134,6 +139,7 @@ int MeasureLine(int k, LineKind kind) {
     }
     int charHeight = h.position;
 
+    CountWork(Work::HistogramBin, 256);
     for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
     int low = 0, half = 0;
     if (charHeight <= 40) {

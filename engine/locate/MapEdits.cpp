@@ -14,7 +14,7 @@
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -24,10 +24,12 @@ namespace {
 
 // Per column (per row), the span of BWWorkBuf between the first and the last trace
 // mark in BWBuf; found without branches, as a speck's marks are too irregular to predict.
+// The callers count the pixels the search for marks reads; the spans count what they erase.
 template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans) {
     const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
     const int low = ByColumns ? g.top : g.left, high = ByColumns ? g.bottom : g.right;
     int n = 0;
+    std::uint64_t erased = 0;
     for (int line = firstLine; line <= lastLine; ++line) {
         auto at = [line](int p) { return ByColumns ? p * ImageWidth + line : line * ImageWidth + p; };
         int first = high + 1, last = -1;
@@ -39,8 +41,10 @@ template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans)
         if (last < 0) continue;
         spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(last)};
+        erased += static_cast<unsigned>(last - first + 1);
         for (int p = first; p <= last; ++p) (&BWWorkBuf[0][0])[at(p)] = 0;
     }
+    CountWork(Work::ScanPixel, erased);
     return n;
 }
 
@@ -49,8 +53,10 @@ template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans)
 std::int16_t SpanFirst[ImageMaxSide], SpanLast[ImageMaxSide];
 static_assert(ImageMaxSide <= INT16_MAX, "a span's ends, and ImageMaxSide for none, fit 16 bits");
 
+// The caller counts the contour points; the lines and the spans are counted here.
 template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans) {
     const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
+    std::uint64_t passed = 2 * static_cast<std::uint64_t>(Max(lastLine - firstLine + 1, 0));
     for (int line = firstLine; line <= lastLine; ++line) {
         SpanFirst[line] = ImageMaxSide;
         SpanLast[line] = -1;
@@ -69,8 +75,10 @@ template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans
         if (last < 0) continue;
         spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(last)};
+        passed += static_cast<unsigned>(last - first + 1);
         for (int p = first; p <= last; ++p) (ByColumns ? BWWorkBuf[p][line] : BWWorkBuf[line][p]) = 0;
     }
+    CountWork(Work::ScanPixel, passed);
     return n;
 }
 
@@ -89,23 +97,25 @@ int EraseBetweenContourMarks(const Region& g, int orientation, LineSpan* spans) 
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (mode == ERASE_RECTANGLE) {
+        CountWork(Work::ScanPixel, RegionPixels(g));
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
     }
-    if (g.top <= g.bottom && g.left <= g.right)
-        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
+    CountWork(Work::ScanPixel, RegionPixels(g));
     EraseBetweenMarks(g, orientation, EraseScratch);
 }
 
 void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
 }
 
 void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c) BWBuf[r][c] = BWWorkBuf[r][c];
 }
@@ -126,7 +136,7 @@ std::int32_t GrowStack[GrowStackCapacity];
 void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (g.top > g.bottom || g.left > g.right) return;
-    const std::uint64_t area = static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1);
+    const std::uint64_t area = RegionPixels(g);
     CountWork(Work::ScanPixel, area);
     int depth = 0;
     bool stackFull = false;
@@ -182,6 +192,7 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
 void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
     GrowTracedMarks(topLeft, bottomRight);
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c)
             if (BWBuf[r][c] > 1) BWBuf[r][c] = 0;
@@ -284,6 +295,7 @@ int GrowFromContour(const Box& box) {
 
 void ProfileWorkColumns(int left, int right, int top, int bottom) {
     const Region g = ClipToImage(top, left, bottom, right);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int c = g.left; c <= g.right; ++c) {
         int ink = 0, ends = 0;
         for (int r = g.top; r <= g.bottom; ++r) {
@@ -299,6 +311,7 @@ void ProfileWorkColumns(int left, int right, int top, int bottom) {
 void ProjectColumns(int left, int right, int top, int bottom, int source) {
     for (int c = 0; c < ImageWidth; ++c) ColumnSums[c] = 0;
     const Region g = ClipToImage(top, left, bottom, right);
+    CountWork(Work::ScanPixel, ImageWidth + RegionPixels(g));
     const std::uint8_t(*map)[ImageWidth] = source == SOURCE_EDGES ? BWBuf : BWWorkBuf;
     for (int c = g.left; c <= g.right; ++c) {
         int sum = 0;
@@ -311,6 +324,7 @@ namespace {
 
 std::int32_t SumMap(const std::uint8_t (*map)[ImageWidth], PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     std::int32_t sum = 0;
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c) sum += map[r][c];

@@ -5,7 +5,7 @@
 // in parallel.
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 // of the recognizer's bound. Build it without sanitizers (as scripts/bench.sh does),
 // the hard and adversarial sets are slow. Record into the fixtures only from an engine
 // whose reads are meant to change.
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <cstring>
@@ -144,7 +144,7 @@ TEST_F(SearchWorkBoundTest, WorkIsCountedTheSameOnEveryRun) {
     Recognize();
     EXPECT_EQ(SearchWork, first);
     EXPECT_EQ(std::memcmp(kinds, SearchWorkCounts, sizeof kinds), 0);
-    EXPECT_GT(SearchWorkCounts[static_cast<int>(Work::Character)], 0u);
+    EXPECT_GT(SearchWorkCounts[static_cast<int>(Work::Recognition)], 0u);
 }
 
 } // namespace
