@@ -241,10 +241,13 @@ template <class Key> void OrderByColumn(const Key* points, int capacity, std::in
 /// Probes the skeleton between A = (row0, col0) and B = (row1, col1): draws the chord
 /// and its extensions as marks, then walks from A to B recording distances and sides.
 /// \return 0 walk found; 1 the walk got stuck, met a junction more than 2 rows or 2
-///         columns from B, found no mark around a point, or reached MaxWalkPoints.
+///         columns from B, found no mark around a point, or reached MaxWalkPoints;
+///         1 at once, with nothing drawn, when the search's work is spent.
 /// Notes: 1. The caller clears earlier marks first (ClearMarks(MARK_CHORD)).
 ///        2. On 1 the chord marks stay and the walk variables are partly filled.
 std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_t row1, std::int16_t col1) {
+    // Past the bound no walk is made: the recognition stops at its next check.
+    if (SearchWorkSpent()) return 1;
     ChordLength = MeasureDistance(row0, col0, row1, col1);
     ChordHitCount = 0;
 

@@ -327,6 +327,8 @@ std::int16_t PeelContours() {
     };
 
     for (;;) {
+        // Past the bound the glyph is rejected between passes, as one that fills the store.
+        if (SearchWorkSpent()) return 1;
         SmoothStrokeEdges();
         ContourStore.count = 0;
         // Following a contour only marks ink, so a pixel passed over in the search for

@@ -296,7 +296,8 @@ template <bool ByRows> int ScanRegion(Scan& scan, int outer, int inner) {
             const BlobOutcome outcome =
                 mask == 0 && ClearSpeck(scan, r, c) ? BlobOutcome::Cleared : HandleBlob(scan, r, c, d);
             EndStep(scan, outer, inner, true);
-            if (outcome == BlobOutcome::Abort) {
+            // Past the bound the scan stops as at a full table: nothing more is found.
+            if (outcome == BlobOutcome::Abort || SearchWorkSpent()) {
                 CountWork(Work::ScanPixel, scanned);
                 return 1;
             }
@@ -362,6 +363,11 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
     BlobCount = 0;
     int result = 0;
     for (int j = 0; j < LineCount; ++j) {
+        // Past the bound no candidate is taken over or scanned.
+        if (SearchWorkSpent()) {
+            result = 1;
+            break;
+        }
         CandidateLine& rec = LineTable[j];
         const int firstBlob = BlobCount;
         rec.firstBlob = static_cast<std::int16_t>(firstBlob);

@@ -174,14 +174,20 @@ struct LeftByReading {
     }
 };
 
-// Saves the work counted so far and puts it back: what an audit reads is not counted.
+// Saves the work counted so far and puts it back: what an audit reads is not counted,
+// and the bound does not cut it short.
 struct UncountedWork {
     std::uint64_t counts[WorkKinds];
     std::uint64_t work = SearchWork;
-    UncountedWork() { std::memcpy(counts, SearchWorkCounts, sizeof counts); }
+    std::uint64_t bound = SearchWorkBound;
+    UncountedWork() {
+        std::memcpy(counts, SearchWorkCounts, sizeof counts);
+        SearchWorkBound = UINT64_MAX;
+    }
     ~UncountedWork() {
         std::memcpy(SearchWorkCounts, counts, sizeof counts);
         SearchWork = work;
+        SearchWorkBound = bound;
     }
 };
 
@@ -217,7 +223,10 @@ std::uint8_t PolarityMaps[PolarityMapBytes];
 std::uint64_t PolarityMapsEnd = 0;
 std::uint32_t BoxPolarityGeneration = 1;
 
+// The ring starts again with every scope: whether a kept map is still whole depends on
+// the maps kept in this scope alone, not on what photographs came before.
 void ForgetBoxPolarities() {
+    PolarityMapsEnd = 0;
     if (++BoxPolarityGeneration == 0) {
         for (BoxPolarity& slot : BoxPolarities) slot.generation = 0;
         BoxPolarityGeneration = 1;
@@ -299,6 +308,8 @@ void EndGroupReadings() {
 // The union of the characters is thresholded from the gray image at the commonest
 // gray level of its contours and read for letters.
 int IsSingleCharGroup(int first, int last) {
+    // Past the bound the search stops at the next check; no group is read meanwhile.
+    if (SearchWorkSpent()) return 0;
     int top = ImageHeight, left = ImageWidth, bottom = 0, right = 0;
     for (int i = 0; i < 256; ++i) Histogram[i] = 0;
     // The bins cleared, and the gray level of every contour point counted.

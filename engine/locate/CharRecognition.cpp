@@ -68,12 +68,14 @@ std::int16_t RecognizeChar(int kind) {
         GlyphClipped = 0;
         return -1;
     }
-    if (ThinCharacter() != 0) return -1;
-    if (ExtractSkeletonFeatures() != 0) return -1;
+    // Past the bound the glyph goes no further, as one the thinning rejects: the search
+    // stops at its next check, and its step accepts nothing.
+    if (ThinCharacter() != 0 || SearchWorkSpent()) return -1;
+    if (ExtractSkeletonFeatures() != 0 || SearchWorkSpent()) return -1;
     DigitCandidateCount = 0;
     LetterCandidateCount = 0;
     if (kind == CHAR_DIGITS || kind == CHAR_BOTH) ClassifyDigit();
-    if (kind == CHAR_LETTERS || kind == CHAR_BOTH) ClassifyLetter();
+    if ((kind == CHAR_LETTERS || kind == CHAR_BOTH) && !SearchWorkSpent()) ClassifyLetter();
     CollectCandidates();
     return CandidateCount;
 }

@@ -28,7 +28,7 @@ extern std::int16_t RetryInkCount;
 extern float RetryInkDensity;
 
 // CandidateCount, or -1 when the glyph was rejected before classification (an
-// empty glyph included).
+// empty glyph included) or the search's work was spent before it was classified.
 std::int16_t RecognizeChar(int kind);
 void CollectCandidates();
 // Copies box i of CurrentLine from BWBuf into the grid: 0 loaded, 1 refused (a box

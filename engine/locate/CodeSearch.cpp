@@ -65,8 +65,9 @@ struct Search {
     bool sizeTypeFound = false;
 
     // Reads the lines of one horizontal pass; true when an 11-character line is accepted.
+    // Past the bound the lines are read no further.
     bool ReadHorizontalLines(int threshold) {
-        for (int k = 0; k < LineCount; ++k) {
+        for (int k = 0; k < LineCount && !SearchWorkSpent(); ++k) {
             const int n = LineTable[k].charCount;
             if (n != CodeChars && n != SerialChars && n != OwnerChars) continue;
             SearchSteps.loadCurrentLine(k);
@@ -124,7 +125,7 @@ struct Search {
     }
 
     bool ReadVerticalLines(int threshold) {
-        for (int k = 0; k < LineCount; ++k) {
+        for (int k = 0; k < LineCount && !SearchWorkSpent(); ++k) {
             if (LineTable[k].charCount != CodeChars) continue;
             SearchSteps.loadCurrentLine(k);
             if (SearchSteps.readCodeLine() != LINE_USABLE ||
@@ -141,29 +142,34 @@ struct Search {
     }
 
     // One threshold of the code sweep: the horizontal pass with its pairing, then the
-    // vertical pass.
+    // vertical pass. A step in which the bound was reached accepts nothing: what it
+    // found and read may have been cut short.
     bool CodeAt(int threshold) {
         LineOrientation = 0;
         RunBinarizationStep(topLeft, bottomRight, threshold);
         if (SearchSteps.findHorizontalCodeLines(topLeft, bottomRight) == 0) {
-            if (ReadHorizontalLines(threshold)) return true;
+            const bool read = ReadHorizontalLines(threshold);
+            if (SearchWorkSpent()) return false;
+            if (read) return true;
             if (SerialLineCount > 0 && OwnerLineCount > 0 && PairOwnerAndSerial()) return true;
         }
+        if (SearchWorkSpent()) return false;
         LineOrientation = 1;
         RunBinarizationStep(topLeft, bottomRight, threshold);
         if (SearchSteps.findVerticalCodeLines(topLeft, bottomRight) != 0) return false;
-        return ReadVerticalLines(threshold);
+        return ReadVerticalLines(threshold) && !SearchWorkSpent();
     }
 
     // Reads the size-type candidates of LineTable; true at the first that matches a
     // listed code in at least three places.
     bool ReadSizeTypeLines() {
-        for (int k = 0; k < LineCount; ++k) {
+        for (int k = 0; k < LineCount && !SearchWorkSpent(); ++k) {
             const int n = LineTable[k].charCount;
             if (n >= MinLongSizeTypeBoxes && n <= MaxLongSizeTypeBoxes) RemoveCharsBeforeWidestGap(k);
             if (LineTable[k].charCount != SizeTypeChars) continue;
             SearchSteps.loadCurrentLine(k);
             SearchSteps.readSizeTypeLine();
+            if (SearchWorkSpent()) return false;
             if (MatchSizeType(CurrentLine.text) >= MinSizeTypeMatch) {
                 SizeTypeLine = CurrentLine;
                 sizeTypeFound = true;

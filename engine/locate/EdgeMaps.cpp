@@ -79,7 +79,8 @@ void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
     // Written in 16-bit lanes and selections only, so that the compiler runs the row
     // in vector registers: the map covers nearly the whole photograph.
     const Span s = ClipRect(topLeft, bottomRight, 2, 1);
-    CountWork(Work::ScanPixel, SpanPixels(s));
+    // Sixteen pixels at a time.
+    CountWork(Work::ScanPixel, SpanPixels(s) / 16);
     for (int r = s.top; r <= s.bottom; ++r) {
         const std::uint8_t* above = GrayImage[r - 1];
         const std::uint8_t* here = GrayImage[r];
@@ -117,7 +118,6 @@ void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
 // BWBuf := 1 where TDBuf exceeds the threshold, else 0, inside the rectangle only.
 void BinarizeEdges(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
     const Span s = ClipRect(topLeft, bottomRight, 0, 0);
-    CountWork(Work::ScanPixel, SpanPixels(s));
     for (int r = s.top; r <= s.bottom; ++r)
         for (int c = s.left; c <= s.right; ++c) BWBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
 }
@@ -150,7 +150,8 @@ void BuildGradientHistogram(PackedPoint topLeft, PackedPoint bottomRight) {
 
 void ClearGradientMapsAround(PackedPoint topLeft, PackedPoint bottomRight) {
     const Span s = ClipRect(topLeft, bottomRight, 2, 1);
-    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(ImageWidth) * ImageHeight - SpanPixels(s));
+    // Cleared by the library, many pixels at a time.
+    CountWork(Work::ScanPixel, (static_cast<std::uint64_t>(ImageWidth) * ImageHeight - SpanPixels(s)) / 16);
     for (int r = 0; r < ImageHeight; ++r) {
         if (r < s.top || r > s.bottom || s.left > s.right) {
             std::memset(GradientMap[r], 0, sizeof GradientMap[r]);
@@ -242,8 +243,8 @@ bool RunThresholdSweep(int base, int level, int margin, SweepAction action, void
 // Binarizes the region at the threshold and takes both working copies of the whole edge
 // map: BWWorkBuf collects later erasures, BWPristineBuf stays as binarized.
 void RunBinarizationStep(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
-    // Both copies of the whole map; the binarization counts its pixels.
-    CountWork(Work::MapPass, 2);
+    // The binarization and both copies of the whole map.
+    CountWork(Work::MapPass, 3);
     BinarizeEdges(topLeft, bottomRight, threshold);
     std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);

@@ -62,14 +62,16 @@ template <typename Action> bool SweepFaceThresholds(int level, int margin, Actio
 }
 
 // Reads the 11-character lines of LineTable; true at the first whose check digit holds.
+// Past the bound the lines are read no further, and a line read as the bound was
+// reached is not taken: it may have been cut short.
 bool ReadFaceCodeLines() {
-    for (int j = 0; j < LineCount; ++j) {
+    for (int j = 0; j < LineCount && !SearchWorkSpent(); ++j) {
         if (LineTable[j].charCount != CodeChars) continue;
         FaceSteps.loadCurrentLine(j);
         if (FaceSteps.readCodeLine() > MaxUsableReadResult) continue;
         CurrentLine.charHeight = LineTable[j].charHeight;
         CurrentLine.charWidth = LineTable[j].charWidth;
-        if (CheckDigitMatches(CurrentLine.text)) return true;
+        if (CheckDigitMatches(CurrentLine.text)) return !SearchWorkSpent();
     }
     return false;
 }
@@ -96,11 +98,12 @@ void TrimSizeTypeCandidate(int j) {
 // Reads the size-type candidates of LineTable; true at the first that matches a listed
 // code in at least three places.
 bool ReadFaceSizeTypeLines() {
-    for (int j = 0; j < LineCount; ++j) {
+    for (int j = 0; j < LineCount && !SearchWorkSpent(); ++j) {
         TrimSizeTypeCandidate(j);
         if (LineTable[j].charCount != SizeTypeChars) continue;
         FaceSteps.loadCurrentLine(j);
         FaceSteps.readSizeTypeLine();
+        if (SearchWorkSpent()) return false;
         if (MatchSizeType(CurrentLine.text) >= MinSizeTypeMatch) {
             SizeTypeLine = CurrentLine;
             return true;
@@ -205,6 +208,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
 
     const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
     const Region region = RegionOf(area);
+    CountWork(Work::MapPass, 1);
     std::memset(BWBuf, 0, sizeof BWBuf);
     CodeFound = 1;
     bool sizeTypeFound = false;

@@ -224,6 +224,7 @@ int RunCandidatePass(const CandidatePass& pass) {
         for (int j = 0; j < LineCount && !again; ++j) {
             CandidateLine& rec = LineTable[j];
             if (rec.status == LINE_REJECTED) continue;
+            if (SearchWorkSpent()) return CANDIDATE_PASS_RESTART;
             const int result = pass.measure(j);
             rec.status = static_cast<std::uint8_t>(result);
             if (result == MEASURE_STOP) return CANDIDATE_PASS_RESTART;
