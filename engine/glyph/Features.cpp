@@ -209,7 +209,8 @@ std::int16_t ExtractSkeletonFeatures() {
 }
 
 /// Rewires every skeleton pixel with four skeleton neighbours, pass after pass.
-/// \return 0 when a pass found no such pixel; 1 when the last of 8 passes still did.
+/// \return 0 when a pass found no such pixel; 1 when the last of 8 passes still did, or
+///         when the search's work is spent.
 /// Notes: 1. Glyphs of 2 rows or fewer are left alone (answer 0).
 ///        2. Changes take effect at once; the scan goes on over the changed grid.
 std::int16_t RepairSkeleton() {
@@ -217,6 +218,8 @@ std::int16_t RepairSkeleton() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
     for (int pass = 0; pass < RepairPassLimit; ++pass) {
+        // Past the bound the skeleton is rejected between passes.
+        if (SearchWorkSpent()) return 1;
         bool found = false;
         int ink = 0, repairs = 0;
         for (int r = 2; r <= rows - 1; ++r) {

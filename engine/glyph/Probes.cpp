@@ -46,6 +46,9 @@ inline constexpr float kVerticalSteepness = 999.0f;
 inline constexpr std::uint8_t kSideUpper = MARK_CHORD;
 inline constexpr std::uint8_t kSideLower = MARK_CHORD + SIDE_LOWER_OFFSET;
 
+// Points of a walk between two counts of its work.
+inline constexpr int WalkCountPoints = 64;
+
 // Unsmoothed distances while SmoothWalkDistances runs.
 std::uint8_t RawDistances[MaxWalkPoints];
 // Columns of the end points being ordered.
@@ -143,17 +146,19 @@ void DrawChord(int ur, int uc, int lr, int lc, bool samePixel) {
     }
 }
 
-// Searches square rings around a walk point for the nearest mark inside SkeletonBox,
-// from ring firstRing outward; the caller knows the rings within it hold no mark.
-// Per ring the four edges are tested interleaved, top, right, bottom, left, so the
-// top-left corner is found last, as a left-edge pixel.
 // The cells of the square rings from..to, 8 r each.
 std::uint64_t RingCells(int from, int to) {
     return to < from ? 0
                      : 4 * (static_cast<std::uint64_t>(to) * (to + 1) - static_cast<std::uint64_t>(from - 1) * from);
 }
 
-bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, std::uint8_t& side) {
+// Searches square rings around a walk point for the nearest mark inside SkeletonBox,
+// from ring firstRing outward; the caller knows the rings within it hold no mark.
+// Per ring the four edges are tested interleaved, top, right, bottom, left, so the
+// top-left corner is found last, as a left-edge pixel. The cells it looks at are added
+// to looked.
+bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, std::uint8_t& side,
+                     std::uint64_t& looked) {
     const int maxSide = GlyphRows > GlyphCols ? GlyphRows : GlyphCols;
     const int radiusLimit = maxSide + 2; // every pixel of the box lies within it
     const bool signNonNegative = ChordSign >= 0.0f;
@@ -170,13 +175,12 @@ bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, st
                 const bool lower = signNonNegative ? (edge == 0 || edge == 1) : (edge == 0 || edge == 3);
                 distance = static_cast<std::uint8_t>(r);
                 side = static_cast<std::uint8_t>(value + (lower ? SIDE_LOWER_OFFSET : 0));
-                CountWork(Work::RingCell,
-                          RingCells(firstRing, r - 1) + 4 * static_cast<std::uint64_t>(j - 1) + edge + 1);
+                looked += RingCells(firstRing, r - 1) + 4 * static_cast<std::uint64_t>(j - 1) + edge + 1;
                 return true;
             }
         }
     }
-    CountWork(Work::RingCell, RingCells(firstRing, radiusLimit));
+    looked += RingCells(firstRing, radiusLimit);
     return false;
 }
 
@@ -274,14 +278,28 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
     // from ring 1 at every point costs the cube of a large glyph's size.
     int firstRing = 1;
     // Every step looks round its point and, unless it is the target, compares it with
-    // every chord hit.
-    const auto walked = [](std::int16_t result) {
-        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(WalkLength));
-        CountWork(Work::GridCell, static_cast<std::uint64_t>(WalkLength) * static_cast<std::uint64_t>(ChordHitCount));
+    // every chord hit; counted every WalkCountPoints points, so that a long walk stops
+    // soon after the bound is reached.
+    std::uint64_t ringCells = 0;
+    int countedPoints = 0;
+    const auto count = [&ringCells, &countedPoints]() {
+        const auto points = static_cast<std::uint64_t>(WalkLength - countedPoints);
+        CountWork(Work::GlyphStep, points);
+        CountWork(Work::GridCell, points * static_cast<std::uint64_t>(ChordHitCount));
+        CountWork(Work::RingCell, ringCells);
+        ringCells = 0;
+        countedPoints = WalkLength;
+    };
+    const auto walked = [&count](std::int16_t result) {
+        count();
         return result;
     };
     for (;;) {
         if (WalkLength >= MaxWalkPoints) return walked(1);
+        if (WalkLength - countedPoints >= WalkCountPoints) {
+            count();
+            if (SearchWorkSpent()) return 1;
+        }
         const WalkPoint left = WalkCursor;
         if (StepWalkerGuarded() == 0) return walked(1);
         WalkPrevious = left;
@@ -291,7 +309,7 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
         std::uint8_t distance = 0;
         std::uint8_t side = kSideUpper;
         if (!atB && IsChordHit(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 0) {
-            if (!FindNearestMark(r, c, firstRing, distance, side)) return walked(1);
+            if (!FindNearestMark(r, c, firstRing, distance, side, ringCells)) return walked(1);
             firstRing = distance;
         }
         // A chord hit or the target is not searched; its bound still holds for it.

@@ -502,6 +502,8 @@ void PruneSpurs() {
     PrunedSpurCount = 0;
 
     for (;;) {
+        // Past the bound the spurs stay: the recognition stops at its next check.
+        if (SearchWorkSpent()) return;
         int best = -1;
         // Every end walks at most limit + 1 steps.
         CountWork(Work::GlyphStep, static_cast<std::uint64_t>(EndPointCount) * static_cast<std::uint64_t>(limit + 1));

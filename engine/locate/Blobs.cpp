@@ -110,7 +110,6 @@ void StoreBlob(int index, const Box& box) {
 // reach: what it clears is recorded while the journal records.
 void ClearFromContour(Scan& scan) {
     const int grown = GrowFromContour(scan.box);
-    CountWork(Work::TracePixel, static_cast<std::uint64_t>(grown));
     scan.clearedFromMarks = true;
     // A contour walked there and back meets its pixels cleared already; the test of
     // that is branch-free, as it is unpredictable on tangled noise.
@@ -314,11 +313,17 @@ template <bool ByRows> int ScanRegion(Scan& scan, int outer, int inner) {
             from = inner;
         }
         scanned += static_cast<unsigned>(Max((ByRows ? g.right : scan.rowLimit) - from + 1, 0));
+        // Counted line by line: past the bound the scan stops as at a full table.
+        CountWork(Work::ScanPixel, scanned);
+        scanned = 0;
+        if (SearchWorkSpent() && outer < lastOuter) {
+            EndStep(scan, outer, ByRows ? g.right : g.bottom, false);
+            return 1;
+        }
         ++outer;
         inner = ByRows ? scan.firstCol : g.top;
     }
     EndStep(scan, lastOuter, ByRows ? g.right : g.bottom, false);
-    CountWork(Work::ScanPixel, scanned);
     return 0;
 }
 
@@ -375,7 +380,9 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
         const ExtractionJournal::CandidateStart start = journal.BeginCandidate(j);
         int scanResult = 0;
         if (start.scan) {
-            if (start.outer < 0) {
+            if (SearchWorkSpent()) {
+                scanResult = 1;
+            } else if (start.outer < 0) {
                 scanResult = ScanWhole(scan);
             } else {
                 scan.rowLimit = start.rowLimit;

@@ -27,14 +27,21 @@ std::int16_t CharCount;
 
 //--- Measures over blobs and boxes
 
-int FindEnclosingBlob(int self, int from, int to) {
+int FindEnclosingBlob(int self, int from, int to, std::uint64_t& tested) {
     if (self < 0 || self >= BlobTableCapacity) return -1;
     const Box& inner = BlobTable[self].box;
     const int first = Max(from, 0), last = Min(to, BlobTableCapacity - 1);
     int j = first;
     while (j <= last && !(j != self && BoxContains(BlobTable[j].box, inner))) ++j;
-    CountWork(Work::BoxTest, static_cast<std::uint64_t>(Max(Min(j, last) - first + 1, 0)));
+    tested += static_cast<unsigned>(Max(Min(j, last) - first + 1, 0));
     return j <= last ? j : -1;
+}
+
+int FindEnclosingBlob(int self, int from, int to) {
+    std::uint64_t tested = 0;
+    const int j = FindEnclosingBlob(self, from, to, tested);
+    CountWork(Work::BoxTest, tested);
+    return j;
 }
 
 // The gaps between neighbouring boxes are counted 8 up, so that overlaps of up to 8

@@ -62,20 +62,26 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
 } // namespace
 
 std::int16_t RecognizeChar(int kind) {
-    CountWork(Work::Recognition, 1);
+    // Past the bound the glyph goes no further, as one the thinning rejects: the search
+    // stops at its next check, and its step accepts nothing.
+    if (SearchWorkSpent()) return -1;
     if (GlyphEmpty()) {
         // Nothing to thin; the clipped flag must not speak for an earlier glyph.
         GlyphClipped = 0;
         return -1;
     }
-    // Past the bound the glyph goes no further, as one the thinning rejects: the search
-    // stops at its next check, and its step accepts nothing.
     if (ThinCharacter() != 0 || SearchWorkSpent()) return -1;
     if (ExtractSkeletonFeatures() != 0 || SearchWorkSpent()) return -1;
     DigitCandidateCount = 0;
     LetterCandidateCount = 0;
-    if (kind == CHAR_DIGITS || kind == CHAR_BOTH) ClassifyDigit();
-    if ((kind == CHAR_LETTERS || kind == CHAR_BOTH) && !SearchWorkSpent()) ClassifyLetter();
+    if (kind == CHAR_DIGITS || kind == CHAR_BOTH) {
+        CountWork(Work::Classification, 1);
+        ClassifyDigit();
+    }
+    if ((kind == CHAR_LETTERS || kind == CHAR_BOTH) && !SearchWorkSpent()) {
+        CountWork(Work::Classification, 1);
+        ClassifyLetter();
+    }
     CollectCandidates();
     return CandidateCount;
 }
@@ -131,7 +137,7 @@ int RetryCharThresholds(int position, int kind, bool framed) {
     bool upBlocked = false;
     bool downBlocked = false;
 
-    for (int i = 1; i <= CharRetrySteps; ++i) {
+    for (int i = 1; i <= CharRetrySteps && !SearchWorkSpent(); ++i) {
         if (LoadGridFromGray(topLeft, bottomRight, polarity, StepThreshold(t, RetryThresholdStep * i)) != 0) return 0;
         CropGrid();
         if (GlyphEmpty()) return 0;
@@ -168,7 +174,7 @@ int RetryBoxThresholds(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_
     bool downBlocked = false;
     const auto plausible = [] { return RetryInkDensity > MinBoxRetryDensity && RetryInkDensity < MaxBoxRetryDensity; };
 
-    for (int i = 1; i <= BoxRetrySteps; ++i) {
+    for (int i = 1; i <= BoxRetrySteps && !SearchWorkSpent(); ++i) {
         if (LoadGridFromGray(topLeft, bottomRight, polarity, StepThreshold(threshold, RetryThresholdStep * i)) != 0)
             return 0;
         CropGrid();

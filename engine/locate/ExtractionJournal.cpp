@@ -31,6 +31,12 @@ ExtractionJournal Journal;
 // A run shorter than this is not worth keeping its start map for.
 constexpr int MinStepsToKeepMap = 64;
 
+// The long loops over a candidate's entries count their work, and check the search's
+// bound, every so many entries.
+constexpr int StepsPerCount = 256;
+constexpr int SpansPerCheck = 64;
+constexpr int BoxesPerCount = 64;
+
 constexpr int BlockShift = 4;
 
 // Steps, spans and boxes keep image coordinates and table counts in 16 bits, pixels
@@ -477,11 +483,16 @@ int ExtractionJournal::SameCandidates(int runOrientation) const {
 // since, or that a candidate scanned again before it may have changed; its end when
 // there is none.
 int ExtractionJournal::FirstChangedStep(const CandidateEntries& c) const {
-    // The steps looked at, and the rows of the mask they read.
+    // The steps looked at, and the rows of the mask they read, counted every
+    // StepsPerCount steps; past the bound the step in hand is taken as changed.
     std::uint64_t looked = 0;
     int i = c.stepBegin;
     for (; i < c.stepEnd; ++i) {
-        ++looked;
+        if (++looked % StepsPerCount == 0) {
+            CountWork(Work::TakenEntry, looked);
+            looked = 0;
+            if (SearchWorkSpent()) break;
+        }
         const Step& step = steps[i];
         if (Touches(changed, step.scanRect, looked)) break;
         if (Touches(changed, step.blobRect, looked)) {
@@ -523,7 +534,9 @@ void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatEr
     const int blobs = whole ? c.blobEnd - c.blobBegin : steps[e].blobCount - c.startCount;
     std::uint8_t* map = &BWBuf[0][0];
     for (int i = c.clearedBegin; i < clearedEnd; ++i) map[clearedPixels[i]] = 0;
+    // Past the bound the erasures are made no further: the scan stops at its first blob.
     for (int i = c.erasedBegin; i < erasedEnd && repeatErasures; ++i) {
+        if ((i - c.erasedBegin) % SpansPerCheck == SpansPerCheck - 1 && SearchWorkSpent()) break;
         const Box& b = erasedSpans[i];
         CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(b.bottom - b.top + 1, 0)) *
                                        static_cast<std::uint64_t>(Max(b.right - b.left + 1, 0)));
@@ -637,10 +650,24 @@ void ExtractionJournal::MarkDifferences(int clearedFrom, int blobFrom) {
         compared += static_cast<unsigned>(k + 1);
         return k < oldBoxCount;
     };
-    for (int i = 0; i < oldBoxCount; ++i)
+    // Counted every BoxesPerCount boxes; past the bound the rest is left, as no
+    // candidate after this one is taken over.
+    for (int i = 0; i < oldBoxCount; ++i) {
         if (!inTable(oldBoxes[i])) Mark(changed, oldBoxes[i]);
-    for (int k = blobFrom; k < BlobCount; ++k)
+        if (i % BoxesPerCount == BoxesPerCount - 1) {
+            CountWork(Work::BoxTest, compared);
+            compared = 0;
+            if (SearchWorkSpent()) return;
+        }
+    }
+    for (int k = blobFrom; k < BlobCount; ++k) {
         if (!inOld(BlobTable[k].box)) Mark(changed, BlobTable[k].box);
+        if ((k - blobFrom) % BoxesPerCount == BoxesPerCount - 1) {
+            CountWork(Work::BoxTest, compared);
+            compared = 0;
+            if (SearchWorkSpent()) return;
+        }
+    }
     CountWork(Work::BoxTest, compared);
 }
 

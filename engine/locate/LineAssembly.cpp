@@ -51,6 +51,8 @@ int ApplyThresholdStep(const Box& box, int limit) {
 }
 
 int SplitCharAtColumn(int i, int charHeight, int charWidth) {
+    // Past the bound nothing more is cut: the measure stops at its next check.
+    if (SearchWorkSpent()) return MEASURE_READY;
     const int cc = (L(i) + R(i)) / 2;
     int first = cc - charWidth / 2;
     int last = cc + charWidth / 2;

@@ -28,8 +28,21 @@ int BlobWidth(const Box& b) {
     return b.right - b.left + 1;
 }
 
-bool IsTopLevel(int blob, const CandidateLine& line) {
-    return FindEnclosingBlob(blob, line.firstBlob, line.lastBlob) < 0;
+// The boxes compared are added to tested.
+bool IsTopLevel(int blob, const CandidateLine& line, std::uint64_t& tested) {
+    return FindEnclosingBlob(blob, line.firstBlob, line.lastBlob, tested) < 0;
+}
+
+// Blobs between two counts of a loop over a line's blobs.
+constexpr int BlobsPerCount = 64;
+
+// Counts the boxes compared every BlobsPerCount blobs; false past the bound, when the
+// loop stops and the measure with it at its next check.
+bool CountedOn(int done, std::uint64_t& tested) {
+    if (done % BlobsPerCount != 0) return true;
+    CountWork(Work::BoxTest, tested);
+    tested = 0;
+    return !SearchWorkSpent();
 }
 
 int CentreOf(const Box& box, bool vertical) {
@@ -49,8 +62,9 @@ void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeigh
         Histogram[i] = 0;
         ProfileB[i] = 0;
     }
-    for (int b = first; b <= last; ++b) {
-        if (!IsTopLevel(b, line)) continue;
+    std::uint64_t tested = 0;
+    for (int b = first; b <= last && CountedOn(b - first + 1, tested); ++b) {
+        if (!IsTopLevel(b, line, tested)) continue;
         const Box& box = BlobTable[b].box;
         GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
         GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
@@ -58,6 +72,7 @@ void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeigh
         ++Histogram[GlyphRows];
         ++ProfileB[GlyphCols];
     }
+    CountWork(Work::BoxTest, tested);
 }
 
 int FindLineCentre(const CandidateLine& line, int first, int last, int charHeight, int maxHeight, bool vertical) {
@@ -65,8 +80,9 @@ int FindLineCentre(const CandidateLine& line, int first, int last, int charHeigh
     CountWork(Work::HistogramBin,
               static_cast<std::uint64_t>(bins) + static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int i = 0; i < bins; ++i) Histogram[i] = 0;
-    for (int b = first; b <= last; ++b) {
-        if (!IsTopLevel(b, line)) continue;
+    std::uint64_t tested = 0;
+    for (int b = first; b <= last && CountedOn(b - first + 1, tested); ++b) {
+        if (!IsTopLevel(b, line, tested)) continue;
         const Box& box = BlobTable[b].box;
         GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
         GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
@@ -75,6 +91,7 @@ int FindLineCentre(const CandidateLine& line, int first, int last, int charHeigh
         const int centre = CentreOf(box, vertical);
         if (centre >= 0 && centre < bins) ++Histogram[centre];
     }
+    CountWork(Work::BoxTest, tested);
     return WindowModeOf(20, bins, 5).position;
 }
 

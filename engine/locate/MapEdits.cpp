@@ -94,7 +94,10 @@ int EraseBetweenContourMarks(const Region& g, int orientation, LineSpan* spans) 
     return orientation == SCAN_HORIZONTAL ? EraseContourSpans<true>(g, spans) : EraseContourSpans<false>(g, spans);
 }
 
+// Past the search's bound the edits and sums below do nothing (a sum answers 0): the
+// search stops at its next check.
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
     if (mode == ERASE_RECTANGLE) {
         CountWork(Work::ScanPixel, RegionPixels(g));
@@ -107,6 +110,7 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
 }
 
 void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
     CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
@@ -114,6 +118,7 @@ void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshol
 }
 
 void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
     CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
@@ -126,13 +131,16 @@ namespace {
 // below, which reach the same pixels from any partial growth.
 constexpr int GrowStackCapacity = 16384;
 std::int32_t GrowStack[GrowStackCapacity];
+// Pixels grown between two counts of the growth's work.
+constexpr int GrowCountPixels = 1 << 16;
 
 } // namespace
 
 // Every marked pixel turns its unmarked ink neighbours (4-connected) into TRACE_GROWN,
 // inside the rectangle, until nothing more is reached. The grown set does not depend
 // on the order, so it is grown from a stack, and only when that fills by the four
-// sweeps (one per pair of directions, repeated until nothing changes).
+// sweeps (one per pair of directions, repeated until nothing changes). Past the bound
+// the growth stops short: the scan stops after this blob.
 void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (g.top > g.bottom || g.left > g.right) return;
@@ -140,29 +148,33 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     CountWork(Work::ScanPixel, area);
     int depth = 0;
     bool stackFull = false;
+    bool spent = false;
     std::uint64_t grown = 0;
     auto grow = [&](int r, int c) {
         if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
         if (BWBuf[r][c] != 1) return;
         BWBuf[r][c] = TRACE_GROWN;
-        ++grown;
+        if ((++grown & (GrowCountPixels - 1)) == 0) {
+            CountWork(Work::GrownPixel, GrowCountPixels);
+            spent = SearchWorkSpent();
+        }
         if (depth < GrowStackCapacity)
             GrowStack[depth++] = r * ImageWidth + c;
         else
             stackFull = true;
     };
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) {
+    for (int r = g.top; r <= g.bottom && !spent; ++r)
+        for (int c = g.left; c <= g.right && !spent; ++c) {
             if (BWBuf[r][c] < TRACE_START) continue;
             grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            while (depth > 0) {
+            while (depth > 0 && !spent) {
                 const int p = GrowStack[--depth];
                 const int pr = p / ImageWidth, pc = p % ImageWidth;
                 grow(pr, pc + 1), grow(pr + 1, pc), grow(pr, pc - 1), grow(pr - 1, pc);
             }
         }
-    CountWork(Work::TracePixel, grown);
-    if (!stackFull) return;
+    CountWork(Work::GrownPixel, grown & (GrowCountPixels - 1));
+    if (!stackFull || spent) return;
 
     bool changed = true;
     auto spread = [&](int r, int c) {
@@ -171,18 +183,26 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
         BWBuf[r][c] = TRACE_GROWN;
         changed = true;
     };
+    // Each sweep is counted, and the bound checked, before it.
+    const auto sweep = [area]() {
+        CountWork(Work::ScanPixel, area);
+        return !SearchWorkSpent();
+    };
     while (changed) {
         changed = false;
-        CountWork(Work::ScanPixel, 4 * area);
+        if (!sweep()) return;
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);
+        if (!sweep()) return;
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.right; c >= g.left; --c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r + 1, c);
+        if (!sweep()) return;
         for (int r = g.bottom; r >= g.top; --r)
             for (int c = g.left; c <= g.right; ++c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r - 1, c);
+        if (!sweep()) return;
         for (int r = g.bottom; r >= g.top; --r)
             for (int c = g.right; c >= g.left; --c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r - 1, c);
@@ -245,7 +265,8 @@ namespace {
 
 // From the marked contour points, then from every pixel grown, in the order grown.
 // Away from the image's edges every neighbour is inside the image: the test of a
-// pixel is one expression, without the branches that specks mispredict.
+// pixel is one expression, without the branches that specks mispredict. Past the
+// bound the growth stops: the scan stops after this blob.
 template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
     std::uint8_t* map = &BWBuf[0][0];
     const unsigned height = static_cast<unsigned>(box.bottom - box.top);
@@ -271,10 +292,17 @@ template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
         if (BWBuf[r][c] < TRACE_START) continue;
         grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
     }
+    int counted = 0;
     for (int i = 0; i < count; ++i) {
+        if ((i & (GrowCountPixels - 1)) == GrowCountPixels - 1) {
+            CountWork(Work::GrownPixel, static_cast<std::uint64_t>(count - counted));
+            counted = count;
+            if (SearchWorkSpent()) break;
+        }
         const int r = GrownPixels[i] / ImageWidth, c = GrownPixels[i] % ImageWidth;
         grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
     }
+    CountWork(Work::GrownPixel, static_cast<std::uint64_t>(count - counted));
     return count;
 }
 
@@ -294,6 +322,7 @@ int GrowFromContour(const Box& box) {
 //--- Sums over the maps
 
 void ProfileWorkColumns(int left, int right, int top, int bottom) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(top, left, bottom, right);
     CountWork(Work::ScanPixel, RegionPixels(g));
     for (int c = g.left; c <= g.right; ++c) {
@@ -310,6 +339,7 @@ void ProfileWorkColumns(int left, int right, int top, int bottom) {
 
 void ProjectColumns(int left, int right, int top, int bottom, int source) {
     for (int c = 0; c < ImageWidth; ++c) ColumnSums[c] = 0;
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(top, left, bottom, right);
     CountWork(Work::ScanPixel, ImageWidth + RegionPixels(g));
     const std::uint8_t(*map)[ImageWidth] = source == SOURCE_EDGES ? BWBuf : BWWorkBuf;
@@ -323,6 +353,7 @@ void ProjectColumns(int left, int right, int top, int bottom, int source) {
 namespace {
 
 std::int32_t SumMap(const std::uint8_t (*map)[ImageWidth], PackedPoint topLeft, PackedPoint bottomRight) {
+    if (SearchWorkSpent()) return 0;
     const Region g = ClipToImage(topLeft, bottomRight);
     CountWork(Work::ScanPixel, RegionPixels(g));
     std::int32_t sum = 0;

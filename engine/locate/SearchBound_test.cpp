@@ -144,7 +144,7 @@ TEST_F(SearchWorkBoundTest, WorkIsCountedTheSameOnEveryRun) {
     Recognize();
     EXPECT_EQ(SearchWork, first);
     EXPECT_EQ(std::memcmp(kinds, SearchWorkCounts, sizeof kinds), 0);
-    EXPECT_GT(SearchWorkCounts[static_cast<int>(Work::Recognition)], 0u);
+    EXPECT_GT(SearchWorkCounts[static_cast<int>(Work::Classification)], 0u);
 }
 
 } // namespace

@@ -140,7 +140,8 @@ int CutTallBoxes(const Column& col) {
     const int n0 = N();
     const int n2 = 2 * (n0 < 11 ? n0 : 11);
     int i = 0;
-    while (i < N()) {
+    // Past the bound no box is looked at: the measure stops at its next check.
+    while (i < N() && !SearchWorkSpent()) {
         if (!(Y(i) > col.H + n2 - i && i <= col.H / 2)) {
             ++i;
             continue;

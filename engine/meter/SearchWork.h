@@ -17,30 +17,49 @@
 namespace qenta::QENTA_GEOMETRY {
 
 enum class Work {
-    MapPass,      // a whole edge map copied, compared, cleared or binarized
-    ScanPixel,    // a pixel of an image buffer read or written by a scan, a sum, an erasure or a
-                  // rethreshold; a word of eight pixels by a word-wide or stroke scan
-    TracePixel,   // a contour point traced on the edge map, or a pixel grown after a trace
-    TakenEntry,   // an entry of the extraction journal taken over, moved or compared; a contour
-                  // point copied or moved; a row of a box marked in the journal's masks
-    BoxTest,      // one box tested against another
-    HistogramBin, // a bin of a histogram cleared, filled or passed by a sliding window
-    GridCell,     // a cell of the glyph grid read or written by a pass: loading, cropping, thinning,
-                  // features, labelling, marks; a point of a walk gone over again
-    GlyphStep,    // a glyph pixel whose neighbours are looked at: a step of a walk, of a contour,
-                  // of a spur or a branch, a neighbour mask, an outside direction
-    RingCell,     // a cell looked at by the nearest-mark search of a walk
-    Recognition,  // a recognition's work of fixed size: clears of the whole grid, the digit and
-                  // letter tests over their profiles
+    MapPass,        // a whole edge map copied, compared, cleared or binarized
+    ScanPixel,      // a pixel of an image buffer read or written by a scan, a sum, an erasure or a
+                    // rethreshold; a word of eight pixels by a word-wide or stroke scan
+    TracePixel,     // a contour point traced on the edge map
+    GrownPixel,     // a pixel grown from a traced contour to clear its blob
+    TakenEntry,     // an entry of the extraction journal taken over, moved or compared; a contour
+                    // point copied or moved; a row of a box marked in the journal's masks
+    BoxTest,        // one box tested against another
+    HistogramBin,   // a bin of a histogram cleared, filled or passed by a sliding window
+    GridCell,       // a cell of the glyph grid read or written by a pass: loading, cropping, thinning,
+                    // features, labelling, marks; a point of a walk gone over again
+    GlyphStep,      // a glyph pixel whose neighbours are looked at: a step of a walk, of a contour,
+                    // of a spur or a branch, a neighbour mask, an outside direction
+    RingCell,       // a cell looked at by the nearest-mark search of a walk
+    Classification, // the digit tests or the letter tests run once over a glyph's profiles
 };
-inline constexpr int WorkKinds = 10;
+inline constexpr int WorkKinds = 11;
 
-// What each kind costs, in units of about a pixel read by a scan.
-inline constexpr std::uint64_t WorkWeights[WorkKinds] = {20000, 1, 160, 3, 3, 2, 2, 8, 2, 20000};
+// What a trip of each kind costs, in units of a quarter of a pixel read by a scan (about
+// 0.18 ns of the machine they were measured on). Measured on the 375 side and 268 rear
+// photographs of the synthetic sets (standard, hard, ordinary, each drawn and after a
+// JPEG round trip, the images searched for slowness and the glyph-size sweep): each
+// photograph's least CPU time of three runs on one core against the trips it counted
+// of each kind (tests/trace/work_rates), fitted by least squares of the relative error,
+// held near first estimates where kinds always come together; nanoseconds per trip:
+inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
+    40000,  // MapPass:      7,100 ns, a copy and a compare of maps measured at 2 to 8 us alone
+    4,      // ScanPixel:    0.71 ns
+    59,     // TracePixel:   10.4 ns, with the clearing and erasing of the blob traced
+    59,     // GrownPixel
+    4,      // TakenEntry:   0.72 ns
+    21,     // BoxTest:      3.7 ns
+    6,      // HistogramBin: 1.05 ns
+    3,      // GridCell:     0.53 ns
+    37,     // GlyphStep:    6.5 ns
+    9,      // RingCell:     1.55 ns; the ring search alone measured 2.2 ns per cell
+    124000, // Classification: 21.9 us
+};
 
-// No photograph of the standard and hard synthetic sets needs half of this as drawn, nor
-// two thirds after a JPEG round trip.
-inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 88'000'000 : 630'000'000;
+// No photograph of the standard, hard and ordinary synthetic sets, drawn or after a JPEG
+// round trip, needs half of this: at most 1.50 billion (side, an ordinary wall) and 128
+// million (rear, an ordinary rear face).
+inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 260'000'000 : 3'000'000'000;
 
 // The work counted since the search of the photograph in hand began: each kind's
 // count, and their weighed sum.
