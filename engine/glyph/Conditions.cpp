@@ -210,7 +210,9 @@ int FirstInkColumn(int row) {
     return c <= cols && c < GlyphGridStorage ? c : cols + 1;
 }
 
+// Past the bound no probe is made, and its marks are not cleared first.
 bool Path(const Key& a, const Key& b) {
+    if (SearchWorkSpent()) return false;
     ClearMarks(MARK_CHORD);
     return TraceSkeletonPath(static_cast<std::int16_t>(a.row), static_cast<std::int16_t>(a.col),
                              static_cast<std::int16_t>(b.row), static_cast<std::int16_t>(b.col)) == 0;
@@ -221,7 +223,7 @@ bool PathWith(const Key& a, const Key& b, int shape, int lastQuad) {
 }
 
 bool Link(const Key& ja, const Key& jb) {
-    if (!IsJunction(ja) || !IsJunction(jb)) return false;
+    if (!IsJunction(ja) || !IsJunction(jb) || SearchWorkSpent()) return false;
     return TraceJunctionLink(static_cast<std::int16_t>(ja.index), static_cast<std::int16_t>(jb.index)) != 0;
 }
 
@@ -230,7 +232,7 @@ bool LinkWith(const Key& ja, const Key& jb, int shape, int lastQuad) {
 }
 
 bool Branch(const Key& e) {
-    if (!IsEnd(e)) return false;
+    if (!IsEnd(e) || SearchWorkSpent()) return false;
     ClearMarks(MARK_CHORD);
     WalkFromEnd(static_cast<std::int16_t>(e.index));
     if (PointList.count == 0) return false;

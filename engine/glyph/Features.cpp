@@ -221,8 +221,8 @@ std::int16_t RepairSkeleton() {
         // Past the bound the skeleton is rejected between passes.
         if (SearchWorkSpent()) return 1;
         bool found = false;
-        int ink = 0, repairs = 0;
         for (int r = 2; r <= rows - 1; ++r) {
+            int ink = 0, repairs = 0;
             for (int c = 2; c <= cols - 1; ++c) {
                 if (GlyphGrid[r][c] != GRID_INK) continue;
                 ++ink;
@@ -232,10 +232,12 @@ std::int16_t RepairSkeleton() {
                 ApplyRewiring(r, c, NeighbourMaskAt(r, c));
                 CleanWindow(r, c, rows, cols);
             }
+            // Row by row: a repair rewires its pixel and looks round the 25 of its
+            // window, and a row of repairs is work enough to check the bound after.
+            CountWork(Work::GridCell, static_cast<std::uint64_t>(cols));
+            CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink) + 26 * static_cast<std::uint64_t>(repairs));
+            if (repairs > 0 && SearchWorkSpent()) return 1;
         }
-        // A repair rewires its pixel and looks round the 25 of its window.
-        CountWork(Work::GridCell, static_cast<std::uint64_t>(rows) * cols);
-        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink) + 26 * static_cast<std::uint64_t>(repairs));
         if (!found) return 0;
     }
     return 1;

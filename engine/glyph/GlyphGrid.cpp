@@ -354,6 +354,12 @@ std::int16_t LabelHoles(std::uint8_t keepSmall) {
     MarkOutsideLines();
     SpreadOutside();
     for (;;) {
+        // Every hole or speck passes the grid again: past the bound the labelling stops
+        // as when the holes are too many.
+        if (SearchWorkSpent()) {
+            ReplaceInside(MARK_OUTSIDE, 0);
+            return 1;
+        }
         int seedRow = 0;
         int seedCol = 0;
         int r = 1;
@@ -492,7 +498,8 @@ void CropGrid() {
         GlyphCols = 0;
         return;
     }
-    for (;;) {
+    // Past the bound the glyph is left as it is: the recognition stops at its next check.
+    while (!SearchWorkSpent()) {
         const int rows = GlyphRows;
         const int cols = GlyphCols;
         // The row sums and the column sums.

@@ -31,7 +31,7 @@ int IndexedCellTop = CellRows, IndexedCellBottom = -1;
 
 void ForgetIndexedBlobs() {
     if (IndexedCellBottom >= IndexedCellTop)
-        CountWork(Work::BoxTest,
+        CountWork(Work::ScanPixel,
                   static_cast<std::uint64_t>(IndexedCellBottom - IndexedCellTop + 1) * CellCols * CellWords);
     for (int r = IndexedCellTop; r <= IndexedCellBottom; ++r) std::memset(CellBlobs[r], 0, sizeof CellBlobs[r]);
     IndexedCellTop = CellRows;
@@ -51,8 +51,8 @@ void IndexAcceptedBox(int j) {
     IndexedCellTop = Min(IndexedCellTop, top);
     IndexedCellBottom = Max(IndexedCellBottom, bottom);
     const std::uint64_t bit = std::uint64_t{1} << (j & 63);
-    CountWork(Work::BoxTest, static_cast<std::uint64_t>(bottom - top + 1) *
-                                 static_cast<std::uint64_t>((g.right >> CellShift) - (g.left >> CellShift) + 1));
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(bottom - top + 1) *
+                                   static_cast<std::uint64_t>((g.right >> CellShift) - (g.left >> CellShift) + 1));
     for (int r = top; r <= bottom; ++r)
         for (int c = g.left >> CellShift; c <= g.right >> CellShift; ++c) CellBlobs[r][c][j >> 6] |= bit;
 }

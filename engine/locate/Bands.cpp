@@ -421,8 +421,12 @@ int CutRowBands(const Region& g) {
         if (len > RowBandSplitLength && maySplit) {
             SmoothProfile(&StrokeCounts[r], len, 2);
             if (SplitAtValley(&StrokeCounts[r], len)) {
-                // The zeroed counts stay zero, so the search ends.
+                // The zeroed counts stay zero, so the search ends. Every new start is
+                // counted; past the bound no band is found.
+                CountWork(Work::ScanPixel, looked);
+                looked = 0;
                 BandCount = 0;
+                if (SearchWorkSpent()) return 1;
                 r = g.top;
                 continue;
             }

@@ -203,6 +203,8 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     case BlobVerdict::Reject:
         // Small parts inside an accepted character (the dot in an O) stay in the working map.
         if (!InsideAcceptedBlob(box)) EraseBlob(scan);
+        // Past the bound the scan stops here, as at a full table.
+        if (SearchWorkSpent()) return BlobOutcome::Abort;
         ClearBlob(scan);
         return BlobOutcome::Cleared;
     case BlobVerdict::Accept:

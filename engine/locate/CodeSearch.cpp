@@ -183,6 +183,7 @@ struct Search {
         if (IsEmpty(region)) return false;
         const PackedPoint tl = TopLeftOf(region);
         const PackedPoint br = BottomRightOf(region);
+        CountWork(Work::MapPass, 1);
         std::memset(TDBuf, 0, sizeof TDBuf);
         BuildGradientMap(tl, br);
         return RunThresholdSweep(base, EdgeLevel, margin, [&](int threshold) {

@@ -34,6 +34,7 @@ constexpr int MinStepsToKeepMap = 64;
 // The long loops over a candidate's entries count their work, and check the search's
 // bound, every so many entries.
 constexpr int StepsPerCount = 256;
+constexpr int PixelsPerCount = 16384;
 constexpr int SpansPerCheck = 64;
 constexpr int BoxesPerCount = 64;
 
@@ -132,16 +133,23 @@ template <typename Mask> bool Touches(const Mask& m, const Box& b, std::uint64_t
     return r <= bottom;
 }
 
-// Whether a pixel next to one of the pixels touches the mask.
+// Whether a pixel next to one of the pixels touches the mask. What it looks at is
+// counted every PixelsPerCount pixels; past the bound it answers that they touch.
 template <typename Mask>
 bool TouchesAround(const Mask& m, const std::int32_t* pixels, int count, std::uint64_t& looked) {
-    int i = 0;
+    int i = 0, counted = 0;
     for (; i < count; ++i) {
+        if (i - counted == PixelsPerCount) {
+            CountWork(Work::TakenEntry, looked + PixelsPerCount);
+            looked = 0;
+            counted = i;
+            if (SearchWorkSpent()) return true;
+        }
         const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
         if (r + 1 < m.top || r - 1 > m.bottom) continue;
         if (Touches(m, MakeBox(c - 1, r - 1, c + 1, r + 1), looked)) break;
     }
-    looked += static_cast<unsigned>(Min(i + 1, count));
+    looked += static_cast<unsigned>(Min(i + 1, count) - counted);
     return i < count;
 }
 
@@ -488,7 +496,8 @@ int ExtractionJournal::FirstChangedStep(const CandidateEntries& c) const {
     std::uint64_t looked = 0;
     int i = c.stepBegin;
     for (; i < c.stepEnd; ++i) {
-        if (++looked % StepsPerCount == 0) {
+        ++looked;
+        if ((i - c.stepBegin) % StepsPerCount == StepsPerCount - 1) {
             CountWork(Work::TakenEntry, looked);
             looked = 0;
             if (SearchWorkSpent()) break;
@@ -544,7 +553,8 @@ void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatEr
         for (int r = b.top; r <= b.bottom; ++r)
             for (int col = b.left; col <= b.right; ++col) BWWorkBuf[r][col] = 0;
     }
-    for (int b = 0; b < blobs; ++b) {
+    // Past the bound the blobs are moved no further: no scan follows.
+    for (int b = 0; b < blobs && !(b % BoxesPerCount == BoxesPerCount - 1 && SearchWorkSpent()); ++b) {
         BlobRecord& to = BlobTable[BlobCount + b];
         if (c.parked) {
             to.box = poolBoxes[c.blobBegin + b];
@@ -763,8 +773,9 @@ ExtractionJournal::CandidateStart ExtractionJournal::BeginCandidate(int j) {
         if (e > old.stepBegin) TakeOver(old, e, fromMap);
     }
     if (start.scan) {
-        // The cells of the accepted blobs lag behind the table after a take-over.
-        if (indexStale) SyncAcceptedBoxes();
+        // The cells of the accepted blobs lag behind the table after a take-over; past
+        // the bound the scan does not begin.
+        if (indexStale && !SearchWorkSpent()) SyncAcceptedBoxes();
         indexStale = false;
         scanClearedFrom = clearedCount;
         scanBlobFrom = BlobCount;

@@ -249,7 +249,8 @@ void LoadCurrentLine(int k) {
     CurrentLine.charCount = static_cast<std::uint8_t>(n);
     CurrentLine.charWidth = r.charWidth;
 
-    for (int i = 0; i < n; ++i) {
+    // Past the bound the line is loaded no further: it is read no further either.
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         CurrentLine.charBoxes[i] = r.charBoxes[i];
         ClampBoxToImage(CurrentLine.charBoxes[i]);
         for (int bin = 0; bin < 256; ++bin) Histogram[bin] = 0;
@@ -271,7 +272,7 @@ void LoadCurrentLine(int k) {
 
     int brighter = 0;
     int darker = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box& b = CurrentLine.charBoxes[i];
         if (DetectBoxPolarity(TopLeftOf(b), BottomRightOf(b)) == POLARITY_INK_BRIGHTER)
             ++brighter;
@@ -332,7 +333,8 @@ void RethresholdLineChars() {
     }
     const int n = CurrentLine.charCount;
 
-    for (int i = 0; i < n; ++i) {
+    // Past the bound no character is thresholded again: the line is read no further.
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box area = GrowBox(CurrentLine.charBoxes[i], 2);
         if (area.left > area.right || area.top > area.bottom) continue;
         BuildGradientHistogram(TopLeftOf(area), BottomRightOf(area));
@@ -360,7 +362,7 @@ void RethresholdLineChars() {
         }
     }
 
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box& b = CurrentLine.charBoxes[i];
         const int t = CurrentLine.charThreshold[i];
         const int polarity = CurrentLine.charPolarity[i];

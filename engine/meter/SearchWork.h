@@ -35,31 +35,33 @@ enum class Work {
 };
 inline constexpr int WorkKinds = 11;
 
-// What a trip of each kind costs, in units of a quarter of a pixel read by a scan (about
-// 0.18 ns of the machine they were measured on). Measured on the 375 side and 268 rear
-// photographs of the synthetic sets (standard, hard, ordinary, each drawn and after a
-// JPEG round trip, the images searched for slowness and the glyph-size sweep): each
-// photograph's least CPU time of three runs on one core against the trips it counted
-// of each kind (tests/trace/work_rates), fitted by least squares of the relative error,
-// held near first estimates where kinds always come together; nanoseconds per trip:
+// What a trip of each kind costs, in units of a quarter of a pixel read by a scan.
+// Measured on the 375 side and 268 rear photographs of the synthetic sets (standard,
+// hard and ordinary walls, each drawn and after a JPEG round trip, the images searched
+// for slowness and the glyph-size sweep): each photograph's least CPU time of three
+// runs on one core against the trips it counted of each kind (tests/trace/work_rates),
+// fitted by least squares of the relative error and held near first estimates where
+// kinds always come together (the map passes near a copy measured alone, the ring
+// cells near the ring search measured alone, 2.2 ns a cell). Nanoseconds per trip on
+// that machine, busy, a unit being 0.26 ns:
 inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
-    40000,  // MapPass:      7,100 ns, a copy and a compare of maps measured at 2 to 8 us alone
-    4,      // ScanPixel:    0.71 ns
-    59,     // TracePixel:   10.4 ns, with the clearing and erasing of the blob traced
-    59,     // GrownPixel
-    4,      // TakenEntry:   0.72 ns
-    21,     // BoxTest:      3.7 ns
-    6,      // HistogramBin: 1.05 ns
-    3,      // GridCell:     0.53 ns
-    37,     // GlyphStep:    6.5 ns
-    9,      // RingCell:     1.55 ns; the ring search alone measured 2.2 ns per cell
-    124000, // Classification: 21.9 us
+    40000, // MapPass:        10,300 ns
+    4,     // ScanPixel:      1.04 ns
+    53,    // TracePixel:     13.9 ns, with the erasing of the blob traced
+    20,    // GrownPixel:     5.1 ns, with its clearing
+    4,     // TakenEntry:     0.94 ns
+    20,    // BoxTest:        5.2 ns
+    5,     // HistogramBin:   1.24 ns
+    3,     // GridCell:       0.81 ns
+    38,    // GlyphStep:      9.8 ns
+    7,     // RingCell:       1.83 ns
+    80000, // Classification: 20,800 ns
 };
 
 // No photograph of the standard, hard and ordinary synthetic sets, drawn or after a JPEG
-// round trip, needs half of this: at most 1.50 billion (side, an ordinary wall) and 128
-// million (rear, an ordinary rear face).
-inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 260'000'000 : 3'000'000'000;
+// round trip, needs half of this: at most 1.44 billion (side, an ordinary wall) and 109
+// million (rear, an ordinary rear face), both after a JPEG round trip.
+inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 230'000'000 : 3'000'000'000;
 
 // The work counted since the search of the photograph in hand began: each kind's
 // count, and their weighed sum.
