@@ -19,8 +19,12 @@
 #include <vector>
 
 // An engine from before the work was counted (scripts/bench.sh times one as "before")
-// has no meter: its columns of time per unit stay empty.
-#if __has_include("engine/locate/SearchWork.h")
+// has no meter: its columns of time per unit stay empty. Older engines kept the meter
+// with the line finders.
+#if __has_include("engine/meter/SearchWork.h")
+#include "engine/meter/SearchWork.h"
+#define QENTA_BENCH_COUNTS_WORK 1
+#elif __has_include("engine/locate/SearchWork.h")
 #include "engine/locate/SearchWork.h"
 #define QENTA_BENCH_COUNTS_WORK 1
 #else

@@ -72,6 +72,12 @@ BENCHMARK(BM_RecognizeImageGlyphSweep)
         for (int size : testing::GlyphSweepSizes) b->Arg(size);
     });
 
+// Every size at once: the time per counted unit over the whole sweep.
+void BM_RecognizeImageGlyphSweepAll(benchmark::State& state) {
+    TimeSideSet(state, testing::GlyphSweepSet(testing::Camera::Side));
+}
+BENCHMARK(BM_RecognizeImageGlyphSweepAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 } // namespace qenta::side
 

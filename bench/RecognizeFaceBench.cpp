@@ -71,6 +71,12 @@ BENCHMARK(BM_RecognizeFaceImageGlyphSweep)
         for (int size : testing::GlyphSweepSizes) b->Arg(size);
     });
 
+// Every size at once: the time per counted unit over the whole sweep.
+void BM_RecognizeFaceImageGlyphSweepAll(benchmark::State& state) {
+    TimeRearSet(state, testing::GlyphSweepSet(testing::Camera::Rear));
+}
+BENCHMARK(BM_RecognizeFaceImageGlyphSweepAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 } // namespace qenta::rear
 

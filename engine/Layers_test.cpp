@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders of the engine, lowest first.
-const std::vector<std::string> Layers = {"geometry", "image", "glyph", "letters", "locate"};
+const std::vector<std::string> Layers = {"geometry", "meter", "image", "glyph", "letters", "locate"};
 
 // Module -> the modules whose headers it includes.
 using Graph = std::map<std::string, std::set<std::string>>;

@@ -3,7 +3,8 @@
 # core. The whole recognizers are timed twice in the same run, over the standard, hard
 # and ordinary synthetic sets (each also after a JPEG round trip: at quality 75 to 90,
 # the ordinary set at 60 to 90), over the images searched for slowness (the first
-# search and the widened one) and over the glyph-size sweep, size by size: "before" is
+# search and the widened one) and over the glyph-size sweep, size by size and as a
+# whole: "before" is
 # the engine of commit 1ef6d2b (the engine with which the traces of every set were
 # recorded, before the work was counted where it is done), "after" the engine of this
 # tree, both under this tree's benchmark programs and photographs. A photograph's time is the least of its runs;
@@ -92,7 +93,9 @@ awk '{
     set = ($1 ~ /Hard/) ? "hard" : ($1 ~ /Ordinary/) ? "ordinary" : ($1 ~ /AdversarialWide/) ? "adversarial-wide" \
         : ($1 ~ /Adversarial/) ? "adversarial" : "standard"
     if ($1 ~ /Jpeg/) set = set "-jpeg"
-    if ($1 ~ /GlyphSweep/) {
+    if ($1 ~ /GlyphSweepAll/) {
+        set = "glyph-sweep"
+    } else if ($1 ~ /GlyphSweep/) {
         size = $1; sub(/.*GlyphSweep\//, "", size); sub(/\/.*/, "", size)
         set = sprintf("glyph-%03d", size)
     }

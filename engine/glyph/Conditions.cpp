@@ -11,6 +11,8 @@
 //   notation::FirstMatch
 #include "engine/glyph/Conditions.h"
 
+#include "engine/meter/SearchWork.h"
+
 #include <cstring>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -202,13 +204,15 @@ int Dist(const Key& a, const Key& b) {
 int FirstInkColumn(int row) {
     const int cols = GlyphCols;
     if (row < 1 || row > GlyphRows || row >= GlyphGridStorage) return cols + 1;
-    for (int c = 1; c <= cols && c < GlyphGridStorage; ++c) {
-        if (GlyphGrid[row][c] != 0) return c;
-    }
-    return cols + 1;
+    int c = 1;
+    while (c <= cols && c < GlyphGridStorage && GlyphGrid[row][c] == 0) ++c;
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(c));
+    return c <= cols && c < GlyphGridStorage ? c : cols + 1;
 }
 
+// Past the bound no probe is made, and its marks are not cleared first.
 bool Path(const Key& a, const Key& b) {
+    if (SearchWorkSpent()) return false;
     ClearMarks(MARK_CHORD);
     return TraceSkeletonPath(static_cast<std::int16_t>(a.row), static_cast<std::int16_t>(a.col),
                              static_cast<std::int16_t>(b.row), static_cast<std::int16_t>(b.col)) == 0;
@@ -219,7 +223,7 @@ bool PathWith(const Key& a, const Key& b, int shape, int lastQuad) {
 }
 
 bool Link(const Key& ja, const Key& jb) {
-    if (!IsJunction(ja) || !IsJunction(jb)) return false;
+    if (!IsJunction(ja) || !IsJunction(jb) || SearchWorkSpent()) return false;
     return TraceJunctionLink(static_cast<std::int16_t>(ja.index), static_cast<std::int16_t>(jb.index)) != 0;
 }
 
@@ -228,7 +232,7 @@ bool LinkWith(const Key& ja, const Key& jb, int shape, int lastQuad) {
 }
 
 bool Branch(const Key& e) {
-    if (!IsEnd(e)) return false;
+    if (!IsEnd(e) || SearchWorkSpent()) return false;
     ClearMarks(MARK_CHORD);
     WalkFromEnd(static_cast<std::int16_t>(e.index));
     if (PointList.count == 0) return false;

@@ -9,8 +9,10 @@
 //   Reject1Stroke         three-run columns and a left step low down
 //
 // The one-stroke templates also serve the letter 'I'.
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/Conditions.h"
 #include "engine/glyph/Digits.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -203,6 +205,8 @@ std::int16_t Reject1ByProfiles() {
     // Columns crossed twice in the upper three quarters: the bowls of other digits.
     if (cols > 2) {
         int splitColumns = 0;
+        CountWork(Work::GridCell,
+                  static_cast<std::uint64_t>(cols - 2) * static_cast<std::uint64_t>(Max(3 * rows / 4 - 1, 0)));
         for (int c = 2; c <= cols - 1; ++c) {
             int runEnds = 0;
             for (int r = 1; r <= 3 * rows / 4 - 1; ++r) {

@@ -14,6 +14,7 @@
 
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/GridWords.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -239,7 +240,8 @@ std::int16_t ExtractSkeletonFeatures() {
 }
 
 /// Rewires every skeleton pixel with four skeleton neighbours, pass after pass.
-/// \return 0 when a pass found no such pixel; 1 when the last of 8 passes still did.
+/// \return 0 when a pass found no such pixel; 1 when the last of 8 passes still did, or
+///         when the search's work is spent.
 /// Notes: 1. Glyphs of 2 rows or fewer are left alone (answer 0).
 ///        2. Changes take effect at once; the scan goes on over the changed grid.
 std::int16_t RepairSkeleton() {
@@ -247,15 +249,26 @@ std::int16_t RepairSkeleton() {
     const int rows = ClampedRows();
     const int cols = ClampedCols();
     for (int pass = 0; pass < RepairPassLimit; ++pass) {
+        // Past the bound the skeleton is rejected between passes.
+        if (SearchWorkSpent()) return 1;
         bool found = false;
         for (int r = 2; r <= rows - 1; ++r) {
             // A repair changes pixels ahead of the scan; the next one is found in the grid as it is then.
+            int ink = 0, repairs = 0;
             for (int c = NextInkColumn(r, 2, cols - 1); c <= cols - 1; c = NextInkColumn(r, c + 1, cols - 1)) {
-                if (GlyphGrid[r][c] != GRID_INK || CountNeighboursAt(r, c) != 4) continue;
+                if (GlyphGrid[r][c] != GRID_INK) continue;
+                ++ink;
+                if (CountNeighboursAt(r, c) != 4) continue;
                 found = true;
+                ++repairs;
                 ApplyRewiring(r, c, NeighbourMaskAt(r, c));
                 CleanWindow(r, c, rows, cols);
             }
+            // Row by row: a repair rewires its pixel and looks round the 25 of its
+            // window, and a row of repairs is work enough to check the bound after.
+            CountWork(Work::GridCell, static_cast<std::uint64_t>(cols));
+            CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink) + 26 * static_cast<std::uint64_t>(repairs));
+            if (repairs > 0 && SearchWorkSpent()) return 1;
         }
         if (!found) return 0;
     }
@@ -296,6 +309,11 @@ void ComputeMargins() {
             }
         }
     }
+    // Counted as the pixels a scan from each end would pass.
+    std::uint64_t passed = 0;
+    for (int r = 0; r < rows; ++r) passed += static_cast<unsigned>(LeftMargins[r] + RightMargins[r] + 2);
+    for (int c = 0; c < cols; ++c) passed += static_cast<unsigned>(TopMargins[c] + BottomMargins[c] + 2);
+    CountWork(Work::GridCell, passed);
 }
 
 /// Ends of ink runs per row and column of FilledGlyphGrid; the blank frame ends a
@@ -304,6 +322,7 @@ void ComputeRunCounts() {
     using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(rows) * cols);
     LoadFilledRows(rows, cols);
     const Line inside = BitRange(1, cols);
     for (int r = 1; r <= rows; ++r) {
@@ -322,6 +341,7 @@ void ComputeWideRunCounts() {
     using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(rows) * cols);
     for (int r = 0; r <= rows + 1; ++r) SetPixelAt(FilledGlyphGrid, r, cols + 2, 0);
     for (int c = 0; c <= cols + 1; ++c) SetPixelAt(FilledGlyphGrid, rows + 2, c, 0);
     LoadFilledRows(rows, cols);
@@ -344,6 +364,7 @@ void ComputeProjections() {
     using namespace grid_words;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(rows) * cols);
     LoadFilledRows(rows, cols);
     const Line inside = BitRange(1, cols);
     for (int r = 1; r <= rows; ++r)
@@ -368,6 +389,9 @@ void ComputeCrossingCounts() {
     auto skeletonRow = [rows](int r) { return r >= 0 && r <= rows + 3 ? SkeletonRows[r] : Line{}; };
     const SkeletonBoxRecord& box = SkeletonBox;
     const Line across = BitRange(box.left, box.right);
+    if (box.bottom >= box.top && box.right >= box.left)
+        CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(box.bottom - box.top + 1) *
+                                      static_cast<std::uint64_t>(box.right - box.left + 1));
     for (int r = box.top; r <= box.bottom; ++r) {
         if (r < 0 || r >= ProfileLength) continue;
         const Line ink = skeletonRow(r);
@@ -389,22 +413,29 @@ std::int16_t FindJunctions() {
     JunctionCount = 0;
     const int rows = ClampedRows();
     const int cols = ClampedCols();
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(rows) * cols);
+    int ink = 0;
+    const auto answer = [&ink](std::int16_t full) {
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink));
+        return full;
+    };
     for (int r = 1; r <= rows; ++r) {
         for (int c = NextInkColumn(r, 1, cols); c <= cols; c = NextInkColumn(r, c + 1, cols)) {
             if (GlyphGrid[r][c] != GRID_INK) continue;
+            ++ink;
             const int n = CountNeighboursAt(r, c);
             if (n < 3) continue;
             if (n == 3) {
                 WalkCursor = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
                 if (IsFalseJunctionA() != 0 || IsFalseJunctionB() != 0) continue;
             }
-            if (JunctionCount >= MaxJunctions) return 1;
+            if (JunctionCount >= MaxJunctions) return answer(1);
             Junctions[JunctionCount] = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
             JunctionTypes[JunctionCount] = static_cast<std::uint8_t>(n - 3);
             ++JunctionCount;
         }
     }
-    return 0;
+    return answer(0);
 }
 
 /// 1 when a diagonal neighbour of WalkCursor is skeleton together with one of the two

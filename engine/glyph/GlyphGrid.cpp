@@ -1,7 +1,9 @@
 #include "engine/glyph/GlyphGrid.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridWords.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -56,6 +58,9 @@ int SpreadValue(std::uint8_t v) {
             for (std::uint64_t seeds = here & blankSide; seeds != 0; seeds &= seeds - 1)
                 FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c + LowestByte(seeds))};
         }
+    CountWork(Work::GridCell, GlyphCells());
+    // Every pixel taken from the stack looks at its four neighbours.
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(top));
     int filled = 0;
     while (top > 0) {
         FillPoint p = FillStack[--top];
@@ -71,10 +76,12 @@ int SpreadValue(std::uint8_t v) {
             FillStack[top++] = {static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)};
         }
     }
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(filled));
     return filled;
 }
 
 void ReplaceInside(std::uint8_t from, std::uint8_t to) {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols; c += 8) {
             const std::uint64_t w = Word(GlyphGrid, r, c);
@@ -85,6 +92,7 @@ void ReplaceInside(std::uint8_t from, std::uint8_t to) {
 
 // Pixels past the logical grid must read as blank for every glyph.
 void ClearGridSpare() {
+    CountWork(Work::GridCell, (GlyphGridSize * GlyphGridSpare + GlyphGridSpare * GlyphGridStorage) / 8);
     for (int r = 0; r < GlyphGridStorage; ++r) {
         if (r < GlyphGridSize)
             std::memset(&GlyphGrid[r][GlyphGridSize], 0, GlyphGridSpare);
@@ -152,6 +160,7 @@ const std::uint8_t ThinDeleteTable[256] = {
 void SetGridFrame(std::uint8_t v) {
     const int lastRow = GlyphRows + 1;
     const int lastCol = GlyphCols + 1;
+    if (lastRow >= 0 && lastCol >= 0) CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(lastRow + lastCol + 2));
     for (int c = 0; c <= lastCol; ++c) {
         GlyphGrid[0][c] = v;
         GlyphGrid[lastRow][c] = v;
@@ -163,17 +172,20 @@ void SetGridFrame(std::uint8_t v) {
 }
 
 void AddFrame() {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = GlyphRows; r >= 1; --r)
         for (int c = GlyphCols; c >= 1; --c) GlyphGrid[r][c] = GlyphGrid[r - 1][c - 1];
     SetGridFrame(0);
 }
 
 void RemoveFrame() {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = 0; r < GlyphRows; ++r)
         for (int c = 0; c < GlyphCols; ++c) GlyphGrid[r][c] = GlyphGrid[r + 1][c + 1];
 }
 
 void ClampGrid() {
+    CountWork(Work::GridCell, GlyphCells());
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols; c += 8) {
             const std::uint64_t w = Word(GlyphGrid, r, c);
@@ -183,6 +195,9 @@ void ClampGrid() {
 }
 
 void ClearMarks(std::uint8_t v) {
+    if (GlyphRows >= -1 && GlyphCols >= -1)
+        CountWork(Work::GridCell,
+                  static_cast<std::uint64_t>(GlyphRows + 2) * static_cast<std::uint64_t>(GlyphCols + 2));
     if (v > 128) {
         for (int r = 0; r <= GlyphRows + 1; ++r)
             for (int c = 0; c <= GlyphCols + 1; ++c)
@@ -339,6 +354,8 @@ void MarkOutsideLines() {
     for (int k = 0; k < words; ++k) seen[k] = 0;
     for (int r = GlyphRows; r >= 1; --r)
         for (int k = 0; k < words; ++k) markUnseen(r, k);
+    // A pass along the rows and two down the columns, eight cells a word.
+    if (GlyphRows > 0) CountWork(Work::ScanPixel, 3 * static_cast<std::uint64_t>(GlyphRows) * words);
 }
 
 void SpreadOutside() {
@@ -349,21 +366,25 @@ void RecordHoleExtremes(std::uint8_t label) {
     HoleRecord& hole = Holes[HoleCount];
     HoleEdgeRun& runs = HoleEdgeRuns[HoleCount];
     hole.label = label;
+    // Each search counts a cell per line it passes; rows and columns are short.
+    std::uint64_t passed = 0;
 
     // First run of the label in row r from its first column: {first, last}.
-    auto rowRun = [label](int r, std::int16_t& first, std::int16_t& last) {
+    auto rowRun = [label, &passed](int r, std::int16_t& first, std::int16_t& last) {
         int c = 1;
         while (c <= GlyphCols && GlyphGrid[r][c] != label) ++c;
         first = static_cast<std::int16_t>(c);
         while (c + 1 <= GlyphCols && GlyphGrid[r][c + 1] == label) ++c;
         last = static_cast<std::int16_t>(c);
+        passed += static_cast<unsigned>(c);
     };
-    auto colRun = [label](int c, std::int16_t& first, std::int16_t& last) {
+    auto colRun = [label, &passed](int c, std::int16_t& first, std::int16_t& last) {
         int r = 1;
         while (r <= GlyphRows && GlyphGrid[r][c] != label) ++r;
         first = static_cast<std::int16_t>(r);
         while (r + 1 <= GlyphRows && GlyphGrid[r + 1][c] == label) ++r;
         last = static_cast<std::int16_t>(r);
+        passed += static_cast<unsigned>(r);
     };
     // One pass over the rows: the first and last row holding the label, and per
     // column whether any row holds it.
@@ -396,6 +417,7 @@ void RecordHoleExtremes(std::uint8_t label) {
         if (left == noLeft) left = 1 + 8 * k + LowestByte(columns[k]);
         right = 1 + 8 * k + HighestByte(columns[k]);
     }
+    if (GlyphRows > 0) CountWork(Work::ScanPixel, static_cast<std::uint64_t>(GlyphRows) * words);
 
     hole.top = static_cast<std::int16_t>(top);
     hole.bottom = static_cast<std::int16_t>(bottom);
@@ -405,6 +427,7 @@ void RecordHoleExtremes(std::uint8_t label) {
     rowRun(bottom, runs.bottomFirstCol, runs.bottomLastCol);
     colRun(left, runs.leftFirstRow, runs.leftLastRow);
     colRun(right, runs.rightFirstRow, runs.rightLastRow);
+    CountWork(Work::GridCell, passed);
 }
 
 std::int16_t LabelHoles(std::uint8_t keepSmall) {
@@ -416,6 +439,12 @@ std::int16_t LabelHoles(std::uint8_t keepSmall) {
     int fromRow = 1;
     int fromCol = 1;
     for (;;) {
+        // Every hole or speck passes the grid again: past the bound the labelling stops
+        // as when the holes are too many.
+        if (SearchWorkSpent()) {
+            ReplaceInside(MARK_OUTSIDE, 0);
+            return 1;
+        }
         int seedRow = 0;
         int seedCol = 0;
         for (int r = fromRow; r <= GlyphRows && seedRow == 0; ++r)
@@ -426,6 +455,10 @@ std::int16_t LabelHoles(std::uint8_t keepSmall) {
                 seedCol = c + LowestByte(blank);
                 break;
             }
+        // The rows passed to the seed's, eight cells a word.
+        const int passedRows = (seedRow == 0 ? Max(GlyphRows, fromRow - 1) + 1 : seedRow + 1) - fromRow;
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(passedRows, 0)) *
+                                       static_cast<std::uint64_t>(Max((GlyphCols + 7) / 8, 0)));
         if (seedRow == 0) {
             ReplaceInside(MARK_OUTSIDE, 0);
             return 0;
@@ -473,11 +506,13 @@ std::uint8_t DetectBoxPolarity(PackedPoint topLeft, PackedPoint bottomRight) {
 
     int agree = 0;
     int disagree = 0;
+    int ink = 0;
     for (int i = 1; i <= rows + 1; ++i) {
         for (int c = 1; c <= cols + 1; c += 8) {
-            std::uint64_t ink = Equal(Word(GlyphGrid, i, c), GRID_INK) & FirstBytes(cols + 2 - c);
-            for (; ink != 0; ink &= ink - 1) {
-                const int j = c + LowestByte(ink);
+            std::uint64_t inkBits = Equal(Word(GlyphGrid, i, c), GRID_INK) & FirstBytes(cols + 2 - c);
+            for (; inkBits != 0; inkBits &= inkBits - 1) {
+                ++ink;
+                const int j = c + LowestByte(inkBits);
                 const int d =
                     FindOutsideDirection(MARK_OUTSIDE, static_cast<std::int16_t>(i), static_cast<std::int16_t>(j));
                 if (d < 0) continue;
@@ -489,11 +524,16 @@ std::uint8_t DetectBoxPolarity(PackedPoint topLeft, PackedPoint bottomRight) {
             }
         }
     }
+    // The copy and the scan pass every cell; every ink pixel looks round itself.
+    CountWork(Work::GridCell,
+              static_cast<std::uint64_t>(rows) * cols + static_cast<std::uint64_t>(rows + 1) * (cols + 1));
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink));
     return agree < disagree ? POLARITY_INK_DARKER : POLARITY_INK_BRIGHTER;
 }
 
 std::uint8_t LoadGridFromGray(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t polarity,
                               std::uint8_t threshold) {
+    CountWork(Work::GridCell, WholeGridWords);
     std::memset(GlyphGrid, 0, sizeof GlyphGrid);
     const BoxCorners box = UnpackBox(topLeft, bottomRight);
     const int rows = box.bottom - box.top + 1;
@@ -508,6 +548,7 @@ std::uint8_t LoadGridFromGray(PackedPoint topLeft, PackedPoint bottomRight, std:
     if (rows > GrayBoxMaxSide || cols > GrayBoxMaxSide) return 1;
     if (!BoxInsideImage(box)) return 1;
 
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(rows) * cols);
     for (int i = 0; i < rows; ++i) {
         const std::uint8_t* gray = &GrayImage[box.top + i][box.left];
         for (int j = 0; j < cols; ++j) {
@@ -555,9 +596,12 @@ void CropGrid() {
     constexpr int Words = (GlyphGridSize + 7) / 8;
     std::uint64_t evenColumns[Words];
     std::uint64_t oddColumns[Words];
-    for (;;) {
+    // Past the bound the glyph is left as it is: the recognition stops at its next check.
+    while (!SearchWorkSpent()) {
         const int rows = GlyphRows;
         const int cols = GlyphCols;
+        // The row sums and the column sums.
+        CountWork(Work::GridCell, 2 * GlyphCells());
 
         const int words = (cols + 7) / 8;
         for (int k = 0; k < words; ++k) evenColumns[k] = oddColumns[k] = 0;
@@ -587,6 +631,7 @@ void CropGrid() {
         GlyphRows = static_cast<std::int16_t>(h);
         GlyphCols = static_cast<std::int16_t>(w);
         // Each row moves up and left, onto pixels already read.
+        CountWork(Work::GridCell, GlyphCells());
         for (int r = 0; r < h; ++r)
             std::memmove(&GlyphGrid[r][0], &GlyphGrid[a + r][first], static_cast<std::size_t>(w));
     }
@@ -597,6 +642,7 @@ void CropGrid() {
 //--- Small measures
 
 PointListBox GetPointListBox() {
+    if (PointList.count > 0) CountWork(Work::GridCell, static_cast<std::uint64_t>(PointList.count));
     int top = 999, left = 999, bottom = 0, right = 0;
     for (int k = 0; k < PointList.count; ++k) {
         if (PointList.rows[k] < top) top = PointList.rows[k];
@@ -608,6 +654,7 @@ PointListBox GetPointListBox() {
 }
 
 std::int32_t CountGridInk() {
+    CountWork(Work::GridCell, GlyphCells());
     std::int32_t ink = 0;
     for (int r = 0; r < GlyphRows; ++r)
         for (int c = 0; c < GlyphCols; c += 8)

@@ -27,6 +27,13 @@ extern std::uint8_t GlyphGrid[GlyphGridStorage][GlyphGridStorage];
 extern std::int16_t GlyphRows;
 extern std::int16_t GlyphCols;
 
+// For the work meter: the cells of the glyph, none for an empty one; and a whole grid
+// cleared or copied, counted by the words it moves.
+inline std::uint64_t GlyphCells() {
+    return GlyphRows > 0 && GlyphCols > 0 ? static_cast<std::uint64_t>(GlyphRows) * GlyphCols : 0;
+}
+inline constexpr std::uint64_t WholeGridWords = GlyphGridStorage * GlyphGridStorage / 8;
+
 // The cleaned, unthinned glyph, same layout; filled by the thinning.
 extern std::uint8_t FilledGlyphGrid[GlyphGridStorage][GlyphGridStorage];
 extern std::int16_t SavedGlyphRows;

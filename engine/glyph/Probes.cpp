@@ -13,8 +13,10 @@
 //   OrderEndsByColumn, OrderJunctionsByColumn
 #include "engine/glyph/Probes.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridAccess.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +45,9 @@ inline constexpr float kNoChordRatio = 999.0f;
 inline constexpr float kVerticalSteepness = 999.0f;
 inline constexpr std::uint8_t kSideUpper = MARK_CHORD;
 inline constexpr std::uint8_t kSideLower = MARK_CHORD + SIDE_LOWER_OFFSET;
+
+// Points of a walk between two counts of its work.
+inline constexpr int WalkCountPoints = 64;
 
 // Unsmoothed distances while SmoothWalkDistances runs.
 std::uint8_t RawDistances[MaxWalkPoints];
@@ -77,6 +82,9 @@ void MarkExtensionPixel(int row, int col, std::uint8_t mark) {
 // extensions beyond both ends up to SkeletonBox.
 void DrawChord(int ur, int uc, int lr, int lc, bool samePixel) {
     const SkeletonBoxRecord& box = SkeletonBox;
+    // The chord and its extensions run across the box, or down it: at most its width or
+    // its height of pixels, a vertical one also down from row 0.
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(Max(box.width, 0) + Max(box.bottom, 0) + 2));
     const int dr = lr - ur;
     const int dc = lc - uc;
     if (dc > 0 && dr <= dc) {
@@ -138,11 +146,19 @@ void DrawChord(int ur, int uc, int lr, int lc, bool samePixel) {
     }
 }
 
+// The cells of the square rings from..to, 8 r each.
+std::uint64_t RingCells(int from, int to) {
+    return to < from ? 0
+                     : 4 * (static_cast<std::uint64_t>(to) * (to + 1) - static_cast<std::uint64_t>(from - 1) * from);
+}
+
 // Searches square rings around a walk point for the nearest mark inside SkeletonBox,
 // from ring firstRing outward; the caller knows the rings within it hold no mark.
 // Per ring the four edges are tested interleaved, top, right, bottom, left, so the
-// top-left corner is found last, as a left-edge pixel.
-bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, std::uint8_t& side) {
+// top-left corner is found last, as a left-edge pixel. The cells it looks at are added
+// to looked.
+bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, std::uint8_t& side,
+                     std::uint64_t& looked) {
     const int maxSide = GlyphRows > GlyphCols ? GlyphRows : GlyphCols;
     const int radiusLimit = maxSide + 2; // every pixel of the box lies within it
     const bool signNonNegative = ChordSign >= 0.0f;
@@ -159,10 +175,12 @@ bool FindNearestMark(int row, int col, int firstRing, std::uint8_t& distance, st
                 const bool lower = signNonNegative ? (edge == 0 || edge == 1) : (edge == 0 || edge == 3);
                 distance = static_cast<std::uint8_t>(r);
                 side = static_cast<std::uint8_t>(value + (lower ? SIDE_LOWER_OFFSET : 0));
+                looked += RingCells(firstRing, r - 1) + 4 * static_cast<std::uint64_t>(j - 1) + edge + 1;
                 return true;
             }
         }
     }
+    looked += RingCells(firstRing, radiusLimit);
     return false;
 }
 
@@ -182,7 +200,7 @@ int Quadrant(int pointRow, int pointCol, int refRow, int refCol) {
 // Walks from (row, col) as WalkFromEnd does; with stopAtStart it also stops on coming
 // back to the first point. Returns the neighbour count that stopped it, or 0 when
 // PointList is full.
-int WalkBranch(int row, int col, bool stopAtStart) {
+int WalkBranchPoints(int row, int col, bool stopAtStart) {
     PointList.count = 0;
     WalkCursor = {static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)};
     WalkPrevious = {-1, -1};
@@ -201,9 +219,16 @@ int WalkBranch(int row, int col, bool stopAtStart) {
     }
 }
 
+int WalkBranch(int row, int col, bool stopAtStart) {
+    const int stop = WalkBranchPoints(row, col, stopAtStart);
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(PointList.count) + 1);
+    return stop;
+}
+
 template <class Key> void OrderByColumn(const Key* points, int capacity, std::int16_t* scratch, int first, int last) {
     if (first < 0 || last < first || last >= capacity || last - first + 1 > ColumnOrderLength) return;
     const int count = last - first + 1;
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(count + 1));
     for (int i = 0; i < count; ++i) scratch[i] = points[first + i].col;
     for (int i = 0; i < count; ++i) {
         int best = 0;
@@ -220,10 +245,13 @@ template <class Key> void OrderByColumn(const Key* points, int capacity, std::in
 /// Probes the skeleton between A = (row0, col0) and B = (row1, col1): draws the chord
 /// and its extensions as marks, then walks from A to B recording distances and sides.
 /// \return 0 walk found; 1 the walk got stuck, met a junction more than 2 rows or 2
-///         columns from B, found no mark around a point, or reached MaxWalkPoints.
+///         columns from B, found no mark around a point, or reached MaxWalkPoints;
+///         1 at once, with nothing drawn, when the search's work is spent.
 /// Notes: 1. The caller clears earlier marks first (ClearMarks(MARK_CHORD)).
 ///        2. On 1 the chord marks stay and the walk variables are partly filled.
 std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_t row1, std::int16_t col1) {
+    // Past the bound no walk is made: the recognition stops at its next check.
+    if (SearchWorkSpent()) return 1;
     ChordLength = MeasureDistance(row0, col0, row1, col1);
     ChordHitCount = 0;
 
@@ -249,10 +277,31 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
     // The rings inside that bound are empty and are not searched again; searching them
     // from ring 1 at every point costs the cube of a large glyph's size.
     int firstRing = 1;
+    // Every step looks round its point and, unless it is the target, compares it with
+    // every chord hit; counted every WalkCountPoints points, so that a long walk stops
+    // soon after the bound is reached.
+    std::uint64_t ringCells = 0;
+    int countedPoints = 0;
+    const auto count = [&ringCells, &countedPoints]() {
+        const auto points = static_cast<std::uint64_t>(WalkLength - countedPoints);
+        CountWork(Work::GlyphStep, points);
+        CountWork(Work::GridCell, points * static_cast<std::uint64_t>(ChordHitCount));
+        CountWork(Work::RingCell, ringCells);
+        ringCells = 0;
+        countedPoints = WalkLength;
+    };
+    const auto walked = [&count](std::int16_t result) {
+        count();
+        return result;
+    };
     for (;;) {
-        if (WalkLength >= MaxWalkPoints) return 1;
+        if (WalkLength >= MaxWalkPoints) return walked(1);
+        if (WalkLength - countedPoints >= WalkCountPoints) {
+            count();
+            if (SearchWorkSpent()) return 1;
+        }
         const WalkPoint left = WalkCursor;
-        if (StepWalkerGuarded() == 0) return 1;
+        if (StepWalkerGuarded() == 0) return walked(1);
         WalkPrevious = left;
         const int r = WalkCursor.row;
         const int c = WalkCursor.col;
@@ -260,7 +309,7 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
         std::uint8_t distance = 0;
         std::uint8_t side = kSideUpper;
         if (!atB && IsChordHit(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c)) == 0) {
-            if (!FindNearestMark(r, c, firstRing, distance, side)) return 1;
+            if (!FindNearestMark(r, c, firstRing, distance, side, ringCells)) return walked(1);
             firstRing = distance;
         }
         // A chord hit or the target is not searched; its bound still holds for it.
@@ -272,9 +321,10 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
         if (atB) break;
         if (CountNeighboursAt(r, c) > 2) {
             if (std::abs(r - row1) <= 2 && std::abs(c - col1) <= 2) break;
-            return 1;
+            return walked(1);
         }
     }
+    walked(0);
     CleanWalkSides();
     SmoothWalkDistances();
     WalkChordRatio =
@@ -286,6 +336,8 @@ std::int16_t TraceSkeletonPath(std::int16_t row0, std::int16_t col0, std::int16_
 /// before them; then a single point whose neighbours agree on a side takes it.
 void CleanWalkSides() {
     const int n = WalkLength;
+    if (n > 0)
+        CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(ChordHitCount + 1));
     for (int k = 0; k < n; ++k) {
         if (IsChordHit(PointList.rows[k], PointList.cols[k]) == 0) continue;
         WalkDistances[k] = 0;
@@ -302,6 +354,7 @@ void SmoothWalkDistances() {
     const int n = WalkLength;
     const int w = n < 4 * LengthUnit ? 3 : 5;
     const int h = (w - 1) / 2;
+    if (n > 0) CountWork(Work::GridCell, static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(w + 1));
     for (int k = 0; k < n; ++k) RawDistances[k] = WalkDistances[k];
     for (int k = 0; k < n; ++k) {
         if (k < h || k >= n - h) {
@@ -320,6 +373,8 @@ std::int16_t IsWalkStraight(std::int16_t tolerance) {
     const int n = WalkLength;
     const int unit = LengthUnit;
     if (GetMaxWalkDistance() > 3) return 0;
+    // At most three passes over the walk, one of them comparing with the chord hits.
+    if (n > 0) CountWork(Work::GridCell, static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(ChordHitCount + 3));
     if (n < 2 * unit) return 1;
     if (ChordHitCount > 2 * n / 5) return 1;
     if (n < 5 * unit && n - ChordLength < 2 && ChordHitCount >= unit) return 1;
@@ -366,6 +421,10 @@ std::int16_t ClassifyWalkShape(std::int16_t tolerance) {
     const int unit = LengthUnit;
     const int unitY = LengthUnitY;
     const int half = (unit + 1) / 2;
+    // Crossings, extensions, sides against the chord hits and the largest distances
+    // before and after: a few passes over the walk. A crossing not confirmed by its
+    // neighbours looks a unit further each way.
+    std::uint64_t looked = static_cast<std::uint64_t>(Max(n, 0)) * static_cast<std::uint64_t>(ChordHitCount + 6);
     const std::uint8_t* d = WalkDistances;
     const std::uint8_t* s = WalkSides;
 
@@ -384,6 +443,7 @@ std::int16_t ClassifyWalkShape(std::int16_t tolerance) {
         if (!down && !up) continue;
         bool confirmed = d[k - 1] != 0 || d[k + 1] != 0;
         if (!confirmed) {
+            looked += static_cast<unsigned>(Max(unit, 0));
             bool before = false;
             bool after = false;
             for (int i = 2; i <= unit + 1; ++i) {
@@ -396,6 +456,7 @@ std::int16_t ClassifyWalkShape(std::int16_t tolerance) {
         if (down && a < MaxShapeCrossings) downAt[a++] = k;
         if (up && b < MaxShapeCrossings) upAt[b++] = k;
     }
+    CountWork(Work::GridCell, looked);
 
     // Crossings between the two sides of an extension.
     int e1 = 0, e2 = 0, e3 = 0, e4 = 0;
@@ -504,6 +565,7 @@ std::int16_t ClassifyWalkShape(std::int16_t tolerance) {
 
 /// Largest distance of the last walk, 0 for an empty walk.
 std::int16_t GetMaxWalkDistance() {
+    if (WalkLength > 0) CountWork(Work::GridCell, static_cast<std::uint64_t>(WalkLength));
     int m = 0;
     for (int k = 0; k < WalkLength && k < MaxWalkPoints; ++k) m = WalkDistances[k] > m ? WalkDistances[k] : m;
     return static_cast<std::int16_t>(m);

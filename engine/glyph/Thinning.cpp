@@ -1,6 +1,8 @@
 #include "engine/glyph/Thinning.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridWords.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -67,6 +69,7 @@ bool HasOneBit(std::uint8_t m) {
 }
 
 void ClearContourPoints() {
+    if (PointList.count > 0) CountWork(Work::GridCell, 2 * static_cast<std::uint64_t>(PointList.count));
     for (int k = 0; k < PointList.count; ++k) {
         GlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
         FilledGlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
@@ -88,6 +91,10 @@ int EraseTowards(EraseSide side, int top, int left, int bottom, int right) {
     const int firstLine = acrossColumns ? left : top;
     const int lastLine = acrossColumns ? right : bottom;
     int cleared = 0;
+    // Each line passes its whole depth: first to the mark, then clearing back to the edge.
+    if (lastLine >= firstLine && depth > 0)
+        CountWork(Work::GridCell,
+                  static_cast<std::uint64_t>(lastLine - firstLine + 1) * static_cast<std::uint64_t>(depth));
     for (int line = firstLine; line <= lastLine; ++line) {
         const int edgeRow = acrossColumns ? (fromLowEdge ? top : bottom) : line;
         const int edgeCol = acrossColumns ? line : (fromLowEdge ? left : right);
@@ -237,12 +244,14 @@ int FirstStart(int c, int from) {
 //--- Grid copies
 
 void SaveCharGrid() {
+    CountWork(Work::GridCell, WholeGridWords);
     std::memcpy(FilledGlyphGrid, GlyphGrid, sizeof GlyphGrid);
     SavedGlyphRows = GlyphRows;
     SavedGlyphCols = GlyphCols;
 }
 
 void RestoreCharGrid() {
+    CountWork(Work::GridCell, WholeGridWords);
     std::memcpy(GlyphGrid, FilledGlyphGrid, sizeof GlyphGrid);
     GlyphRows = SavedGlyphRows;
     GlyphCols = SavedGlyphCols;
@@ -251,6 +260,7 @@ void RestoreCharGrid() {
 //--- Checks and clean-up before thinning
 
 std::int16_t CheckCharPlausible() {
+    CountWork(Work::GridCell, GlyphCells());
     int rightBlank = 0;
     int lowerBlank = 0;
     for (int r = 0; r <= GlyphRows - 2; ++r)
@@ -268,6 +278,7 @@ std::int16_t CheckCharPlausible() {
 }
 
 std::int16_t FillSmallGaps() {
+    CountWork(Work::GridCell, GlyphCells());
     auto at = [](int r, int c) { return GlyphGrid[r][c] != 0; };
     for (int r = 2; r <= GlyphRows - 1; ++r)
         for (int c = 2; c <= GlyphCols - 1;) {
@@ -299,12 +310,16 @@ std::int16_t FillSmallGaps() {
         }
 
     if (GlyphRows > 48) {
+        CountWork(Work::GridCell, 2 * WholeGridWords);
         std::memcpy(FilledGlyphGrid, GlyphGrid, sizeof GlyphGrid);
         if (LabelHoles(0) == 1) return 1;
         for (int h = 0; h < HoleCount; ++h) {
             if (Holes[h].area >= GlyphRows / 6) continue;
             // The hole's label lies inside the extremes it was recorded with.
             const HoleRecord& hole = Holes[h];
+            if (hole.bottom >= hole.top && hole.right >= hole.left)
+                CountWork(Work::GridCell, static_cast<std::uint64_t>(hole.bottom - hole.top + 1) *
+                                              static_cast<std::uint64_t>(hole.right - hole.left + 1));
             for (int r = hole.top; r <= hole.bottom; ++r)
                 for (int c = hole.left; c <= hole.right; ++c)
                     if (GlyphGrid[r][c] == hole.label) FilledGlyphGrid[r][c] = 1;
@@ -314,10 +329,18 @@ std::int16_t FillSmallGaps() {
     return 0;
 }
 
+// For the meter: a pass that skips blank cells eight at a time and looks round each
+// ink pixel it stops at.
+void CountInkPass(int inkPixels) {
+    CountWork(Work::GridCell, GlyphCells() / 8);
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(inkPixels));
+}
+
 // Isolated and corner pixels have no side neighbour or one; of eight pixels, only
 // those are looked at. A pixel cleared changes the flags of the next, so the scan
 // goes on from the pixel after each one looked at.
 void RemoveNoisePixels() {
+    int ink = 0;
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols;) {
             const std::uint64_t few = FewSideNeighbours(r, c) & FirstBytes(GlyphCols - c + 1);
@@ -326,31 +349,40 @@ void RemoveNoisePixels() {
                 continue;
             }
             c += LowestByte(few);
+            ++ink;
             const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
             if (m == 0 || IsCornerMask(m)) GlyphGrid[r][c] = 0;
             ++c;
         }
+    CountInkPass(ink);
 
     // Tips are collected first and cleared together, so one layer goes at a time.
     PointList.count = 0;
+    ink = 0;
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GlyphCols; c += 8) {
-            const std::uint64_t ink = NonZero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - c + 1);
-            if (ink == 0) continue;
-            for (std::uint64_t tips = ink & Equal(InkNeighbourCounts(r, c), 1); tips != 0; tips &= tips - 1)
+            const std::uint64_t inkBits = NonZero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - c + 1);
+            if (inkBits == 0) continue;
+            ink += CountFlags(inkBits);
+            for (std::uint64_t tips = inkBits & Equal(InkNeighbourCounts(r, c), 1); tips != 0; tips &= tips - 1)
                 if (PointList.count < PointListCapacity) AppendPoint(r, c + LowestByte(tips));
         }
+    CountInkPass(ink);
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(PointList.count));
     for (int k = 0; k < PointList.count; ++k) GlyphGrid[PointList.rows[k]][PointList.cols[k]] = 0;
 }
 
 void SmoothStrokeEdges() {
+    CountInkPass(0);
     LoadLines();
     SmoothLines();
 }
 
 //--- Contour tracing and peeling
 
-void FollowCharBoundary(std::int16_t row, std::int16_t col, std::int16_t startCode) {
+namespace {
+
+void FollowBoundary(std::int16_t row, std::int16_t col, std::int16_t startCode) {
     GlyphGrid[row][col] = 2;
     PointList.count = 0;
     AppendPoint(row, col);
@@ -382,12 +414,23 @@ void FollowCharBoundary(std::int16_t row, std::int16_t col, std::int16_t startCo
     }
 }
 
+} // namespace
+
+void FollowCharBoundary(std::int16_t row, std::int16_t col, std::int16_t startCode) {
+    FollowBoundary(row, col, startCode);
+    // A step per point, and the step that closed the contour.
+    CountWork(Work::GlyphStep, static_cast<std::uint64_t>(PointList.count) + 1);
+}
+
 std::int16_t CountBoxInk(PackedPoint topLeft, PackedPoint bottomRight) {
     const int top = PointRow(topLeft);
     const int left = PointCol(topLeft);
     const int bottom = PointRow(bottomRight);
     const int right = PointCol(bottomRight);
     int ink = 0;
+    if (bottom >= top && right >= left)
+        CountWork(Work::GridCell,
+                  static_cast<std::uint64_t>(bottom - top + 1) * static_cast<std::uint64_t>(right - left + 1));
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; c += 8)
             ink += CountFlags(NonZero(Word(GlyphGrid, r, c)) & FirstBytes(right - c + 1));
@@ -404,6 +447,9 @@ std::int16_t PeelContours() {
 
     LoadLines();
     for (;;) {
+        // Past the bound the glyph is rejected between passes, as one that fills the store.
+        if (SearchWorkSpent()) return 1;
+        CountInkPass(0);
         SmoothLines();
         ContourStore.count = 0;
         // Following a contour only marks ink, so a pixel passed over in the search for
@@ -422,6 +468,11 @@ std::int16_t PeelContours() {
                 startCol = c;
                 break;
             }
+            // The cells passed, column by column, from the last start to this one or to the end.
+            const int endCol = startRow == 0 ? GlyphCols + 1 : startCol;
+            const int endRow = startRow == 0 ? 1 : startRow;
+            CountWork(Work::GridCell,
+                      static_cast<std::uint64_t>(Max((endCol - fromCol) * GlyphRows + endRow - fromRow, 0)));
             if (startRow == 0) break;
             fromRow = startRow;
             fromCol = startCol;
@@ -469,6 +520,7 @@ std::int16_t PeelContours() {
                 }
             }
 
+            CountWork(Work::GridCell, static_cast<std::uint64_t>(n));
             for (int k = 0; k < n; ++k) {
                 NoteTraced(PointList.rows[k], PointList.cols[k]);
                 ContourStore.rows[ContourStore.count] = PointList.rows[k];
@@ -480,6 +532,7 @@ std::int16_t PeelContours() {
         // Deletion, in tracing order, each deletion at once.
         bool deleted = false;
         const int stored = ContourStore.count;
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(stored));
         for (int k = 0; k < stored; ++k) {
             const int r = ContourStore.rows[k];
             const int c = ContourStore.cols[k];
@@ -508,13 +561,17 @@ std::int16_t PeelContours() {
 
         ClampGrid();
         // Column by column over the skeleton's pixels, which a clearing only takes away.
+        int ink = 0;
         for (int c = 1; c <= GlyphCols; ++c)
             for (int r = FirstBitFrom(ColumnInk[c], 1); r >= 1 && r <= GlyphRows;
                  r = FirstBitFrom(ColumnInk[c], r + 1)) {
                 if (GlyphGrid[r][c] != 1) continue;
+                ++ink;
                 const std::uint8_t m = GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
                 if (m == 5 || m == 20 || m == 65 || m == 80) GlyphGrid[r][c] = 0;
             }
+        CountWork(Work::GridCell, GlyphCells());
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink));
         return 0;
     }
 }
@@ -522,29 +579,40 @@ std::int16_t PeelContours() {
 //--- After thinning
 
 void TrimCornerPixels() {
+    int ink = 0;
     for (int r = 1; r <= GlyphRows; ++r)
-        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols))
+        for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
+            ++ink;
             if (IsCornerMask(GetNeighbourMask(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c))))
                 GlyphGrid[r][c] = 0;
+        }
+    CountInkPass(ink);
 }
 
 std::int16_t FindEndPoints() {
     EndPointCount = 0;
     IsolatedPointCount = 0;
+    CountWork(Work::GridCell, GlyphCells());
+    int ink = 0;
+    const auto answer = [&ink](std::int16_t full) {
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(ink));
+        return full;
+    };
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = NextInkColumn(r, 1, GlyphCols); c <= GlyphCols; c = NextInkColumn(r, c + 1, GlyphCols)) {
             if (GlyphGrid[r][c] != 1) continue;
+            ++ink;
             const int n = CountNeighbours(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
             const KeyPoint p{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
             if (n == 1) {
-                if (EndPointCount == MaxEndPoints) return 1;
+                if (EndPointCount == MaxEndPoints) return answer(1);
                 EndPoints[EndPointCount++] = p;
             } else if (n == 0) {
-                if (IsolatedPointCount == MaxIsolatedPoints) return 1;
+                if (IsolatedPointCount == MaxIsolatedPoints) return answer(1);
                 IsolatedPoints[IsolatedPointCount++] = p;
             }
         }
-    return 0;
+    return answer(0);
 }
 
 void PruneSpurs() {
@@ -554,7 +622,11 @@ void PruneSpurs() {
     PrunedSpurCount = 0;
 
     for (;;) {
+        // Past the bound the spurs stay: the recognition stops at its next check.
+        if (SearchWorkSpent()) return;
         int best = -1;
+        // Every end walks at most limit + 1 steps.
+        CountWork(Work::GlyphStep, static_cast<std::uint64_t>(EndPointCount) * static_cast<std::uint64_t>(limit + 1));
         for (int e = 0; e < EndPointCount; ++e) {
             SpurCandidate& cand = SpurCandidates[e];
             cand.length = 0;
@@ -599,6 +671,7 @@ void PruneSpurs() {
         if (best < 0) return;
 
         const SpurCandidate& spur = SpurCandidates[best];
+        CountWork(Work::GridCell, static_cast<std::uint64_t>(spur.length));
         for (int k = 0; k < spur.length; ++k) GlyphGrid[spur.rows[k]][spur.cols[k]] = 0;
         if (PrunedSpurCount < MaxPrunedSpurs) {
             PrunedSpurs[PrunedSpurCount++] = {static_cast<std::uint8_t>(spur.rows[0]),
@@ -631,6 +704,11 @@ void ComputeSkeletonBox() {
     int right = GlyphCols;
     while (right >= 2 && !colHasInk(right)) --right;
     if (right < 2) right = 1;
+    // Blank lines are passed whole; the four lines with ink at most whole.
+    const int blankRows = Max(top - 1, 0) + Max(GlyphRows - bottom, 0);
+    const int blankCols = Max(left - 1, 0) + Max(GlyphCols - right, 0);
+    CountWork(Work::GridCell, static_cast<std::uint64_t>(Max(blankRows + 2, 0)) * Max(GlyphCols, 0) +
+                                  static_cast<std::uint64_t>(Max(blankCols + 2, 0)) * Max(GlyphRows, 0));
     SkeletonBox = {static_cast<std::int16_t>(top),
                    static_cast<std::int16_t>(bottom),
                    static_cast<std::int16_t>(left),

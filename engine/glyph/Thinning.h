@@ -85,7 +85,8 @@ std::int16_t FillSmallGaps();
 void RemoveNoisePixels();
 void SaveCharGrid();
 void RestoreCharGrid();
-// The thinning passes: 0 thinned, 1 contour store full, 99 + n restart after erasing n pixels.
+// The thinning passes: 0 thinned, 1 contour store full or the search's work spent, 99 + n restart
+// after erasing n pixels.
 std::int16_t PeelContours();
 void SmoothStrokeEdges();
 // Traces the contour through a start pixel of value 1 into PointList and marks it.

@@ -9,7 +9,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/ImageRegion.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,6 +30,9 @@ int IndexedCount;
 int IndexedCellTop = CellRows, IndexedCellBottom = -1;
 
 void ForgetIndexedBlobs() {
+    if (IndexedCellBottom >= IndexedCellTop)
+        CountWork(Work::ScanPixel,
+                  static_cast<std::uint64_t>(IndexedCellBottom - IndexedCellTop + 1) * CellCols * CellWords);
     for (int r = IndexedCellTop; r <= IndexedCellBottom; ++r) std::memset(CellBlobs[r], 0, sizeof CellBlobs[r]);
     IndexedCellTop = CellRows;
     IndexedCellBottom = -1;
@@ -48,6 +51,8 @@ void IndexAcceptedBox(int j) {
     IndexedCellTop = Min(IndexedCellTop, top);
     IndexedCellBottom = Max(IndexedCellBottom, bottom);
     const std::uint64_t bit = std::uint64_t{1} << (j & 63);
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(bottom - top + 1) *
+                                   static_cast<std::uint64_t>((g.right >> CellShift) - (g.left >> CellShift) + 1));
     for (int r = top; r <= bottom; ++r)
         for (int c = g.left >> CellShift; c <= g.right >> CellShift; ++c) CellBlobs[r][c][j >> 6] |= bit;
 }
@@ -57,6 +62,7 @@ void SyncAcceptedBoxes() {
         ForgetIndexedBlobs();
         return;
     }
+    CountWork(Work::BoxTest, static_cast<std::uint64_t>(Min(BlobCount, BlobTableCapacity)));
     for (int j = 0; j < BlobCount && j < BlobTableCapacity; ++j)
         if (j >= IndexedCount || !SameBox(IndexedBoxes[j], BlobTable[j].box)) IndexAcceptedBox(j);
 }
@@ -73,13 +79,13 @@ bool InsideAcceptedBlob(const Box& box) {
             const int j = w * 64 + __builtin_ctzll(m);
             ++looked;
             if (BoxContains(BlobTable[j].box, box)) {
-                CountWork(Work::ScanPixel, looked);
+                CountWork(Work::BoxTest, looked);
                 return true;
             }
             m &= m - 1;
         }
     }
-    CountWork(Work::ScanPixel, looked);
+    CountWork(Work::BoxTest, looked);
     return false;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -38,6 +38,7 @@ void AppendStroke(int index, int position) {
 // One five-value mean pass of SmoothProfile; the input's positions 0, 1, n - 1 and n
 // are read as 0 unless the input is the raw profile.
 void SmoothPass(const std::int16_t* in, std::int16_t* out, int n, bool raw) {
+    if (n > 3) CountWork(Work::ScanPixel, static_cast<std::uint64_t>(n - 3));
     auto at = [&](int i) -> int {
         if (!raw && (i < 2 || i >= n - 1)) return 0;
         return in[i];
@@ -57,6 +58,7 @@ void SplitProfileSegments(const std::int16_t* profile, int first, int last) {
     // Every profile holds ImageMaxSide entries.
     first = Max(first, 0);
     last = Min(last, ImageMaxSide - 1);
+    if (last >= first) CountWork(Work::ScanPixel, static_cast<std::uint64_t>(last - first + 1));
     int p = first;
     while (p <= last) {
         if (profile[p] != 0) {
@@ -74,6 +76,7 @@ void SplitProfileSegments(const std::int16_t* profile, int first, int last) {
 
 void DeleteSegment(int index) {
     if (index < 0 || index >= SegmentCount) return;
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(SegmentCount - index));
     for (int i = index; i + 1 < SegmentCount; ++i) {
         SegmentList.entries[i] = SegmentList.entries[i + 1];
         SegmentList.sums[i] = SegmentList.sums[i + 1];
@@ -102,18 +105,21 @@ int MeasureBandExtent(int n, const std::int16_t* profile, int mode) {
     auto at = [&](int i) -> int { return i < n ? profile[i] : 0; };
     const int mean = (at(0) + at(1) + at(2)) / 3;
     const int fall = (mode == 1 && !RearCamera) ? 4 : 2;
-    for (int i = 0; i <= n - 2; ++i) {
+    int i = 0;
+    for (; i <= n - 2; ++i) {
         const int a = profile[i] - mean;
         const int b = profile[i + 1] - mean;
-        if (a < -fall && b < -fall) return i;
-        if (profile[i] == 0 && profile[i + 1] == 0) return i;
+        if ((a < -fall && b < -fall) || (profile[i] == 0 && profile[i + 1] == 0)) break;
     }
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(i + 1));
+    if (i <= n - 2) return i;
     return n - 1 <= 0 ? 0 : n - 1;
 }
 
 // Reads profile[0..n]; ProfileA[0], [1] and [n - 1] stay 0.
 void SmoothProfile(const std::int16_t* profile, int n, int extraRounds) {
     n = Min(n, HistogramSize - 1);
+    if (n > 0) CountWork(Work::ScanPixel, static_cast<std::uint64_t>(n));
     for (int i = 0; i < n; ++i) ProfileA[i] = 0;
     SmoothPass(profile, ProfileB, n, true);
     const int edges[4] = {0, 1, n - 1, n};
@@ -133,6 +139,8 @@ int SplitAtValley(std::int16_t* profile, int n) {
     constexpr int Slope = 6;
     int best = 9999;
     int valley = -1;
+    // Each position looks at most a slope each way.
+    if (n >= 2 * Margin) CountWork(Work::ScanPixel, static_cast<std::uint64_t>(n - 2 * Margin + 1) * (2 * Slope + 1));
     for (int i = Margin; i <= n - Margin; ++i) {
         if (profile[i] >= best) continue;
         bool isValley = true;
@@ -193,6 +201,9 @@ int FirstSet(const LineBits& bits, int x, int end) {
 // `at`; both kinds of position are found a word at a time.
 void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& ink) {
     if (at >= end) return;
+    // The words of the line, and the searches for the end of a run and the ink after it.
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(((end - 1) >> 6) - (at >> 6) + 1));
+    std::uint64_t searches = 1;
     // FirstSet reads the words of positions at..end - 1 only.
     LineBits runEnds, inkPairs;
     for (int w = at >> 6; w <= (end - 1) >> 6; ++w) {
@@ -204,11 +215,13 @@ void ScanStrokeBits(int index, int at, int end, bool twoBlank, const LineBits& i
     }
     while (at < end && StrokeCounts[index] < MaxStrokesPerLine) {
         const int runEnd = FirstSet(runEnds, at, end);
-        if (runEnd >= end) return;
+        if (runEnd >= end) break;
+        ++searches;
         const int next = FirstSet(inkPairs, runEnd + 1, end);
         if (next - runEnd - 1 < MaxStrokeGap) AppendStroke(index, next);
         at = next + 2;
     }
+    CountWork(Work::ScanPixel, searches);
 }
 
 // 0x01 in byte i where pixel i of the eight is ink, 0 elsewhere.
@@ -327,6 +340,7 @@ void MeasureLines(const Region& g, const ErasedLines* erased, Measured kind) {
     // The last position a scan reads: a column scan looks two rows ahead.
     const int lastRead = rows ? g.right : g.bottom + 1;
     const int firstLine = rows ? g.top : g.left, lastLine = rows ? g.bottom : g.right;
+    if (lastLine >= firstLine) CountWork(Work::ScanPixel, static_cast<std::uint64_t>(lastLine - firstLine + 1));
     // The columns to scan again, and the rows their scans read, go into ColumnBits at once.
     int fromMin = ImageMaxSide, lineMin = ImageMaxSide, lineMax = -1;
     for (int i = firstLine; i <= lastLine; ++i) {
@@ -391,7 +405,10 @@ int CutRowBands(const Region& g) {
 
     BandCount = 0;
     int r = g.top;
+    // The rows looked at, counted as the search goes on past them or starts again.
+    std::uint64_t looked = 0;
     while (r <= g.bottom) {
+        ++looked;
         if (countAt(r) + countAt(r + 1) + countAt(r + 2) <= density) {
             ++r;
             continue;
@@ -404,8 +421,12 @@ int CutRowBands(const Region& g) {
         if (len > RowBandSplitLength && maySplit) {
             SmoothProfile(&StrokeCounts[r], len, 2);
             if (SplitAtValley(&StrokeCounts[r], len)) {
-                // The zeroed counts stay zero, so the search ends.
+                // The zeroed counts stay zero, so the search ends. Every new start is
+                // counted; past the bound no band is found.
+                CountWork(Work::ScanPixel, looked);
+                looked = 0;
                 BandCount = 0;
+                if (SearchWorkSpent()) return 1;
                 r = g.top;
                 continue;
             }
@@ -413,12 +434,15 @@ int CutRowBands(const Region& g) {
         AppendBand(r, r + len);
         r = r + len + 1;
     }
+    CountWork(Work::ScanPixel, looked);
     return BandCount == 0 ? 1 : 0;
 }
 
 int CutColumnBands(const Region& g) {
     BandCount = 0;
     int c = g.left;
+    if (g.right - MinColumnBandLength > c)
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.right - MinColumnBandLength - c));
     while (c < g.right - MinColumnBandLength) {
         const int s = StrokeCounts[c] + StrokeCounts[c + 1] + StrokeCounts[c + 2];
         if (s > ColumnBandDensity) {
@@ -439,6 +463,8 @@ int CutColumnBands(const Region& g) {
 
 void FillProfileGaps(int maxGap) {
     const int end = ImageWidth - ProfileGapMargin;
+    // Every position is passed once and filled at most once.
+    CountWork(Work::ScanPixel, 2 * static_cast<std::uint64_t>(Max(end - ProfileGapMargin, 0)));
     int i = ProfileGapMargin;
     while (i < end) {
         if (ProfileA[i] == 0 || ProfileA[i + 1] != 0) {
@@ -460,13 +486,16 @@ void FillProfileGaps(int maxGap) {
 void CutBandIntoRuns(const Band& band, int maxGap, int first, int last) {
     for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
     CountWork(Work::ScanPixel, ImageWidth);
+    std::uint64_t counted = 0;
     for (int r = Max(band.start, 0); r <= Min(band.end, ImageHeight - 1); ++r) {
         const int strokes = Min(StrokeCounts[r], StrokeListCapacity);
+        counted += static_cast<unsigned>(Max(strokes, 0)) + 1;
         for (int k = 0; k < strokes; ++k) {
             const int col = StrokePositions[r][k];
             if (col >= 0 && col < ImageWidth) ++ProfileA[col];
         }
     }
+    CountWork(Work::ScanPixel, counted);
     FillProfileGaps(maxGap);
     SplitProfileSegments(ProfileA, first, last);
 }

@@ -12,7 +12,7 @@
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/TestRandom.h"
 
 #include <cstring>

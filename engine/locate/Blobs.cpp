@@ -20,7 +20,7 @@
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/MapEdits.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -101,6 +101,7 @@ void StoreBlob(int index, const Box& box) {
     for (; k < PointList.count && k < BlobContourCapacity - 1; ++k)
         blob.contour[k] = {PointList.cols[k], PointList.rows[k]};
     blob.contour[k] = {-1, -1};
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(k) + 1);
 }
 
 //--- Removing the blob in hand
@@ -109,7 +110,6 @@ void StoreBlob(int index, const Box& box) {
 // reach: what it clears is recorded while the journal records.
 void ClearFromContour(Scan& scan) {
     const int grown = GrowFromContour(scan.box);
-    CountWork(Work::TracePixel, static_cast<std::uint64_t>(grown));
     scan.clearedFromMarks = true;
     // A contour walked there and back meets its pixels cleared already; the test of
     // that is branch-free, as it is unpredictable on tangled noise.
@@ -203,6 +203,8 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     case BlobVerdict::Reject:
         // Small parts inside an accepted character (the dot in an O) stay in the working map.
         if (!InsideAcceptedBlob(box)) EraseBlob(scan);
+        // Past the bound the scan stops here, as at a full table.
+        if (SearchWorkSpent()) return BlobOutcome::Abort;
         ClearBlob(scan);
         return BlobOutcome::Cleared;
     case BlobVerdict::Accept:
@@ -295,7 +297,8 @@ template <bool ByRows> int ScanRegion(Scan& scan, int outer, int inner) {
             const BlobOutcome outcome =
                 mask == 0 && ClearSpeck(scan, r, c) ? BlobOutcome::Cleared : HandleBlob(scan, r, c, d);
             EndStep(scan, outer, inner, true);
-            if (outcome == BlobOutcome::Abort) {
+            // Past the bound the scan stops as at a full table: nothing more is found.
+            if (outcome == BlobOutcome::Abort || SearchWorkSpent()) {
                 CountWork(Work::ScanPixel, scanned);
                 return 1;
             }
@@ -312,11 +315,17 @@ template <bool ByRows> int ScanRegion(Scan& scan, int outer, int inner) {
             from = inner;
         }
         scanned += static_cast<unsigned>(Max((ByRows ? g.right : scan.rowLimit) - from + 1, 0));
+        // Counted line by line: past the bound the scan stops as at a full table.
+        CountWork(Work::ScanPixel, scanned);
+        scanned = 0;
+        if (SearchWorkSpent() && outer < lastOuter) {
+            EndStep(scan, outer, ByRows ? g.right : g.bottom, false);
+            return 1;
+        }
         ++outer;
         inner = ByRows ? scan.firstCol : g.top;
     }
     EndStep(scan, lastOuter, ByRows ? g.right : g.bottom, false);
-    CountWork(Work::ScanPixel, scanned);
     return 0;
 }
 
@@ -361,6 +370,11 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
     BlobCount = 0;
     int result = 0;
     for (int j = 0; j < LineCount; ++j) {
+        // Past the bound no candidate is taken over or scanned.
+        if (SearchWorkSpent()) {
+            result = 1;
+            break;
+        }
         CandidateLine& rec = LineTable[j];
         const int firstBlob = BlobCount;
         rec.firstBlob = static_cast<std::int16_t>(firstBlob);
@@ -368,7 +382,9 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
         const ExtractionJournal::CandidateStart start = journal.BeginCandidate(j);
         int scanResult = 0;
         if (start.scan) {
-            if (start.outer < 0) {
+            if (SearchWorkSpent()) {
+                scanResult = 1;
+            } else if (start.outer < 0) {
                 scanResult = ScanWhole(scan);
             } else {
                 scan.rowLimit = start.rowLimit;

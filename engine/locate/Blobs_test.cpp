@@ -7,7 +7,7 @@
 #include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/PlainExtraction.h"
 #include "tests/support/TestRandom.h"
@@ -255,7 +255,8 @@ int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vecto
     BeginSearchWork();
     const int result = ExtractLineBlobs(orientation, kind);
     const ExtractionState journalled = CurrentExtractionState();
-    const std::uint64_t journalledWork = SearchWorkCounts[static_cast<int>(Work::TracePixel)];
+    const std::uint64_t journalledWork =
+        SearchWorkCounts[static_cast<int>(Work::TracePixel)] + SearchWorkCounts[static_cast<int>(Work::GrownPixel)];
 
     std::memcpy(BWBuf, edges.data(), sizeof BWBuf);
     std::memcpy(BWWorkBuf, work.data(), sizeof BWWorkBuf);
@@ -264,7 +265,9 @@ int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vecto
     EXPECT_EQ(ExtractEveryCandidate(orientation), result);
     EXPECT_EQ(ExtractionDifference(CurrentExtractionState(), journalled), "")
         << "orientation " << orientation << ", retry " << (kind == ExtractionOf::Retry);
-    if (traced) *traced = {journalledWork, SearchWorkCounts[static_cast<int>(Work::TracePixel)]};
+    if (traced)
+        *traced = {journalledWork, SearchWorkCounts[static_cast<int>(Work::TracePixel)] +
+                                       SearchWorkCounts[static_cast<int>(Work::GrownPixel)]};
     return result;
 }
 

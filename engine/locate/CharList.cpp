@@ -16,7 +16,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -27,17 +27,27 @@ std::int16_t CharCount;
 
 //--- Measures over blobs and boxes
 
-int FindEnclosingBlob(int self, int from, int to) {
+int FindEnclosingBlob(int self, int from, int to, std::uint64_t& tested) {
     if (self < 0 || self >= BlobTableCapacity) return -1;
     const Box& inner = BlobTable[self].box;
-    for (int j = Max(from, 0); j <= to && j < BlobTableCapacity; ++j)
-        if (j != self && BoxContains(BlobTable[j].box, inner)) return j;
-    return -1;
+    const int first = Max(from, 0), last = Min(to, BlobTableCapacity - 1);
+    int j = first;
+    while (j <= last && !(j != self && BoxContains(BlobTable[j].box, inner))) ++j;
+    tested += static_cast<unsigned>(Max(Min(j, last) - first + 1, 0));
+    return j <= last ? j : -1;
+}
+
+int FindEnclosingBlob(int self, int from, int to) {
+    std::uint64_t tested = 0;
+    const int j = FindEnclosingBlob(self, from, to, tested);
+    CountWork(Work::BoxTest, tested);
+    return j;
 }
 
 // The gaps between neighbouring boxes are counted 8 up, so that overlaps of up to 8
 // pixels still vote; the mode of the 11-bin window, shifted back.
 int FindTypicalCharGap(int orientation) {
+    CountWork(Work::HistogramBin, 256 + static_cast<std::uint64_t>(Max(CharCount, 0)));
     for (int i = 0; i < 256; ++i) Histogram[i] = 0;
     for (int k = 1; k < CharCount; ++k) {
         const Box& a = CharList[k - 1].box;
@@ -171,14 +181,20 @@ struct LeftByReading {
     }
 };
 
-// Saves the work counted so far and puts it back: what an audit reads is not counted.
+// Saves the work counted so far and puts it back: what an audit reads is not counted,
+// and the bound does not cut it short.
 struct UncountedWork {
     std::uint64_t counts[WorkKinds];
     std::uint64_t work = SearchWork;
-    UncountedWork() { std::memcpy(counts, SearchWorkCounts, sizeof counts); }
+    std::uint64_t bound = SearchWorkBound;
+    UncountedWork() {
+        std::memcpy(counts, SearchWorkCounts, sizeof counts);
+        SearchWorkBound = UINT64_MAX;
+    }
     ~UncountedWork() {
         std::memcpy(SearchWorkCounts, counts, sizeof counts);
         SearchWork = work;
+        SearchWorkBound = bound;
     }
 };
 
@@ -214,7 +230,10 @@ std::uint8_t PolarityMaps[PolarityMapBytes];
 std::uint64_t PolarityMapsEnd = 0;
 std::uint32_t BoxPolarityGeneration = 1;
 
+// The ring starts again with every scope: whether a kept map is still whole depends on
+// the maps kept in this scope alone, not on what photographs came before.
 void ForgetBoxPolarities() {
+    PolarityMapsEnd = 0;
     if (++BoxPolarityGeneration == 0) {
         for (BoxPolarity& slot : BoxPolarities) slot.generation = 0;
         BoxPolarityGeneration = 1;
@@ -229,9 +248,12 @@ BoxPolarity& BoxPolaritySlot(PackedPoint topLeft, PackedPoint bottomRight) {
 
 // The rows of the map under the box, one after another.
 bool SameMap(const std::uint8_t* kept, int top, int left, int rows, int cols) {
-    for (int r = 0; r < rows; ++r, kept += cols)
-        if (std::memcmp(kept, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols)) != 0) return false;
-    return true;
+    int r = 0;
+    for (; r < rows; ++r, kept += cols)
+        if (std::memcmp(kept, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols)) != 0) break;
+    // The rows compared, eight pixels at a time.
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Min(r + 1, rows)) * static_cast<std::uint64_t>(cols / 8 + 1));
+    return r == rows;
 }
 
 void KeepMap(BoxPolarity& slot, int top, int left, int rows, int cols) {
@@ -240,6 +262,7 @@ void KeepMap(BoxPolarity& slot, int top, int left, int rows, int cols) {
     if (at + bytes > PolarityMapBytes) PolarityMapsEnd += PolarityMapBytes - at;
     slot.mapStart = PolarityMapsEnd;
     std::uint8_t* out = &PolarityMaps[PolarityMapsEnd % PolarityMapBytes];
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols / 8 + 1));
     for (int r = 0; r < rows; ++r, out += cols)
         std::memcpy(out, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols));
     PolarityMapsEnd += bytes;
@@ -289,25 +312,42 @@ void EndGroupReadings() {
     if (GroupReadingScopes > 0) --GroupReadingScopes;
 }
 
+// Blobs of a group between two counts of its histogram.
+constexpr int BlobsPerCount = 64;
+
 // The union of the characters is thresholded from the gray image at the commonest
 // gray level of its contours and read for letters.
 int IsSingleCharGroup(int first, int last) {
+    // Past the bound the search stops at the next check; no group is read meanwhile.
+    if (SearchWorkSpent()) return 0;
     int top = ImageHeight, left = ImageWidth, bottom = 0, right = 0;
     for (int i = 0; i < 256; ++i) Histogram[i] = 0;
+    // The bins cleared, and the gray level of every contour point counted, every
+    // BlobsPerCount blobs; past the bound the group is not read.
+    std::uint64_t counted = 256;
+    int blobs = 0;
     for (int e = Max(first, 0); e <= last && e < CharCount; ++e) {
         for (int b = Max(CharList[e].firstBlob, 0); b <= CharList[e].lastBlob && b < BlobTableCapacity; ++b) {
+            if (++blobs % BlobsPerCount == 0) {
+                CountWork(Work::HistogramBin, counted);
+                counted = 0;
+                if (SearchWorkSpent()) return 0;
+            }
             const BlobRecord& blob = BlobTable[b];
             top = Min(top, blob.box.top);
             left = Min(left, blob.box.left);
             bottom = Max(bottom, blob.box.bottom);
             right = Max(right, blob.box.right);
-            for (int k = 0; k < BlobContourCapacity && blob.contour[k].col >= 0; ++k) {
+            int k = 0;
+            for (; k < BlobContourCapacity && blob.contour[k].col >= 0; ++k) {
                 const ContourPoint& p = blob.contour[k];
                 if (p.row >= 0 && p.row < ImageHeight && p.col >= 0 && p.col < ImageWidth)
                     ++Histogram[GrayImage[p.row][p.col]];
             }
+            counted += static_cast<unsigned>(k) + 1;
         }
     }
+    CountWork(Work::HistogramBin, counted);
     const auto threshold = static_cast<std::uint8_t>(FindHistogramWindowMode(4, 256, 3) & 0xFFFF);
     const PackedPoint tl = PackPoint(top, left);
     const PackedPoint br = PackPoint(bottom, right);
@@ -355,6 +395,7 @@ void MergeChars(int a, int b, int orientation) {
 
 void DeleteChar(int k) {
     if (k < 0 || k >= CharCount) return;
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(CharCount - k));
     for (int i = k; i + 1 < CharCount; ++i) CharList[i] = CharList[i + 1];
     --CharCount;
 }

@@ -30,6 +30,8 @@ void DeleteChar(int k);
 
 // First blob of from..to other than self whose box contains self's box; -1 when none.
 int FindEnclosingBlob(int self, int from, int to);
+// The same, adding the boxes compared to tested instead of counting them.
+int FindEnclosingBlob(int self, int from, int to, std::uint64_t& tested);
 // Typical gap between neighbouring CharList boxes (at least 1).
 int FindTypicalCharGap(int orientation);
 // 1 when the union of entries first..last reads as at least one letter (the

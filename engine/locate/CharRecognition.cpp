@@ -11,7 +11,7 @@
 #include "engine/letters/LetterClassifier.h"
 #include "engine/locate/FrameRemoval.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,19 +64,24 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
 
 // Thinning, measuring and classifying the glyph in the grid.
 std::int16_t RecognizeAfresh(int kind) {
-    CountWork(Work::Character, 1);
-    if (GlyphRows > 0 && GlyphCols > 0) CountWork(Work::GlyphPixel, static_cast<std::uint64_t>(GlyphRows) * GlyphCols);
+    ++RecognitionMemoAudit.made;
     if (GlyphEmpty()) {
         // Nothing to thin; the clipped flag must not speak for an earlier glyph.
         GlyphClipped = 0;
         return -1;
     }
-    if (ThinCharacter() != 0) return -1;
-    if (ExtractSkeletonFeatures() != 0) return -1;
+    if (ThinCharacter() != 0 || SearchWorkSpent()) return -1;
+    if (ExtractSkeletonFeatures() != 0 || SearchWorkSpent()) return -1;
     DigitCandidateCount = 0;
     LetterCandidateCount = 0;
-    if (kind == CHAR_DIGITS || kind == CHAR_BOTH) ClassifyDigit();
-    if (kind == CHAR_LETTERS || kind == CHAR_BOTH) ClassifyLetter();
+    if (kind == CHAR_DIGITS || kind == CHAR_BOTH) {
+        CountWork(Work::Classification, 1);
+        ClassifyDigit();
+    }
+    if ((kind == CHAR_LETTERS || kind == CHAR_BOTH) && !SearchWorkSpent()) {
+        CountWork(Work::Classification, 1);
+        ClassifyLetter();
+    }
     CollectCandidates();
     return CandidateCount;
 }
@@ -435,11 +440,17 @@ void EndRecognitionMemo() {
 }
 
 std::int16_t RecognizeChar(int kind) {
+    // Past the bound the glyph goes no further, as one the thinning rejects: the search
+    // stops at its next check, and its step accepts nothing.
+    if (SearchWorkSpent()) return -1;
     if (RecognitionMemoScopes == 0 || ConditionTrace.enabled || GlyphEmpty() || GlyphRows > GrayBoxMaxSide ||
         GlyphCols > GrayBoxMaxSide || kind < 0 || kind > 0xFF)
         return RecognizeAfresh(kind);
     GlyphKey key{static_cast<std::uint8_t>(kind), GlyphRows, GlyphCols, 0, 0, 0, 0};
-    if (!PackGrid(key)) return RecognizeAfresh(kind);
+    const bool packed = PackGrid(key);
+    // The grid read a word of eight pixels at a time, then the packed key hashed and compared.
+    CountWork(Work::ScanPixel, GlyphGridStorage * (GlyphGridStorage / 8 + 1) + 2 * (key.bytes / 8 + 1));
+    if (!packed) return RecognizeAfresh(kind);
     key.hash = HashGrid(key);
     if (const KeptRecognition* kept = FindKept(key)) {
         if (RecognitionMemoAudit.enabled)
@@ -449,7 +460,8 @@ std::int16_t RecognizeChar(int kind) {
         return kept->left.answer;
     }
     const std::int16_t answer = RecognizeAfresh(kind);
-    Keep(key, answer);
+    // One cut short by the bound is not what the glyph reads.
+    if (!SearchWorkSpent()) Keep(key, answer);
     return answer;
 }
 
@@ -471,6 +483,7 @@ int LoadCharIntoGrid(int i) {
     if (GlyphRows > GrayBoxMaxSide || GlyphCols > GrayBoxMaxSide) return 1;
     if (GlyphRows < 1 || GlyphCols < 1) return 1;
     if (box.top < 0 || box.left < 0 || box.bottom >= ImageHeight || box.right >= ImageWidth) return 1;
+    CountWork(Work::GridCell, WholeGridWords + GlyphCells());
     std::memset(GlyphGrid, 0, sizeof GlyphGrid);
     for (int r = 0; r < GlyphRows; ++r) std::memcpy(&GlyphGrid[r][0], &BWBuf[box.top + r][box.left], GlyphCols);
     return 0;
@@ -503,7 +516,7 @@ int RetryCharThresholds(int position, int kind, bool framed) {
     bool upBlocked = false;
     bool downBlocked = false;
 
-    for (int i = 1; i <= CharRetrySteps; ++i) {
+    for (int i = 1; i <= CharRetrySteps && !SearchWorkSpent(); ++i) {
         if (LoadGridFromGray(topLeft, bottomRight, polarity, StepThreshold(t, RetryThresholdStep * i)) != 0) return 0;
         CropGrid();
         if (GlyphEmpty()) return 0;
@@ -540,7 +553,7 @@ int RetryBoxThresholds(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_
     bool downBlocked = false;
     const auto plausible = [] { return RetryInkDensity > MinBoxRetryDensity && RetryInkDensity < MaxBoxRetryDensity; };
 
-    for (int i = 1; i <= BoxRetrySteps; ++i) {
+    for (int i = 1; i <= BoxRetrySteps && !SearchWorkSpent(); ++i) {
         if (LoadGridFromGray(topLeft, bottomRight, polarity, StepThreshold(threshold, RetryThresholdStep * i)) != 0)
             return 0;
         CropGrid();

@@ -28,7 +28,7 @@ extern std::int16_t RetryInkCount;
 extern float RetryInkDensity;
 
 // CandidateCount, or -1 when the glyph was rejected before classification (an
-// empty glyph included).
+// empty glyph included) or the search's work was spent before it was classified.
 std::int16_t RecognizeChar(int kind);
 // Between these (a photograph's search), a glyph recognized before is answered as its
 // first recognition answered: a recognition reads nothing but the glyph in the grid and
@@ -46,10 +46,12 @@ struct RecognitionMemoScope {
 // counted), and a difference in what the two leave is counted; then what the memo does
 // not restore, because the engine writes it before it reads it again, is overwritten
 // with junk, so that a search that read it would read otherwise.
+// Recognitions made afresh are counted whether or not the audit is on.
 struct RecognitionMemoCheck {
     bool enabled;
     std::uint32_t hits;
     std::uint32_t differences;
+    std::uint32_t made;
 };
 extern RecognitionMemoCheck RecognitionMemoAudit;
 void CollectCandidates();

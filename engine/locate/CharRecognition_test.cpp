@@ -9,7 +9,7 @@
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/LineFixtures.h"
 #include "tests/support/SearchTrace.h"
@@ -137,7 +137,13 @@ void WriteOtherCandidates() {
 }
 
 std::uint64_t CountedRecognitions() {
-    return SearchWorkCounts[static_cast<int>(Work::Character)];
+    return RecognitionMemoAudit.made;
+}
+
+// A new photograph's count of work, and of recognitions made afresh.
+void BeginCounting() {
+    BeginSearchWork();
+    RecognitionMemoAudit.made = 0;
 }
 
 // A glyph that a loader and a crop left in the grid.
@@ -183,7 +189,7 @@ TEST_P(RecognitionMemoAnswers, AsTheFirstRecognitionOfTheGlyph) {
     const MemoCase& c = GetParam();
     const GridState glyph = c.glyph();
     const RecognitionMemoScope photograph;
-    BeginSearchWork();
+    BeginCounting();
     WriteOtherCandidates();
     glyph.Load();
     const Left first = Left::Now(RecognizeChar(c.kind));
@@ -248,7 +254,7 @@ TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
     GridState glyph = RenderedGlyph('3');
     int kind = CHAR_DIGITS;
     const RecognitionMemoScope photograph;
-    BeginSearchWork();
+    BeginCounting();
     glyph.Load();
     RecognizeChar(kind);
     c.change(glyph, kind);
@@ -282,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, RecognitionMemoKey, ::testing::ValuesIn(kKeyCa
 TEST(RecognitionMemo, HoldsWithinAPhotographsSearch) {
     const GridState glyph = RenderedGlyph('5');
     const auto recognitions = [&](int times) {
-        BeginSearchWork();
+        BeginCounting();
         for (int i = 0; i < times; ++i) {
             glyph.Load();
             RecognizeChar(CHAR_DIGITS);
@@ -309,7 +315,7 @@ TEST(RecognitionMemo, GridWithOtherValuesIsRecognizedEachTime) {
     GridState glyph = RenderedGlyph('5');
     Pixel(glyph, 0, 0) = 2;
     const RecognitionMemoScope photograph;
-    BeginSearchWork();
+    BeginCounting();
     for (int i = 0; i < 2; ++i) {
         glyph.Load();
         RecognizeChar(CHAR_DIGITS);

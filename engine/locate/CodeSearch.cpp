@@ -11,7 +11,7 @@
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -66,8 +66,9 @@ struct Search {
     bool sizeTypeFound = false;
 
     // Reads the lines of one horizontal pass; true when an 11-character line is accepted.
+    // Past the bound the lines are read no further.
     bool ReadHorizontalLines(int threshold) {
-        for (int k = 0; k < LineCount; ++k) {
+        for (int k = 0; k < LineCount && !SearchWorkSpent(); ++k) {
             const int n = LineTable[k].charCount;
             if (n != CodeChars && n != SerialChars && n != OwnerChars) continue;
             SearchSteps.loadCurrentLine(k);
@@ -100,6 +101,9 @@ struct Search {
     // Every serial line against every owner line collected so far in this image; the
     // owner code stands left of its serial number, at any row.
     bool PairOwnerAndSerial() {
+        // At most every pair, each a mean column and a check digit.
+        CountWork(Work::BoxTest,
+                  2 * static_cast<std::uint64_t>(SerialLineCount) * static_cast<std::uint64_t>(OwnerLineCount));
         for (int s = 0; s < SerialLineCount; ++s) {
             const LineRecord& S = SerialLineList[s];
             const int sc = ComputeMeanCharColumn(S);
@@ -122,7 +126,7 @@ struct Search {
     }
 
     bool ReadVerticalLines(int threshold) {
-        for (int k = 0; k < LineCount; ++k) {
+        for (int k = 0; k < LineCount && !SearchWorkSpent(); ++k) {
             if (LineTable[k].charCount != CodeChars) continue;
             SearchSteps.loadCurrentLine(k);
             if (SearchSteps.readCodeLine() != LINE_USABLE ||
@@ -139,29 +143,34 @@ struct Search {
     }
 
     // One threshold of the code sweep: the horizontal pass with its pairing, then the
-    // vertical pass.
+    // vertical pass. A step in which the bound was reached accepts nothing: what it
+    // found and read may have been cut short.
     bool CodeAt(int threshold) {
         LineOrientation = 0;
         RunBinarizationStep(topLeft, bottomRight, threshold);
         if (SearchSteps.findHorizontalCodeLines(topLeft, bottomRight) == 0) {
-            if (ReadHorizontalLines(threshold)) return true;
+            const bool read = ReadHorizontalLines(threshold);
+            if (SearchWorkSpent()) return false;
+            if (read) return true;
             if (SerialLineCount > 0 && OwnerLineCount > 0 && PairOwnerAndSerial()) return true;
         }
+        if (SearchWorkSpent()) return false;
         LineOrientation = 1;
         RunBinarizationStep(topLeft, bottomRight, threshold);
         if (SearchSteps.findVerticalCodeLines(topLeft, bottomRight) != 0) return false;
-        return ReadVerticalLines(threshold);
+        return ReadVerticalLines(threshold) && !SearchWorkSpent();
     }
 
     // Reads the size-type candidates of LineTable; true at the first that matches a
     // listed code in at least three places.
     bool ReadSizeTypeLines() {
-        for (int k = 0; k < LineCount; ++k) {
+        for (int k = 0; k < LineCount && !SearchWorkSpent(); ++k) {
             const int n = LineTable[k].charCount;
             if (n >= MinLongSizeTypeBoxes && n <= MaxLongSizeTypeBoxes) RemoveCharsBeforeWidestGap(k);
             if (LineTable[k].charCount != SizeTypeChars) continue;
             SearchSteps.loadCurrentLine(k);
             SearchSteps.readSizeTypeLine();
+            if (SearchWorkSpent()) return false;
             if (MatchSizeType(CurrentLine.text) >= MinSizeTypeMatch) {
                 SizeTypeLine = CurrentLine;
                 sizeTypeFound = true;
@@ -175,6 +184,7 @@ struct Search {
         if (IsEmpty(region)) return false;
         const PackedPoint tl = TopLeftOf(region);
         const PackedPoint br = BottomRightOf(region);
+        CountWork(Work::MapPass, 1);
         std::memset(TDBuf, 0, sizeof TDBuf);
         BuildGradientMap(tl, br);
         return RunThresholdSweep(base, EdgeLevel, margin, [&](int threshold) {
@@ -228,6 +238,7 @@ struct Search {
 // maps are cleared around the region with their building.
 void ForgetEarlierImage() {
     ForgetExtractionJournal();
+    CountWork(Work::MapPass, 3);
     std::memset(BWBuf, 0, sizeof BWBuf);
     std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);

@@ -3,7 +3,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BitmapFiles.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 #include <type_traits>
@@ -28,6 +28,12 @@ namespace {
 struct Span {
     int top, left, bottom, right;
 };
+
+std::uint64_t SpanPixels(const Span& s) {
+    return s.top <= s.bottom && s.left <= s.right
+               ? static_cast<std::uint64_t>(s.bottom - s.top + 1) * static_cast<std::uint64_t>(s.right - s.left + 1)
+               : 0;
+}
 
 // The rectangle shrunk by `inset` on each side and clipped; empty when top > bottom or
 // left > right.
@@ -73,6 +79,8 @@ void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
     // Written in 16-bit lanes and selections only, so that the compiler runs the row
     // in vector registers: the map covers nearly the whole photograph.
     const Span s = ClipRect(topLeft, bottomRight, 2, 1);
+    // Sixteen pixels at a time.
+    CountWork(Work::ScanPixel, SpanPixels(s) / 16);
     for (int r = s.top; r <= s.bottom; ++r) {
         const std::uint8_t* above = GrayImage[r - 1];
         const std::uint8_t* here = GrayImage[r];
@@ -122,6 +130,9 @@ void BuildGradientHistogram(PackedPoint topLeft, PackedPoint bottomRight) {
     static std::uint32_t counts[4][256];
     std::memset(counts, 0, sizeof counts);
     const Span s = ClipRect(topLeft, bottomRight, 0, 0);
+    CountWork(Work::ScanPixel, SpanPixels(s));
+    // Histogram cleared, the partial counts cleared and added up.
+    CountWork(Work::HistogramBin, HistogramSize + 2 * 4 * 256);
     for (int r = s.top; r <= s.bottom; ++r) {
         const std::uint8_t* levels = TDBuf[r];
         int c = s.left;
@@ -139,6 +150,8 @@ void BuildGradientHistogram(PackedPoint topLeft, PackedPoint bottomRight) {
 
 void ClearGradientMapsAround(PackedPoint topLeft, PackedPoint bottomRight) {
     const Span s = ClipRect(topLeft, bottomRight, 2, 1);
+    // Cleared by the library, many pixels at a time.
+    CountWork(Work::ScanPixel, (static_cast<std::uint64_t>(ImageWidth) * ImageHeight - SpanPixels(s)) / 16);
     for (int r = 0; r < ImageHeight; ++r) {
         if (r < s.top || r > s.bottom || s.left > s.right) {
             std::memset(GradientMap[r], 0, sizeof GradientMap[r]);
@@ -158,14 +171,17 @@ void ClearGradientMapsAround(PackedPoint topLeft, PackedPoint bottomRight) {
 // rear camera's photographs are softer; there the three bins together must exceed
 // minCount. Returns 2 when no level qualifies.
 int FindStrongEdgeLevel(int start, int minCount) {
-    for (int a = Min(start, HistogramSize - 1); a >= 3; --a) {
+    const int first = Min(start, HistogramSize - 1);
+    int a = first;
+    for (; a >= 3; --a) {
         if constexpr (RearCamera) {
-            if (Histogram[a] + Histogram[a - 1] + Histogram[a - 2] > minCount) return a;
+            if (Histogram[a] + Histogram[a - 1] + Histogram[a - 2] > minCount) break;
         } else {
-            if (Histogram[a] > minCount && Histogram[a - 1] > minCount && Histogram[a - 2] > minCount) return a;
+            if (Histogram[a] > minCount && Histogram[a - 1] > minCount && Histogram[a - 2] > minCount) break;
         }
     }
-    return 2;
+    CountWork(Work::HistogramBin, static_cast<std::uint64_t>(Max(first - a + 1, 0)));
+    return a >= 3 ? a : 2;
 }
 
 // Slides a window of 2 * half + 1 bins over the centres low .. high - half - 1 and returns
@@ -179,6 +195,7 @@ std::uint32_t FindHistogramWindowMode(int low, int high, int half) {
     const int first = Max(low, half);
     const int end = Min(high - half, HistogramSize - half);
     if (first >= end) return 0;
+    CountWork(Work::HistogramBin, static_cast<std::uint64_t>(end - first + 2 * half));
     // The window slides a bin at a time: the bin ahead enters its sum, the bin behind leaves.
     int sum = 0;
     for (int j = first - half; j < first + half; ++j) sum += Histogram[j];

@@ -15,7 +15,7 @@
 #include "engine/locate/BlobFilter.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,6 +30,13 @@ ExtractionJournal Journal;
 
 // A run shorter than this is not worth keeping its start map for.
 constexpr int MinStepsToKeepMap = 64;
+
+// The long loops over a candidate's entries count their work, and check the search's
+// bound, every so many entries.
+constexpr int StepsPerCount = 256;
+constexpr int PixelsPerCount = 16384;
+constexpr int SpansPerCheck = 64;
+constexpr int BoxesPerCount = 64;
 
 constexpr int BlockShift = 4;
 
@@ -60,11 +67,13 @@ void CopyContour(ContourPoint* to, const ContourPoint* from) {
         ++k;
     }
     to[k] = {-1, -1};
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(k) + 1);
 }
 
 int ContourLength(const ContourPoint* contour) {
     int k = 0;
     while (k < BlobContourCapacity - 1 && contour[k].col >= 0) ++k;
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(k) + 1);
     return k + 1;
 }
 
@@ -77,9 +86,13 @@ ExtractionJournal& LineJournal() {
 //--- Block masks
 
 void ExtractionJournal::Mark(BlockMask& m, const Box& b) {
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(MarkRows(m, b)));
+}
+
+int ExtractionJournal::MarkRows(BlockMask& m, const Box& b) {
     const int top = Max(b.top, 0), bottom = Min(b.bottom, ImageHeight - 1);
     const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
-    if (top > bottom || left > right) return;
+    if (top > bottom || left > right) return 0;
     const std::uint64_t bits = BlockBits(left, right);
     for (int r = top; r <= bottom; ++r) {
         m.first[r] = static_cast<std::int16_t>(m.rows[r] == 0 ? left : Min(m.first[r], left));
@@ -88,41 +101,56 @@ void ExtractionJournal::Mark(BlockMask& m, const Box& b) {
     }
     m.top = Min(m.top, top);
     m.bottom = Max(m.bottom, bottom);
+    return bottom - top + 1;
 }
 
 void ExtractionJournal::MarkPixels(const std::int32_t* pixels, int count) {
     for (int i = 0; i < count; ++i) {
         const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
-        Mark(changed, MakeBox(c, r, c, r));
+        MarkRows(changed, MakeBox(c, r, c, r));
     }
+    if (count > 0) CountWork(Work::TakenEntry, static_cast<std::uint64_t>(count));
 }
 
 namespace {
 
 template <typename Mask> void ClearMask(Mask& m) {
+    if (m.bottom >= m.top) CountWork(Work::TakenEntry, static_cast<std::uint64_t>(m.bottom - m.top + 1));
     for (int r = m.top; r <= m.bottom; ++r) m.rows[r] = 0;
     m.top = ImageHeight;
     m.bottom = -1;
 }
 
-template <typename Mask> bool Touches(const Mask& m, const Box& b) {
+// The rows of the mask it reads are added to looked.
+template <typename Mask> bool Touches(const Mask& m, const Box& b, std::uint64_t& looked) {
     const int top = Max(b.top, m.top), bottom = Min(b.bottom, m.bottom);
     const int left = Max(b.left, 0), right = Min(b.right, ImageWidth - 1);
     if (top > bottom || left > right) return false;
     const std::uint64_t bits = BlockBits(left, right);
-    for (int r = top; r <= bottom; ++r)
-        if ((m.rows[r] & bits) != 0 && m.first[r] <= right && m.last[r] >= left) return true;
-    return false;
+    int r = top;
+    while (r <= bottom && !((m.rows[r] & bits) != 0 && m.first[r] <= right && m.last[r] >= left)) ++r;
+    looked += static_cast<unsigned>(Min(r, bottom) - top + 1);
+    return r <= bottom;
 }
 
-// Whether a pixel next to one of the pixels touches the mask.
-template <typename Mask> bool TouchesAround(const Mask& m, const std::int32_t* pixels, int count) {
-    for (int i = 0; i < count; ++i) {
+// Whether a pixel next to one of the pixels touches the mask. What it looks at is
+// counted every PixelsPerCount pixels; past the bound it answers that they touch.
+template <typename Mask>
+bool TouchesAround(const Mask& m, const std::int32_t* pixels, int count, std::uint64_t& looked) {
+    int i = 0, counted = 0;
+    for (; i < count; ++i) {
+        if (i - counted == PixelsPerCount) {
+            CountWork(Work::TakenEntry, looked + PixelsPerCount);
+            looked = 0;
+            counted = i;
+            if (SearchWorkSpent()) return true;
+        }
         const int r = pixels[i] / ImageWidth, c = pixels[i] % ImageWidth;
         if (r + 1 < m.top || r - 1 > m.bottom) continue;
-        if (Touches(m, MakeBox(c - 1, r - 1, c + 1, r + 1))) return true;
+        if (Touches(m, MakeBox(c - 1, r - 1, c + 1, r + 1), looked)) break;
     }
-    return false;
+    looked += static_cast<unsigned>(Min(i + 1, count) - counted);
+    return i < count;
 }
 
 } // namespace
@@ -130,6 +158,7 @@ template <typename Mask> bool TouchesAround(const Mask& m, const std::int32_t* p
 //--- Erasures of the run in progress
 
 void ExtractionJournal::ForgetErasures() {
+    CountWork(Work::TakenEntry, ImageHeight + ImageWidth);
     ClearMask(erased);
     for (int r = 0; r < ImageHeight; ++r) {
         erasures.rowFirst[r] = ImageWidth;
@@ -142,6 +171,7 @@ void ExtractionJournal::ForgetErasures() {
 }
 
 void ExtractionJournal::NoteErased(int top, int left, int bottom, int right) {
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(Max(bottom - top + 1, 0) + Max(right - left + 1, 0)));
     const std::uint64_t bits = BlockBits(left, right);
     for (int r = top; r <= bottom; ++r) {
         erased.rows[r] |= bits;
@@ -171,9 +201,10 @@ void ExtractionJournal::GiveUp(CandidateEntries& c) {
 
 // The lowest candidate after the one in hand whose entries still wait.
 int ExtractionJournal::NextWaiting() const {
-    for (int k = walkedCandidate + 1; k < pendingEnd; ++k)
-        if (entries[k].available) return k;
-    return -1;
+    int k = walkedCandidate + 1;
+    while (k < pendingEnd && !entries[k].available) ++k;
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(Max(k - walkedCandidate, 0)));
+    return k < pendingEnd ? k : -1;
 }
 
 void ExtractionJournal::SetLimits() {
@@ -195,6 +226,7 @@ void ExtractionJournal::SetLimits() {
 // to the top of the arrays, in order, and their blobs into the pool; a candidate whose
 // blobs do not fit is given up with all after it.
 void ExtractionJournal::ParkWaiting() {
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(Max(pendingEnd - walkedCandidate, 0)));
     int first = -1, last = -1;
     for (int k = walkedCandidate + 1; k < pendingEnd; ++k) {
         if (!entries[k].available || entries[k].parked) continue;
@@ -237,6 +269,7 @@ void ExtractionJournal::ParkWaiting() {
     std::memmove(clearedPixels + c0 + clearedShift, clearedPixels + c0,
                  sizeof(std::int32_t) * (entries[last].clearedEnd - c0));
     std::memmove(erasedSpans + e0 + erasedShift, erasedSpans + e0, sizeof(Box) * (entries[last].erasedEnd - e0));
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(entries[last].stepEnd - s0) + (last - first + 1));
     for (int i = s0 + stepShift; i < entries[last].stepEnd + stepShift; ++i) {
         steps[i].clearedBegin += clearedShift;
         steps[i].erasedBegin += erasedShift;
@@ -361,13 +394,22 @@ bool ExtractionJournal::EdgeMapsAgree() const {
 // BWBuf, also covers that blob's trace marks).
 bool ExtractionJournal::MayResume(ExtractionOf runKind) const {
     if (runKind != ExtractionOf::NewCandidates || !stop.stopped || !stop.clean || stop.reloads != 1) return false;
-    for (int i = stop.spanBegin; i < stop.spanEnd; ++i) {
+    // The spans' pixels in both maps, counted whole.
+    std::uint64_t looked = 0;
+    bool blank = true;
+    for (int i = stop.spanBegin; i < stop.spanEnd && blank; ++i) {
         const Box& b = erasedSpans[i];
-        for (int r = b.top; r <= b.bottom; ++r)
+        looked += static_cast<std::uint64_t>(Max(b.bottom - b.top + 1, 0)) *
+                  static_cast<std::uint64_t>(Max(b.right - b.left + 1, 0));
+        for (int r = b.top; r <= b.bottom && blank; ++r)
             for (int c = b.left; c <= b.right; ++c)
-                if ((BWBuf[r][c] | BWWorkBuf[r][c]) != 0) return false;
+                if ((BWBuf[r][c] | BWWorkBuf[r][c]) != 0) {
+                    blank = false;
+                    break;
+                }
     }
-    return true;
+    CountWork(Work::ScanPixel, 2 * looked);
+    return blank;
 }
 
 void ExtractionJournal::KeepRunStartMap() {
@@ -392,6 +434,8 @@ void ExtractionJournal::CompareWithRunStartMap() {
     CountWork(Work::MapPass, 1);
     for (int r = 0; r < ImageHeight; ++r) {
         if (std::memcmp(runStartMap[r], BWBuf[r], ImageWidth) == 0) continue;
+        // A row that differs is compared again block by block and from both ends.
+        CountWork(Work::ScanPixel, 2 * ImageWidth);
         std::uint64_t bits = 0;
         for (int b = 0; b << BlockShift < ImageWidth; ++b) {
             const int c = b << BlockShift;
@@ -439,6 +483,7 @@ int ExtractionJournal::SameCandidates(int runOrientation) const {
     int n = 0;
     while (n < LineCount && n < candidateCount && n < recordedCandidates && SameBox(LineTable[n].region, regions[n]))
         ++n;
+    CountWork(Work::BoxTest, static_cast<std::uint64_t>(n) + 1);
     return n;
 }
 
@@ -446,16 +491,27 @@ int ExtractionJournal::SameCandidates(int runOrientation) const {
 // since, or that a candidate scanned again before it may have changed; its end when
 // there is none.
 int ExtractionJournal::FirstChangedStep(const CandidateEntries& c) const {
-    for (int i = c.stepBegin; i < c.stepEnd; ++i) {
+    // The steps looked at, and the rows of the mask they read, counted every
+    // StepsPerCount steps; past the bound the step in hand is taken as changed.
+    std::uint64_t looked = 0;
+    int i = c.stepBegin;
+    for (; i < c.stepEnd; ++i) {
+        ++looked;
+        if ((i - c.stepBegin) % StepsPerCount == StepsPerCount - 1) {
+            CountWork(Work::TakenEntry, looked);
+            looked = 0;
+            if (SearchWorkSpent()) break;
+        }
         const Step& step = steps[i];
-        if (Touches(changed, step.scanRect)) return i;
-        if (Touches(changed, step.blobRect)) {
-            if (!step.nearCleared) return i;
+        if (Touches(changed, step.scanRect, looked)) break;
+        if (Touches(changed, step.blobRect, looked)) {
+            if (!step.nearCleared) break;
             const int end = i + 1 < c.stepEnd ? steps[i + 1].clearedBegin : c.clearedEnd;
-            if (TouchesAround(changed, clearedPixels + step.clearedBegin, end - step.clearedBegin)) return i;
+            if (TouchesAround(changed, clearedPixels + step.clearedBegin, end - step.clearedBegin, looked)) break;
         }
     }
-    return c.stepEnd;
+    CountWork(Work::TakenEntry, looked);
+    return i;
 }
 
 // The steps before e that come out as before from the count this run reaches the
@@ -470,9 +526,10 @@ int ExtractionJournal::StepsAtCount(const CandidateEntries& c, int e) const {
     if (orientation == SCAN_VERTICAL &&
         (BlobCount < ColumnScanSmallBlobCount || c.startCount < ColumnScanSmallBlobCount))
         return c.stepBegin;
-    for (int i = c.stepBegin; i < e; ++i)
-        if (steps[i].blobCount + shift >= MaxCountedBlobs) return i;
-    return e;
+    int i = c.stepBegin;
+    while (i < e && steps[i].blobCount + shift < MaxCountedBlobs) ++i;
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(Max(i - c.stepBegin + 1, 0)));
+    return i;
 }
 
 // Takes the candidate's steps before e as the run before did them: their cleared
@@ -486,13 +543,18 @@ void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatEr
     const int blobs = whole ? c.blobEnd - c.blobBegin : steps[e].blobCount - c.startCount;
     std::uint8_t* map = &BWBuf[0][0];
     for (int i = c.clearedBegin; i < clearedEnd; ++i) map[clearedPixels[i]] = 0;
+    // Past the bound the erasures are made no further: the scan stops at its first blob.
     for (int i = c.erasedBegin; i < erasedEnd && repeatErasures; ++i) {
+        if ((i - c.erasedBegin) % SpansPerCheck == SpansPerCheck - 1 && SearchWorkSpent()) break;
         const Box& b = erasedSpans[i];
+        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(b.bottom - b.top + 1, 0)) *
+                                       static_cast<std::uint64_t>(Max(b.right - b.left + 1, 0)));
         NoteErased(b.top, b.left, b.bottom, b.right);
         for (int r = b.top; r <= b.bottom; ++r)
             for (int col = b.left; col <= b.right; ++col) BWWorkBuf[r][col] = 0;
     }
-    for (int b = 0; b < blobs; ++b) {
+    // Past the bound the blobs are moved no further: no scan follows.
+    for (int b = 0; b < blobs && !(b % BoxesPerCount == BoxesPerCount - 1 && SearchWorkSpent()); ++b) {
         BlobRecord& to = BlobTable[BlobCount + b];
         if (c.parked) {
             to.box = poolBoxes[c.blobBegin + b];
@@ -559,6 +621,8 @@ void ExtractionJournal::TakeOldSide(const CandidateEntries& c, int e) {
     oldBoxCount = 0;
     if (e >= c.stepEnd) return;
     ToggleCleared(clearedPixels + steps[e].clearedBegin, c.clearedEnd - steps[e].clearedBegin);
+    CountWork(Work::TakenEntry,
+              static_cast<std::uint64_t>(Max(c.blobEnd - (c.blobBegin + steps[e].blobCount - c.startCount), 0)));
     for (int b = c.blobBegin + steps[e].blobCount - c.startCount; b < c.blobEnd; ++b)
         oldBoxes[oldBoxCount++] = c.parked ? poolBoxes[b] : BlobTable[b].box;
 }
@@ -568,32 +632,53 @@ void ExtractionJournal::SettleClearedOnce(bool mark) {
     if (!onceBounds.any) return;
     const PixelBounds b = onceBounds;
     CountWork(Work::ScanPixel, static_cast<std::uint64_t>(b.bottom - b.top + 1) * (b.right - b.left + 1));
+    int marked = 0;
     for (int r = b.top; r <= b.bottom; ++r)
         for (int c = b.left; c <= b.right; ++c) {
             std::uint8_t& once = clearedOnce[r * ImageWidth + c];
-            if (once != 0 && mark) Mark(changed, MakeBox(c, r, c, r));
+            if (once != 0 && mark) marked += MarkRows(changed, MakeBox(c, r, c, r));
             once = 0;
         }
+    CountWork(Work::TakenEntry, static_cast<std::uint64_t>(marked));
     onceBounds.any = false;
 }
 
 void ExtractionJournal::MarkDifferences(int clearedFrom, int blobFrom) {
     ToggleCleared(clearedPixels + clearedFrom, clearedCount - clearedFrom);
     SettleClearedOnce(true);
-    auto inTable = [blobFrom](const Box& b) {
-        for (int k = blobFrom; k < BlobCount; ++k)
-            if (SameBox(BlobTable[k].box, b)) return true;
-        return false;
+    // The boxes compared, old against new and new against old.
+    std::uint64_t compared = 0;
+    auto inTable = [blobFrom, &compared](const Box& b) {
+        int k = blobFrom;
+        while (k < BlobCount && !SameBox(BlobTable[k].box, b)) ++k;
+        compared += static_cast<unsigned>(Max(k - blobFrom + 1, 1));
+        return k < BlobCount;
     };
-    auto inOld = [this](const Box& b) {
-        for (int k = 0; k < oldBoxCount; ++k)
-            if (SameBox(oldBoxes[k], b)) return true;
-        return false;
+    auto inOld = [this, &compared](const Box& b) {
+        int k = 0;
+        while (k < oldBoxCount && !SameBox(oldBoxes[k], b)) ++k;
+        compared += static_cast<unsigned>(k + 1);
+        return k < oldBoxCount;
     };
-    for (int i = 0; i < oldBoxCount; ++i)
+    // Counted every BoxesPerCount boxes; past the bound the rest is left, as no
+    // candidate after this one is taken over.
+    for (int i = 0; i < oldBoxCount; ++i) {
         if (!inTable(oldBoxes[i])) Mark(changed, oldBoxes[i]);
-    for (int k = blobFrom; k < BlobCount; ++k)
+        if (i % BoxesPerCount == BoxesPerCount - 1) {
+            CountWork(Work::BoxTest, compared);
+            compared = 0;
+            if (SearchWorkSpent()) return;
+        }
+    }
+    for (int k = blobFrom; k < BlobCount; ++k) {
         if (!inOld(BlobTable[k].box)) Mark(changed, BlobTable[k].box);
+        if ((k - blobFrom) % BoxesPerCount == BoxesPerCount - 1) {
+            CountWork(Work::BoxTest, compared);
+            compared = 0;
+            if (SearchWorkSpent()) return;
+        }
+    }
+    CountWork(Work::BoxTest, compared);
 }
 
 //--- A run
@@ -610,6 +695,8 @@ bool ExtractionJournal::BeginRun(int runOrientation, ExtractionOf runKind) {
     stop.stopped = false;
     ClearMask(changed);
     if (same > 0 && fromErasures) {
+        if (erased.bottom >= erased.top)
+            CountWork(Work::TakenEntry, static_cast<std::uint64_t>(erased.bottom - erased.top + 1));
         for (int r = erased.top; r <= erased.bottom; ++r) {
             changed.rows[r] = erased.rows[r];
             changed.first[r] = erased.first[r];
@@ -626,13 +713,18 @@ bool ExtractionJournal::BeginRun(int runOrientation, ExtractionOf runKind) {
     // its last blob behind as a run from the start does.
     lastBlobCandidate = -1;
     lastBlobStep = 0;
+    // The steps looked at from the last back, and each candidate and line once.
+    std::uint64_t looked = static_cast<std::uint64_t>(same) + LineCount;
     for (int k = same - 1; k >= 0 && lastBlobCandidate < 0; --k)
-        for (int i = entries[k].stepEnd - 1; i >= entries[k].stepBegin; --i)
+        for (int i = entries[k].stepEnd - 1; i >= entries[k].stepBegin; --i) {
+            ++looked;
             if (HasBlob(steps[i].blobRect)) {
                 lastBlobCandidate = k;
                 lastBlobStep = i - entries[k].stepBegin;
                 break;
             }
+        }
+    CountWork(Work::TakenEntry, looked);
     for (int k = 0; k < same; ++k) {
         entries[k].available = true;
         entries[k].parked = false;
@@ -681,8 +773,9 @@ ExtractionJournal::CandidateStart ExtractionJournal::BeginCandidate(int j) {
         if (e > old.stepBegin) TakeOver(old, e, fromMap);
     }
     if (start.scan) {
-        // The cells of the accepted blobs lag behind the table after a take-over.
-        if (indexStale) SyncAcceptedBoxes();
+        // The cells of the accepted blobs lag behind the table after a take-over; past
+        // the bound the scan does not begin.
+        if (indexStale && !SearchWorkSpent()) SyncAcceptedBoxes();
         indexStale = false;
         scanClearedFrom = clearedCount;
         scanBlobFrom = BlobCount;

@@ -224,6 +224,8 @@ private:
     void ForgetErasures();
     void NoteErased(int top, int left, int bottom, int right);
     void Mark(BlockMask& m, const Box& b);
+    // Mark without counting: the rows it marked.
+    static int MarkRows(BlockMask& m, const Box& b);
     void MarkPixels(const std::int32_t* pixels, int count);
     void GiveUp(CandidateEntries& c);
     int NextWaiting() const;

@@ -11,7 +11,7 @@
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/SearchTrace.h"

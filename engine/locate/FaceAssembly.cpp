@@ -7,6 +7,7 @@
 #include "engine/locate/HorizontalAssembly.h"
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -121,6 +122,7 @@ bool IsTrailOfDots(int i, const LineSize& ln) {
     if (blobs <= 0) return true;
     if (blobs <= 3) return false;
     if (e.firstBlob < 0 || e.lastBlob >= BlobTableCapacity) return false;
+    CountWork(Work::BoxTest, static_cast<std::uint64_t>(blobs));
     for (int b = e.firstBlob; b <= e.lastBlob; ++b) {
         const Box& bb = BlobTable[b].box;
         if (bb.bottom - bb.top > ln.H / 2 || bb.right - bb.left > 4) return false;

@@ -24,7 +24,7 @@
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -63,14 +63,16 @@ template <typename Action> bool SweepFaceThresholds(int level, int margin, Actio
 }
 
 // Reads the 11-character lines of LineTable; true at the first whose check digit holds.
+// Past the bound the lines are read no further, and a line read as the bound was
+// reached is not taken: it may have been cut short.
 bool ReadFaceCodeLines() {
-    for (int j = 0; j < LineCount; ++j) {
+    for (int j = 0; j < LineCount && !SearchWorkSpent(); ++j) {
         if (LineTable[j].charCount != CodeChars) continue;
         FaceSteps.loadCurrentLine(j);
         if (FaceSteps.readCodeLine() > MaxUsableReadResult) continue;
         CurrentLine.charHeight = LineTable[j].charHeight;
         CurrentLine.charWidth = LineTable[j].charWidth;
-        if (CheckDigitMatches(CurrentLine.text)) return true;
+        if (CheckDigitMatches(CurrentLine.text)) return !SearchWorkSpent();
     }
     return false;
 }
@@ -97,11 +99,12 @@ void TrimSizeTypeCandidate(int j) {
 // Reads the size-type candidates of LineTable; true at the first that matches a listed
 // code in at least three places.
 bool ReadFaceSizeTypeLines() {
-    for (int j = 0; j < LineCount; ++j) {
+    for (int j = 0; j < LineCount && !SearchWorkSpent(); ++j) {
         TrimSizeTypeCandidate(j);
         if (LineTable[j].charCount != SizeTypeChars) continue;
         FaceSteps.loadCurrentLine(j);
         FaceSteps.readSizeTypeLine();
+        if (SearchWorkSpent()) return false;
         if (MatchSizeType(CurrentLine.text) >= MinSizeTypeMatch) {
             SizeTypeLine = CurrentLine;
             return true;
@@ -131,6 +134,8 @@ void WriteResult(bool sizeTypeFound) {
 // read outside this image's window.
 void ForgetEarlierImage() {
     ForgetExtractionJournal();
+    // Five bytes a pixel of gradient maps and three edge maps.
+    CountWork(Work::MapPass, 8);
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(GradientMap, 0, sizeof GradientMap);
     std::memset(BWBuf, 0, sizeof BWBuf);
@@ -205,6 +210,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
 
     const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
     const Region region = RegionOf(area);
+    CountWork(Work::MapPass, 1);
     std::memset(BWBuf, 0, sizeof BWBuf);
     CodeFound = 1;
     bool sizeTypeFound = false;
@@ -262,6 +268,7 @@ int MeasureFaceLine(int k) {
     // Typical height and width: modes over the blobs that are not inside another.
     CountBlobSizes(line, firstBlob, lastBlob, MaxFaceVotingHeight, MaxFaceVotingWidth);
     const WindowMode h = WindowModeOf(15, 64, 2);
+    CountWork(Work::HistogramBin, 256);
     for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
     const WindowMode w = WindowModeOf(10, 52, 2);
     if (CodeFound == 0 && !((h.sum >= 2 || w.sum >= 3) && (h.sum >= 3 || w.sum >= 2))) return MEASURE_REJECTED;

@@ -25,6 +25,7 @@
 #include "engine/locate/FrameRemoval.h"
 
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdint>
 
@@ -761,6 +762,8 @@ void ApplyFinalPixelRules(int H, int V) {
 // cost what they cost before the steps were functions.
 [[gnu::flatten]] void RemoveCheckDigitFrame(int W, int H) {
     if (W < 1 || H < 1 || W > GrayBoxMaxSide || H > GrayBoxMaxSide) return;
+    // Its steps pass over the glyph's rows some sixteen times, across the whole grid at most.
+    CountWork(Work::GridCell, 16 * static_cast<std::uint64_t>(H) * GlyphGridSize);
     gRows = H;
     ClearBeyondGlyphColumns(W, H);
     int V = 0;

@@ -6,6 +6,7 @@
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineMeasure.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY::assembly {
 
@@ -125,6 +126,7 @@ void MergeOverlapsSecondPass(bool singleCharGroups) {
 //--- Gap statistics
 
 GapStats CountGaps() {
+    CountWork(Work::HistogramBin, 256 + static_cast<std::uint64_t>(Max(N(), 0)));
     for (int b = 0; b < 256; ++b) Histogram[b] = 0;
     for (int i = 0; i <= N() - 2; ++i) {
         const int g = Closeness(i);
@@ -287,6 +289,7 @@ int CutJoinedLeadingBox() {
     ProfileWorkColumns(L(w), R(w), T(w), B(w));
     int best = 999;
     int bestCol = -1;
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(Min(R(w), ImageWidth - 1) - Max(L(w), 0) + 1, 0)));
     for (int c = Max(L(w), 0); c <= Min(R(w), ImageWidth - 1); ++c) {
         if (ProfileB[c] != 1) continue;
         if (ColumnSums[c] < best) {
@@ -295,6 +298,7 @@ int CutJoinedLeadingBox() {
         }
     }
     if (bestCol < 0 || best >= 6) return MEASURE_READY;
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(B(w) - T(w) + 2 * CutMargin + 1, 0)));
     for (int r = T(w) - CutMargin; r <= B(w) + CutMargin; ++r) ClearWork(r, bestCol);
     return MEASURE_RETRY;
 }

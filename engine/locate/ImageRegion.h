@@ -4,6 +4,8 @@
 
 #include "engine/geometry/Geometry.h"
 
+#include <cstdint>
+
 namespace qenta::QENTA_GEOMETRY {
 
 struct Region {
@@ -32,6 +34,13 @@ inline bool SameBox(const Box& a, const Box& b) {
 
 inline bool IsEmpty(const Region& r) {
     return r.left > r.right || r.top > r.bottom;
+}
+
+// Its pixels, none for an empty region.
+inline std::uint64_t RegionPixels(const Region& r) {
+    return IsEmpty(r)
+               ? 0
+               : static_cast<std::uint64_t>(r.bottom - r.top + 1) * static_cast<std::uint64_t>(r.right - r.left + 1);
 }
 
 // The corners the routines of the search take.

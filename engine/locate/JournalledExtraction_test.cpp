@@ -15,7 +15,7 @@
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/PlainExtraction.h"
 #include "tests/support/SearchTrace.h"
 

@@ -1,10 +1,12 @@
 #include "engine/locate/LineAssembly.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/HorizontalAssembly.h"
 #include "engine/locate/LineMeasure.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -27,6 +29,7 @@ void CutList(int n) {
 
 int ApplyThresholdStep(const Box& box, int limit) {
     int threshold = -1;
+    CountWork(Work::BoxTest, static_cast<std::uint64_t>(Max(RethresholdCount, 0)));
     for (int j = 0; j < RethresholdCount; ++j) {
         if (!BoxesIntersect(RethresholdMemory[j].box, box)) continue;
         // Saturates: a wrapped threshold would flood the box with every faint edge.
@@ -48,6 +51,8 @@ int ApplyThresholdStep(const Box& box, int limit) {
 }
 
 int SplitCharAtColumn(int i, int charHeight, int charWidth) {
+    // Past the bound nothing more is cut: the measure stops at its next check.
+    if (SearchWorkSpent()) return MEASURE_READY;
     const int cc = (L(i) + R(i)) / 2;
     int first = cc - charWidth / 2;
     int last = cc + charWidth / 2;
@@ -55,12 +60,15 @@ int SplitCharAtColumn(int i, int charHeight, int charWidth) {
     if (last > ImageWidth - 1) last = ImageWidth - 1;
     int best = 999;
     int bestCol = -1;
+    if (first <= last && T(i) <= B(i))
+        CountWork(Work::ScanPixel,
+                  static_cast<std::uint64_t>(last - first + 1) * static_cast<std::uint64_t>(B(i) - T(i) + 1));
     for (int c = first; c <= last; ++c) {
         int count = 0;
         int top = -1;
         int bottom = -1;
         for (int r = T(i); r <= B(i); ++r) {
-            if (Work(r, c) == 0) continue;
+            if (assembly::Work(r, c) == 0) continue;
             ++count;
             if (top < 0) top = r;
             bottom = r;
@@ -72,6 +80,7 @@ int SplitCharAtColumn(int i, int charHeight, int charWidth) {
         }
     }
     if (bestCol < 0 || best >= 6) return MEASURE_READY;
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(B(i) - T(i) + 17, 0)));
     for (int r = T(i) - 8; r <= B(i) + 8; ++r) ClearWork(r, bestCol);
     return MEASURE_RETRY;
 }
@@ -176,6 +185,7 @@ restartB:
         const CharEntry& last = CharList[11];
         const int blobs = last.lastBlob - last.firstBlob + 1;
         bool specks = blobs > 3;
+        if (specks) CountWork(Work::BoxTest, static_cast<std::uint64_t>(blobs));
         for (int b = last.firstBlob; specks && b <= last.lastBlob; ++b) {
             const Box& bb = BlobTable[b].box;
             if (bb.bottom - bb.top > ln.H / 2 || bb.right - bb.left > 4) specks = false;

@@ -11,7 +11,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +54,7 @@ void AddVerticalCandidates(int top, int bottom, const LineErasures* erasures) {
         SummedBands[b] = band;
         const int left = band.start < 0 ? 0 : band.start;
         const int right = band.end < ImageWidth ? band.end : ImageWidth - 1;
+        CountWork(Work::ScanPixel, ImageHeight);
         for (int r = 0; r < ImageHeight; ++r) ProfileA[r] = 0;
         for (int r = top; r <= bottom; ++r) {
             if (r < 0 || r >= ImageHeight) continue;
@@ -98,6 +99,7 @@ bool EraseLeadingGroups() {
         const Box region = LineTable[j].region;
         const int c0 = region.left + CandidateLeadIn;
         const int c1 = region.right;
+        CountWork(Work::ScanPixel, ImageWidth);
         for (int c = 0; c < ImageWidth; ++c) ProfileA[c] = 0;
         // Summed row by row, which reads the map in order.
         const int first = c0 < 0 ? 0 : c0, last = c1 < ImageWidth ? c1 : ImageWidth - 1;
@@ -113,6 +115,7 @@ bool EraseLeadingGroups() {
         DropSmallSegments(5, 6);
         const Segment* run = SegmentList.entries;
         const int runs = SegmentCount;
+        CountWork(Work::HistogramBin, 256 + 3 * static_cast<std::uint64_t>(runs));
         for (int b = 0; b < 256; ++b) Histogram[b] = 0;
         for (int p = 0; p + 1 < runs; ++p) {
             const int g = run[p + 1].first - run[p].last - 1;
@@ -139,6 +142,8 @@ bool EraseLeadingGroups() {
             // With nothing left of the group, the group is the line itself.
             if (regular >= 2 && s > 0) {
                 const int last = run[s].first;
+                CountWork(Work::ScanPixel, static_cast<std::uint64_t>(ImageHeight) *
+                                               static_cast<std::uint64_t>(Max(Min(last + 1, ImageWidth), 0)));
                 for (int r = 0; r < ImageHeight; ++r)
                     for (int c = 0; c <= last && c < ImageWidth; ++c) BWWorkBuf[r][c] = 0;
                 return true;
@@ -219,6 +224,7 @@ int RunCandidatePass(const CandidatePass& pass) {
         for (int j = 0; j < LineCount && !again; ++j) {
             CandidateLine& rec = LineTable[j];
             if (rec.status == LINE_REJECTED) continue;
+            if (SearchWorkSpent()) return CANDIDATE_PASS_RESTART;
             const int result = pass.measure(j);
             rec.status = static_cast<std::uint8_t>(result);
             if (result == MEASURE_STOP) return CANDIDATE_PASS_RESTART;

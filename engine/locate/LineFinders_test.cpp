@@ -6,7 +6,7 @@
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
 
@@ -224,6 +224,34 @@ TEST_F(LineFinders, LineAskingForTooManyRetriesIsRejected) {
             EXPECT_EQ(LineTable[0].charCount, tc.boxes);
         }
     }
+}
+
+// A record measured again after its retry counts its measuring again: each retry adds
+// the work of measuring the record once, as a measure of it alone counts it.
+TEST_F(LineFinders, EveryRetryCountsTheMeasuringAgain) {
+    std::uint64_t counted[3];
+    std::uint64_t oneMeasure = 0;
+    for (int retries = 0; retries < 3; ++retries) {
+        SCOPED_TRACE(std::to_string(retries) + " retries");
+        SetUp();
+        for (const Box& b : BoxRow(11, 100, 80, 22, 36, 8)) DrawOutline(b);
+        for (const Box& b : BoxRow(7, 200, 80, 22, 36, 8)) DrawOutline(b);
+        CodeLineAssemblerOverride = RetryingAssembly;
+        RetriesWanted = retries;
+        RetriesAsked = 0;
+        BeginSearchWork();
+        ASSERT_EQ(FindHorizontalCodeLines(SearchTopLeft, SearchBottomRight), 0);
+        ASSERT_EQ(LineCount, 2);
+        // The histograms and windows of the measure, which no other stage of the finder
+        // repeats at a retry.
+        counted[retries] = SearchWorkCounts[static_cast<int>(Work::HistogramBin)];
+        BeginSearchWork();
+        MeasureCodeLine(0);
+        oneMeasure = SearchWorkCounts[static_cast<int>(Work::HistogramBin)];
+    }
+    ASSERT_GT(oneMeasure, 0u);
+    EXPECT_EQ(counted[1] - counted[0], oneMeasure);
+    EXPECT_EQ(counted[2] - counted[1], oneMeasure);
 }
 
 // Stands in for the assembly: asks the finder to start again a given number of

@@ -12,6 +12,7 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -27,8 +28,21 @@ int BlobWidth(const Box& b) {
     return b.right - b.left + 1;
 }
 
-bool IsTopLevel(int blob, const CandidateLine& line) {
-    return FindEnclosingBlob(blob, line.firstBlob, line.lastBlob) < 0;
+// The boxes compared are added to tested.
+bool IsTopLevel(int blob, const CandidateLine& line, std::uint64_t& tested) {
+    return FindEnclosingBlob(blob, line.firstBlob, line.lastBlob, tested) < 0;
+}
+
+// Blobs between two counts of a loop over a line's blobs.
+constexpr int BlobsPerCount = 64;
+
+// Counts the boxes compared every BlobsPerCount blobs; false past the bound, when the
+// loop stops and the measure with it at its next check.
+bool CountedOn(int done, std::uint64_t& tested) {
+    if (done % BlobsPerCount != 0) return true;
+    CountWork(Work::BoxTest, tested);
+    tested = 0;
+    return !SearchWorkSpent();
 }
 
 int CentreOf(const Box& box, bool vertical) {
@@ -43,12 +57,14 @@ WindowMode WindowModeOf(int low, int high, int half) {
 }
 
 void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeight, int maxWidth) {
+    CountWork(Work::HistogramBin, 2 * 256 + static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int i = 0; i < 256; ++i) {
         Histogram[i] = 0;
         ProfileB[i] = 0;
     }
-    for (int b = first; b <= last; ++b) {
-        if (!IsTopLevel(b, line)) continue;
+    std::uint64_t tested = 0;
+    for (int b = first; b <= last && CountedOn(b - first + 1, tested); ++b) {
+        if (!IsTopLevel(b, line, tested)) continue;
         const Box& box = BlobTable[b].box;
         GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
         GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
@@ -56,13 +72,17 @@ void CountBlobSizes(const CandidateLine& line, int first, int last, int maxHeigh
         ++Histogram[GlyphRows];
         ++ProfileB[GlyphCols];
     }
+    CountWork(Work::BoxTest, tested);
 }
 
 int FindLineCentre(const CandidateLine& line, int first, int last, int charHeight, int maxHeight, bool vertical) {
     const int bins = vertical ? ImageWidth : ImageHeight;
+    CountWork(Work::HistogramBin,
+              static_cast<std::uint64_t>(bins) + static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int i = 0; i < bins; ++i) Histogram[i] = 0;
-    for (int b = first; b <= last; ++b) {
-        if (!IsTopLevel(b, line)) continue;
+    std::uint64_t tested = 0;
+    for (int b = first; b <= last && CountedOn(b - first + 1, tested); ++b) {
+        if (!IsTopLevel(b, line, tested)) continue;
         const Box& box = BlobTable[b].box;
         GlyphRows = static_cast<std::int16_t>(BlobHeight(box));
         GlyphCols = static_cast<std::int16_t>(BlobWidth(box));
@@ -71,11 +91,13 @@ int FindLineCentre(const CandidateLine& line, int first, int last, int charHeigh
         const int centre = CentreOf(box, vertical);
         if (centre >= 0 && centre < bins) ++Histogram[centre];
     }
+    CountWork(Work::BoxTest, tested);
     return WindowModeOf(20, bins, 5).position;
 }
 
 bool StartCharList(int first, int last, int centre, int reach, bool vertical) {
     CharCount = 0;
+    CountWork(Work::BoxTest, static_cast<std::uint64_t>(Max(last - first + 1, 0)));
     for (int b = first; b <= last; ++b) {
         const Box& box = BlobTable[b].box;
         if (Abs(CentreOf(box, vertical) - centre) > reach) continue;
@@ -134,6 +156,7 @@ int MeasureLine(int k, LineKind kind) {
     }
     int charHeight = h.position;
 
+    CountWork(Work::HistogramBin, 256);
     for (int i = 0; i < 256; ++i) Histogram[i] = static_cast<std::uint16_t>(ProfileB[i]);
     int low = 0, half = 0;
     if (charHeight <= 40) {

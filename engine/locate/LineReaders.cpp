@@ -6,6 +6,7 @@
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/LineTable.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -84,7 +85,8 @@ int ReadLine(int placeCount, PlaceKind (*kindOf)(int, int), bool dump) {
 
     int failed[MaxLineChars];
     int failedCount = 0;
-    for (int p = 0; p < placeCount; ++p) {
+    // Past the bound the places are read no further.
+    for (int p = 0; p < placeCount && !SearchWorkSpent(); ++p) {
         CurrentLine.charStatus[p] = 0;
         const PlaceKind place = kindOf(p, placeCount);
         if (!LoadPlace(p)) continue;
@@ -100,7 +102,7 @@ int ReadLine(int placeCount, PlaceKind (*kindOf)(int, int), bool dump) {
         }
     }
 
-    for (int f = 0; f < failedCount; ++f) {
+    for (int f = 0; f < failedCount && !SearchWorkSpent(); ++f) {
         const int p = failed[f];
         const PlaceKind place = kindOf(p, placeCount);
         const int retried = RetryCharThresholds(p, place.kind, place.framed);
@@ -223,7 +225,7 @@ int ReadSizeTypeLine() {
 
     int failed[kPlaces];
     int failedCount = 0;
-    for (int p = 0; p < kPlaces; ++p) {
+    for (int p = 0; p < kPlaces && !SearchWorkSpent(); ++p) {
         CurrentLine.charStatus[p] = 0;
         // A place that cannot be loaded stays unread: no recognition, no retry.
         if (!LoadPlace(p)) continue;
@@ -249,7 +251,7 @@ int ReadSizeTypeLine() {
         }
     }
 
-    for (int f = 0; f < failedCount; ++f) {
+    for (int f = 0; f < failedCount && !SearchWorkSpent(); ++f) {
         const int p = failed[f];
         const Box& b = CurrentLine.charBoxes[p];
         const PackedPoint topLeft = PackPoint(b.top, b.left);
@@ -269,7 +271,7 @@ int ReadSizeTypeLine() {
         }
     }
 
-    for (int p = 0; p <= 1; ++p) {
+    for (int p = 0; p <= 1 && !SearchWorkSpent(); ++p) {
         if (CurrentLine.charStatus[p] == CharUnloadable || !SlotEmpty(p)) continue;
         if (LoadCharIntoGrid(p) != 0) continue;
         CropGrid();

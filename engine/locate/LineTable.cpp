@@ -5,6 +5,7 @@
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ImageRegion.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +201,7 @@ void CompactLineTable() {
     int j = 0;
     while (j <= LineCount - 2) {
         if (LineTable[j].status == LINE_REJECTED) {
+            CountWork(Work::TakenEntry, static_cast<std::uint64_t>(LineCount - 1 - j));
             for (int m = j + 1; m <= LineCount - 1; ++m) LineTable[m - 1] = LineTable[m];
             --LineCount;
         } else {
@@ -247,24 +249,30 @@ void LoadCurrentLine(int k) {
     CurrentLine.charCount = static_cast<std::uint8_t>(n);
     CurrentLine.charWidth = r.charWidth;
 
-    for (int i = 0; i < n; ++i) {
+    // Past the bound the line is loaded no further: it is read no further either.
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         CurrentLine.charBoxes[i] = r.charBoxes[i];
         ClampBoxToImage(CurrentLine.charBoxes[i]);
         for (int bin = 0; bin < 256; ++bin) Histogram[bin] = 0;
+        // The bins cleared, and the gray level of every contour point counted.
+        std::uint64_t counted = 256;
         for (int b = r.charBlobs[i].first; b <= r.charBlobs[i].last; ++b) {
             if (b < 0 || b >= BlobTableCapacity) continue;
             const ContourPoint* p = BlobTable[b].contour;
-            for (int m = 0; m < BlobContourCapacity && !(p[m].col == -1 && p[m].row == -1); ++m) {
+            int m = 0;
+            for (; m < BlobContourCapacity && !(p[m].col == -1 && p[m].row == -1); ++m) {
                 if (p[m].row < 0 || p[m].row >= ImageHeight || p[m].col < 0 || p[m].col >= ImageWidth) continue;
                 ++Histogram[GrayImage[p[m].row][p[m].col]];
             }
+            counted += static_cast<unsigned>(m) + 1;
         }
+        CountWork(Work::HistogramBin, counted);
         CurrentLine.charThreshold[i] = static_cast<std::uint8_t>(FindHistogramWindowMode(3, 256, 3) & 0xFFFF);
     }
 
     int brighter = 0;
     int darker = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box& b = CurrentLine.charBoxes[i];
         if (DetectBoxPolarity(TopLeftOf(b), BottomRightOf(b)) == POLARITY_INK_BRIGHTER)
             ++brighter;
@@ -319,10 +327,14 @@ std::int16_t FindColumnOnLine(PackedPoint p1, PackedPoint p2, int row) {
 }
 
 void RethresholdLineChars() {
-    if constexpr (RethresholdClearsEdgeMap) std::memset(BWBuf, 0, sizeof BWBuf);
+    if constexpr (RethresholdClearsEdgeMap) {
+        CountWork(Work::MapPass, 1);
+        std::memset(BWBuf, 0, sizeof BWBuf);
+    }
     const int n = CurrentLine.charCount;
 
-    for (int i = 0; i < n; ++i) {
+    // Past the bound no character is thresholded again: the line is read no further.
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box area = GrowBox(CurrentLine.charBoxes[i], 2);
         if (area.left > area.right || area.top > area.bottom) continue;
         BuildGradientHistogram(TopLeftOf(area), BottomRightOf(area));
@@ -330,7 +342,9 @@ void RethresholdLineChars() {
         for (int d = 3; d <= 6; ++d) {
             PointList.count = 0;
             std::int32_t graySum = 0;
-            for (int r = area.top; r <= area.bottom && PointList.count < MaxRethresholdPixels; ++r) {
+            // The rows the collection enters, counted whole; a full list stops it sooner.
+            int r = area.top;
+            for (; r <= area.bottom && PointList.count < MaxRethresholdPixels; ++r) {
                 for (int c = area.left; c <= area.right && PointList.count < MaxRethresholdPixels; ++c) {
                     if (TDBuf[r][c] <= level / d) continue;
                     PointList.rows[PointList.count] = static_cast<std::int16_t>(r);
@@ -339,6 +353,8 @@ void RethresholdLineChars() {
                     graySum += GrayImage[r][c];
                 }
             }
+            CountWork(Work::ScanPixel, static_cast<std::uint64_t>(r - area.top) *
+                                           static_cast<std::uint64_t>(area.right - area.left + 1));
             if (PointList.count > 0) {
                 CurrentLine.charThreshold[i] = static_cast<std::uint8_t>(graySum / PointList.count);
                 break;
@@ -346,10 +362,13 @@ void RethresholdLineChars() {
         }
     }
 
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box& b = CurrentLine.charBoxes[i];
         const int t = CurrentLine.charThreshold[i];
         const int polarity = CurrentLine.charPolarity[i];
+        if (b.top <= b.bottom && b.left <= b.right)
+            CountWork(Work::ScanPixel, static_cast<std::uint64_t>(b.bottom - b.top + 1) *
+                                           static_cast<std::uint64_t>(b.right - b.left + 1));
         for (int r = b.top; r <= b.bottom; ++r) {
             for (int c = b.left; c <= b.right; ++c) {
                 const int gray = GrayImage[r][c];

@@ -14,7 +14,7 @@
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ScanOrientation.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 
@@ -24,10 +24,12 @@ namespace {
 
 // Per column (per row), the span of BWWorkBuf between the first and the last trace
 // mark in BWBuf; found without branches, as a speck's marks are too irregular to predict.
+// The callers count the pixels the search for marks reads; the spans count what they erase.
 template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans) {
     const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
     const int low = ByColumns ? g.top : g.left, high = ByColumns ? g.bottom : g.right;
     int n = 0;
+    std::uint64_t erased = 0;
     for (int line = firstLine; line <= lastLine; ++line) {
         auto at = [line](int p) { return ByColumns ? p * ImageWidth + line : line * ImageWidth + p; };
         int first = high + 1, last = -1;
@@ -39,8 +41,10 @@ template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans)
         if (last < 0) continue;
         spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(last)};
+        erased += static_cast<unsigned>(last - first + 1);
         for (int p = first; p <= last; ++p) (&BWWorkBuf[0][0])[at(p)] = 0;
     }
+    CountWork(Work::ScanPixel, erased);
     return n;
 }
 
@@ -49,8 +53,10 @@ template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans)
 std::int16_t SpanFirst[ImageMaxSide], SpanLast[ImageMaxSide];
 static_assert(ImageMaxSide <= INT16_MAX, "a span's ends, and ImageMaxSide for none, fit 16 bits");
 
+// The caller counts the contour points; the lines and the spans are counted here.
 template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans) {
     const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
+    std::uint64_t passed = 2 * static_cast<std::uint64_t>(Max(lastLine - firstLine + 1, 0));
     for (int line = firstLine; line <= lastLine; ++line) {
         SpanFirst[line] = ImageMaxSide;
         SpanLast[line] = -1;
@@ -69,8 +75,10 @@ template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans
         if (last < 0) continue;
         spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(last)};
+        passed += static_cast<unsigned>(last - first + 1);
         for (int p = first; p <= last; ++p) (ByColumns ? BWWorkBuf[p][line] : BWWorkBuf[line][p]) = 0;
     }
+    CountWork(Work::ScanPixel, passed);
     return n;
 }
 
@@ -86,26 +94,33 @@ int EraseBetweenContourMarks(const Region& g, int orientation, LineSpan* spans) 
     return orientation == SCAN_HORIZONTAL ? EraseContourSpans<true>(g, spans) : EraseContourSpans<false>(g, spans);
 }
 
+// Past the search's bound the edits and sums below do nothing (a sum answers 0): the
+// search stops at its next check.
 void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, int mode) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
     if (mode == ERASE_RECTANGLE) {
+        CountWork(Work::ScanPixel, RegionPixels(g));
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
         return;
     }
-    if (g.top <= g.bottom && g.left <= g.right)
-        CountWork(Work::ScanPixel, static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1));
+    CountWork(Work::ScanPixel, RegionPixels(g));
     EraseBetweenMarks(g, orientation, EraseScratch);
 }
 
 void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
 }
 
 void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c) BWBuf[r][c] = BWWorkBuf[r][c];
 }
@@ -116,43 +131,50 @@ namespace {
 // below, which reach the same pixels from any partial growth.
 constexpr int GrowStackCapacity = 16384;
 std::int32_t GrowStack[GrowStackCapacity];
+// Pixels grown between two counts of the growth's work.
+constexpr int GrowCountPixels = 1 << 16;
 
 } // namespace
 
 // Every marked pixel turns its unmarked ink neighbours (4-connected) into TRACE_GROWN,
 // inside the rectangle, until nothing more is reached. The grown set does not depend
 // on the order, so it is grown from a stack, and only when that fills by the four
-// sweeps (one per pair of directions, repeated until nothing changes).
+// sweeps (one per pair of directions, repeated until nothing changes). Past the bound
+// the growth stops short: the scan stops after this blob.
 void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (g.top > g.bottom || g.left > g.right) return;
-    const std::uint64_t area = static_cast<std::uint64_t>(g.bottom - g.top + 1) * (g.right - g.left + 1);
+    const std::uint64_t area = RegionPixels(g);
     CountWork(Work::ScanPixel, area);
     int depth = 0;
     bool stackFull = false;
+    bool spent = false;
     std::uint64_t grown = 0;
     auto grow = [&](int r, int c) {
         if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
         if (BWBuf[r][c] != 1) return;
         BWBuf[r][c] = TRACE_GROWN;
-        ++grown;
+        if ((++grown & (GrowCountPixels - 1)) == 0) {
+            CountWork(Work::GrownPixel, GrowCountPixels);
+            spent = SearchWorkSpent();
+        }
         if (depth < GrowStackCapacity)
             GrowStack[depth++] = r * ImageWidth + c;
         else
             stackFull = true;
     };
-    for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) {
+    for (int r = g.top; r <= g.bottom && !spent; ++r)
+        for (int c = g.left; c <= g.right && !spent; ++c) {
             if (BWBuf[r][c] < TRACE_START) continue;
             grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
-            while (depth > 0) {
+            while (depth > 0 && !spent) {
                 const int p = GrowStack[--depth];
                 const int pr = p / ImageWidth, pc = p % ImageWidth;
                 grow(pr, pc + 1), grow(pr + 1, pc), grow(pr, pc - 1), grow(pr - 1, pc);
             }
         }
-    CountWork(Work::TracePixel, grown);
-    if (!stackFull) return;
+    CountWork(Work::GrownPixel, grown & (GrowCountPixels - 1));
+    if (!stackFull || spent) return;
 
     bool changed = true;
     auto spread = [&](int r, int c) {
@@ -161,18 +183,26 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
         BWBuf[r][c] = TRACE_GROWN;
         changed = true;
     };
+    // Each sweep is counted, and the bound checked, before it.
+    const auto sweep = [area]() {
+        CountWork(Work::ScanPixel, area);
+        return !SearchWorkSpent();
+    };
     while (changed) {
         changed = false;
-        CountWork(Work::ScanPixel, 4 * area);
+        if (!sweep()) return;
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);
+        if (!sweep()) return;
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.right; c >= g.left; --c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r + 1, c);
+        if (!sweep()) return;
         for (int r = g.bottom; r >= g.top; --r)
             for (int c = g.left; c <= g.right; ++c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r - 1, c);
+        if (!sweep()) return;
         for (int r = g.bottom; r >= g.top; --r)
             for (int c = g.right; c >= g.left; --c)
                 if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r - 1, c);
@@ -182,6 +212,7 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
 void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
     GrowTracedMarks(topLeft, bottomRight);
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c)
             if (BWBuf[r][c] > 1) BWBuf[r][c] = 0;
@@ -236,7 +267,7 @@ namespace {
 // Away from the image's edges every neighbour is inside the image: the test of a
 // pixel is one expression, without the branches that specks mispredict. The pixels
 // spread from lie in the box, so of a neighbour only the coordinate that differs can
-// leave it.
+// leave it. Past the bound the growth stops: the scan stops after this blob.
 template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
     std::uint8_t* map = &BWBuf[0][0];
     int count = 0;
@@ -264,10 +295,17 @@ template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
         if (BWBuf[r][c] < TRACE_START) continue;
         spreadFrom(r, c);
     }
+    int counted = 0;
     for (int i = 0; i < count; ++i) {
+        if ((i & (GrowCountPixels - 1)) == GrowCountPixels - 1) {
+            CountWork(Work::GrownPixel, static_cast<std::uint64_t>(count - counted));
+            counted = count;
+            if (SearchWorkSpent()) break;
+        }
         const int r = GrownPixels[i] / ImageWidth;
         spreadFrom(r, GrownPixels[i] - r * ImageWidth);
     }
+    CountWork(Work::GrownPixel, static_cast<std::uint64_t>(count - counted));
     return count;
 }
 
@@ -287,7 +325,9 @@ int GrowFromContour(const Box& box) {
 //--- Sums over the maps
 
 void ProfileWorkColumns(int left, int right, int top, int bottom) {
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(top, left, bottom, right);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     for (int c = g.left; c <= g.right; ++c) {
         int ink = 0, ends = 0;
         for (int r = g.top; r <= g.bottom; ++r) {
@@ -302,7 +342,9 @@ void ProfileWorkColumns(int left, int right, int top, int bottom) {
 
 void ProjectColumns(int left, int right, int top, int bottom, int source) {
     for (int c = 0; c < ImageWidth; ++c) ColumnSums[c] = 0;
+    if (SearchWorkSpent()) return;
     const Region g = ClipToImage(top, left, bottom, right);
+    CountWork(Work::ScanPixel, ImageWidth + RegionPixels(g));
     const std::uint8_t(*map)[ImageWidth] = source == SOURCE_EDGES ? BWBuf : BWWorkBuf;
     for (int c = g.left; c <= g.right; ++c) {
         int sum = 0;
@@ -314,7 +356,9 @@ void ProjectColumns(int left, int right, int top, int bottom, int source) {
 namespace {
 
 std::int32_t SumMap(const std::uint8_t (*map)[ImageWidth], PackedPoint topLeft, PackedPoint bottomRight) {
+    if (SearchWorkSpent()) return 0;
     const Region g = ClipToImage(topLeft, bottomRight);
+    CountWork(Work::ScanPixel, RegionPixels(g));
     std::int32_t sum = 0;
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c) sum += map[r][c];

@@ -55,7 +55,8 @@ int EraseBetweenContourMarks(const Region& g, int orientation, LineSpan* spans);
 // GrowTracedMarks over the box of the trace in hand, from its contour points: for a
 // map holding no trace marks but those of that trace, whose box lies inside the
 // image. The pixels grown are listed, in the order reached, in GrownPixels; the
-// answer is their number.
+// answer is their number. Past the search's bound on its work the growth may stop
+// short.
 int GrowFromContour(const Box& box);
 extern std::int32_t GrownPixels[]; // row * ImageWidth + col
 

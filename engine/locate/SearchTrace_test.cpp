@@ -1,11 +1,12 @@
 // The recognizer against its recorded trace (tests/fixtures/trace): every finder's
 // lines and every read at every threshold step, and the result, photograph by
-// photograph for every synthetic set; and the work of the standard and hard
-// photographs against its bound. One test per photograph, so that the slow ones run
-// in parallel.
+// photograph for every synthetic set, with the recognizer's bound on its work; and that
+// work against the bound: no photograph of a wall needs half of it, and no image
+// searched for slowness passes it by more than a twentieth. One test per photograph, so
+// that the slow ones run in parallel.
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,7 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
     testing::SyntheticPhoto photo;
     std::uint32_t seed = 0;
     ASSERT_TRUE(trace::RenderSetPhoto(set, index, photo, seed)) << "the faces of the synthetic photographs";
-    // Some ordinary walls and JPEG round trips need more than today's bound, which is to
-    // be derived anew: the photographs of walls are traced without it, the images
-    // searched for slowness with it.
-    SearchWorkBound = trace::IsRealistic(set) ? UINT64_MAX : DefaultSearchWorkBound;
+    SearchWorkBound = DefaultSearchWorkBound;
     const std::vector<std::string> actual = trace::TracePhoto(index, seed, photo);
     const std::vector<std::string>& expected = golden[index];
     // The first line that differs names the photograph and the threshold step; the
@@ -72,9 +70,13 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
                              << " of its record; result now: " << actual[0];
     }
     // The bound on a photograph's work is for images that are no container wall: the
-    // standard and hard sets stay well clear of it.
-    if (set == PhotoSet::Standard || set == PhotoSet::Hard) {
+    // walls stay well clear of it, so that it cuts none of their reads. Elsewhere the
+    // search stops within a twentieth of it past the bound.
+    if (trace::IsRealistic(set)) {
         EXPECT_LE(2 * SearchWork, DefaultSearchWorkBound) << trace::SetName(set) << " photograph " << index;
+    } else {
+        EXPECT_LE(SearchWork, DefaultSearchWorkBound + DefaultSearchWorkBound / 20)
+            << trace::SetName(set) << " photograph " << index;
     }
 }
 

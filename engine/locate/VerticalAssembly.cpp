@@ -3,6 +3,7 @@
 // top), plus the removal of a straight bar of thin boxes, the cut of too tall
 // boxes at a row, the centre line through the characters and the search for a
 // missing last character below the tenth.
+#include "engine/geometry/IntMath.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/AssemblyAccess.h"
 #include "engine/locate/Bands.h"
@@ -12,6 +13,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -111,6 +113,8 @@ int EraseThinBar() {
         const int c = static_cast<int>(static_cast<float>(qCol) + static_cast<float>(qRow - r) * s);
         for (int x = c - BarHalfWidth; x <= c + BarHalfWidth; ++x) ClearWork(r, x);
     };
+    // The bar is erased down the whole image.
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(ImageHeight) * (2 * BarHalfWidth + 1));
     if (qRow >= BarEraseMargin)
         for (int r = BarEraseMargin; r <= qRow; ++r) eraseRow(r);
     for (int r = qRow + 1; r <= ImageHeight - BarEraseMargin; ++r) eraseRow(r);
@@ -127,6 +131,7 @@ void RowWindow(int i, const Column& col, int& first, int& last) {
 }
 
 void ClearRow(int r, int from, int to) {
+    CountWork(Work::ScanPixel, static_cast<std::uint64_t>(Max(to - from + 1, 0)));
     for (int c = from; c <= to; ++c) ClearWork(r, c);
 }
 
@@ -135,7 +140,8 @@ int CutTallBoxes(const Column& col) {
     const int n0 = N();
     const int n2 = 2 * (n0 < 11 ? n0 : 11);
     int i = 0;
-    while (i < N()) {
+    // Past the bound no box is looked at: the measure stops at its next check.
+    while (i < N() && !SearchWorkSpent()) {
         if (!(Y(i) > col.H + n2 - i && i <= col.H / 2)) {
             ++i;
             continue;
@@ -147,15 +153,19 @@ int CutTallBoxes(const Column& col) {
         int first = 0;
         int last = 0;
         RowWindow(i, col, first, last);
+        // Each search below reads the window's rows across the box.
+        const std::uint64_t window =
+            static_cast<std::uint64_t>(Max(last - first + 1, 0)) * static_cast<std::uint64_t>(Max(R(i) - L(i) + 1, 0));
+        CountWork(Work::ScanPixel, window);
         int best = 999;
         int bestRow = -1;
         for (int r = first; r <= last; ++r) {
             int count = 0;
             int ends = 0;
             for (int c = L(i); c <= R(i); ++c) {
-                if (Work(r, c) == 0) continue;
+                if (assembly::Work(r, c) == 0) continue;
                 ++count;
-                if (Work(r, c + 1) == 0) ++ends;
+                if (assembly::Work(r, c + 1) == 0) ++ends;
             }
             if (ends == 1 && count < best) {
                 best = count;
@@ -167,6 +177,7 @@ int CutTallBoxes(const Column& col) {
             return MEASURE_RETRY;
         }
         if (ApplyThresholdStep(CharList[i].box, EdgeLevel) == MEASURE_RETRY) return MEASURE_RETRY;
+        CountWork(Work::ScanPixel, window);
         best = 999;
         bestRow = -1;
         for (int r = first; r <= last; ++r) {
@@ -174,7 +185,7 @@ int CutTallBoxes(const Column& col) {
             int lo = -1;
             int hi = -1;
             for (int c = L(i); c <= R(i); ++c) {
-                if (Work(r, c) == 0) continue;
+                if (assembly::Work(r, c) == 0) continue;
                 ++count;
                 if (lo < 0) lo = c;
                 hi = c;
@@ -260,6 +271,7 @@ struct GapStats {
 };
 
 GapStats CountGaps() {
+    CountWork(Work::HistogramBin, 256 + static_cast<std::uint64_t>(Max(N(), 0)));
     for (int b = 0; b < 256; ++b) Histogram[b] = 0;
     for (int i = 0; i <= N() - 2; ++i) {
         const int v = VGap(i) + 8;
@@ -294,6 +306,9 @@ bool FitCentreLine(PackedPoint& p1, PackedPoint& p2) {
     if (n < 2) return false;
     bool any = false;
     std::int32_t best = 0;
+    // Every pair against every other centre.
+    CountWork(Work::BoxTest,
+              static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n - 1) / 2 * static_cast<std::uint64_t>(n));
     for (int a = 0; a <= n - 2; ++a) {
         for (int b = a + 1; b <= n - 1; ++b) {
             std::int32_t score = 0;

@@ -9,7 +9,7 @@
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/MapEdits.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

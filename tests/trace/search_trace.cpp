@@ -8,17 +8,17 @@
 //   search_trace_side print hard 12       every finder's lines and every read of photograph 12
 //
 // SET is standard, hard, adversarial, ordinary, standard-jpeg, hard-jpeg,
-// ordinary-jpeg, adversarial-wide or glyph-sweep. The photographs of container walls
-// (standard, hard, ordinary and their JPEG variants) are traced without the bound on
-// a photograph's work, as RecordedTrace runs them, the images searched for slowness
-// with it. Before record and check, --unbounded lifts the bound for every set, and
+// ordinary-jpeg, adversarial-wide or glyph-sweep. Every set is traced with the bound
+// on a photograph's work, as RecordedTrace runs them; no photograph of a container wall
+// (standard, hard, ordinary and their JPEG variants) comes near it, the images searched
+// for slowness reach it. Before record and check, --unbounded lifts the bound, and
 // --dir DIR reads and writes the recordings in DIR instead of tests/fixtures/trace: a
 // speed-up that changes what is counted must still read as the engine before it did
 // without the bound. Record and check print, per set, each photograph's work as a share
 // of the recognizer's bound. Build it without sanitizers (as scripts/bench.sh does),
 // the hard and adversarial sets are slow. Record into the fixtures only from an engine
 // whose reads are meant to change.
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <algorithm>
@@ -52,22 +52,22 @@ int Usage() {
     return 2;
 }
 
-// The photographs of walls go without the bound, as the test runs them.
-void BoundFor(trace::PhotoSet set) {
-    SearchWorkBound = Unbounded || trace::IsRealistic(set) ? UINT64_MAX : DefaultSearchWorkBound;
+// The recognizer's bound, as the test runs them, unless it is lifted.
+void BoundFor(trace::PhotoSet) {
+    SearchWorkBound = Unbounded ? UINT64_MAX : DefaultSearchWorkBound;
 }
 
 // Each photograph's work over the recognizer's bound: median, 90th percentile and
-// worst, and the photographs past a half, two thirds and all of it.
+// worst, and the photographs past a half, two thirds, all of it and 1.05 times it.
 void PrintWork(trace::PhotoSet set, const std::vector<double>& shares) {
     if (shares.empty()) return;
     std::vector<double> sorted = shares;
     std::sort(sorted.begin(), sorted.end());
     std::printf("%s %s work over the bound: median %.3f, p90 %.3f, max %.3f\n", RearCamera ? "rear" : "side",
                 trace::SetName(set), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back());
-    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0};
-    const char* const names[] = {"1/2", "2/3", "1"};
-    for (int k = 0; k < 3; ++k) {
+    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0, 1.05};
+    const char* const names[] = {"1/2", "2/3", "1", "1.05"};
+    for (int k = 0; k < 4; ++k) {
         std::string past;
         int count = 0;
         for (std::size_t i = 0; i < shares.size(); ++i)

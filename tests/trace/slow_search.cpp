@@ -14,7 +14,7 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/AdversarialPhotos.h"
 #include "tests/support/TestRandom.h"
 

@@ -1,12 +1,13 @@
 // The bound on a photograph's work: reached in the code sweep the recognizer answers
-// that it found nothing; reached while it looks for the size type it answers the code
-// alone; not reached it answers as without a bound.
+// that it found nothing, even when the bound is reached while the code's own line is
+// read; reached while it looks for the size type it answers the code alone; not
+// reached it answers as without a bound. And the count of a photograph is its own.
 #include "contract/ResultRecord.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <cstring>
@@ -26,14 +27,19 @@ struct Answer {
     }
 };
 
-// The work counted when the search for the size type began, and the finders called
-// once the bound was reached.
+// The work counted when the search for the size type began and when the code sweep
+// last began to read a line, and the finders called once the bound was reached.
 std::uint64_t WorkAtSizeTypeSearch;
+std::uint64_t WorkAtLastCodeRead;
 int FindsPastTheBound;
 
 void NoteFind() {
     if (CodeFound == 1 && WorkAtSizeTypeSearch == 0) WorkAtSizeTypeSearch = SearchWork;
     if (SearchWorkSpent()) ++FindsPastTheBound;
+}
+
+void NoteRead() {
+    if (CodeFound == 0) WorkAtLastCodeRead = SearchWork;
 }
 
 class SearchWorkBoundTest : public ::testing::Test {
@@ -61,6 +67,7 @@ protected:
     // Recognizes the photograph; the size-type search is noted on its way in.
     Answer Recognize() {
         WorkAtSizeTypeSearch = 0;
+        WorkAtLastCodeRead = 0;
         FindsPastTheBound = 0;
         std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
         int result;
@@ -70,6 +77,10 @@ protected:
             FaceSteps.findFaceLines = [](PackedPoint a, PackedPoint b) {
                 NoteFind();
                 return inner.findFaceLines(a, b);
+            };
+            FaceSteps.loadCurrentLine = [](int k) {
+                NoteRead();
+                inner.loadCurrentLine(k);
             };
             ResetResultRecord(TaskResult, 1, 0);
             result = RecognizeFaceImage(PackPoint(testing::RearWindowTop, testing::RearWindowLeft),
@@ -93,6 +104,10 @@ protected:
                 NoteFind();
                 return inner.findVerticalSizeTypeLines(a, b);
             };
+            SearchSteps.loadCurrentLine = [](int k) {
+                NoteRead();
+                inner.loadCurrentLine(k);
+            };
             ResetResultRecord(TaskResult, 2, 0);
             result = RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
         }
@@ -106,9 +121,11 @@ TEST_F(SearchWorkBoundTest, AnswersWhatTheSearchHasWhenTheBoundIsReached) {
     const Answer unbounded = Recognize();
     ASSERT_EQ(unbounded.code, photo.code);
     ASSERT_EQ(unbounded.sizeTypeFound, 1);
-    const std::uint64_t total = SearchWork, atSizeType = WorkAtSizeTypeSearch;
+    const std::uint64_t total = SearchWork, atSizeType = WorkAtSizeTypeSearch, atLastRead = WorkAtLastCodeRead;
     ASSERT_GT(atSizeType, 0u);
     ASSERT_LT(atSizeType, total);
+    ASSERT_GT(atLastRead, 0u);
+    ASSERT_LT(atLastRead, atSizeType);
     const int none = RearCamera ? FACE_SEARCH_DONE : CODE_SEARCH_NONE;
     const int found = RearCamera ? FACE_SEARCH_DONE : CODE_SEARCH_FOUND;
 
@@ -120,6 +137,9 @@ TEST_F(SearchWorkBoundTest, AnswersWhatTheSearchHasWhenTheBoundIsReached) {
     };
     const Case cases[] = {
         {"in the first threshold step", 1, {none, "", "", 0, 0}, true},
+        // The step that read the code reaches the bound as it reads the code's last line:
+        // what it read may be cut short, and it accepts nothing.
+        {"while the code's line is read", atLastRead + 1, {none, "", "", 0, 0}, true},
         {"as the size-type search begins", atSizeType, {found, photo.code, "", 1, 0}, true},
         {"just beyond the whole search", total + 1, unbounded, false},
     };
@@ -135,7 +155,8 @@ TEST_F(SearchWorkBoundTest, AnswersWhatTheSearchHasWhenTheBoundIsReached) {
     }
 }
 
-// The count follows the image alone: the same photograph counts the same work twice.
+// The count follows the image alone: the same photograph counts the same work again,
+// also after another photograph was searched.
 TEST_F(SearchWorkBoundTest, WorkIsCountedTheSameOnEveryRun) {
     Recognize();
     const std::uint64_t first = SearchWork;
@@ -144,7 +165,17 @@ TEST_F(SearchWorkBoundTest, WorkIsCountedTheSameOnEveryRun) {
     Recognize();
     EXPECT_EQ(SearchWork, first);
     EXPECT_EQ(std::memcmp(kinds, SearchWorkCounts, sizeof kinds), 0);
-    EXPECT_GT(SearchWorkCounts[static_cast<int>(Work::Character)], 0u);
+
+    // A cluttered wall of many groups and polarity tests in between.
+    const testing::SyntheticPhoto kept = photo;
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(trace::RenderSetPhoto(trace::PhotoSet::Hard, 1, photo, seed));
+    Recognize();
+    photo = kept;
+    Recognize();
+    EXPECT_EQ(SearchWork, first);
+    EXPECT_EQ(std::memcmp(kinds, SearchWorkCounts, sizeof kinds), 0);
+    EXPECT_GT(SearchWorkCounts[static_cast<int>(Work::Classification)], 0u);
 }
 
 } // namespace

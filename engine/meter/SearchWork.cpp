@@ -1,4 +1,4 @@
-#include "engine/locate/SearchWork.h"
+#include "engine/meter/SearchWork.h"
 
 namespace qenta::QENTA_GEOMETRY {
 

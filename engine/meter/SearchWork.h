@@ -1,0 +1,88 @@
+// The work of one photograph's search, counted as it is done, and its bound.
+//
+// Noise, grilles or a page of small print can make the line finders retry and restart
+// far beyond anything a container wall needs, and a gate cannot wait for that. The
+// work is counted in events of the search, each kind weighed by what it costs, never
+// in clock time, so that an answer does not depend on how busy the machine is. Every
+// loop whose trips depend on the image counts its trips where it makes them, after the
+// loop. Once the count reaches its bound the finders find nothing more, a recognition
+// stops between its stages and the threshold sweeps stop: the recognizer answers what
+// it had before the step that reached the bound, as when nothing is found.
+#pragma once
+
+#include "engine/geometry/Geometry.h"
+
+#include <cstdint>
+
+namespace qenta::QENTA_GEOMETRY {
+
+enum class Work {
+    MapPass,        // a whole edge map copied, compared, cleared or binarized
+    ScanPixel,      // a pixel of an image buffer read or written by a scan, a sum, an erasure or a
+                    // rethreshold; a word of eight pixels by a word-wide or stroke scan
+    TracePixel,     // a contour point traced on the edge map
+    GrownPixel,     // a pixel grown from a traced contour to clear its blob
+    TakenEntry,     // an entry of the extraction journal taken over, moved or compared; a contour
+                    // point copied or moved; a row of a box marked in the journal's masks
+    BoxTest,        // one box tested against another
+    HistogramBin,   // a bin of a histogram cleared, filled or passed by a sliding window
+    GridCell,       // a cell of the glyph grid read or written by a pass: loading, cropping, thinning,
+                    // features, labelling, marks; a point of a walk gone over again
+    GlyphStep,      // a glyph pixel whose neighbours are looked at: a step of a walk, of a contour,
+                    // of a spur or a branch, a neighbour mask, an outside direction
+    RingCell,       // a cell looked at by the nearest-mark search of a walk
+    Classification, // the digit tests or the letter tests run once over a glyph's profiles
+};
+inline constexpr int WorkKinds = 11;
+
+// What a trip of each kind costs, in units of a quarter of a pixel read by a scan.
+// Measured on the 375 side and 268 rear photographs of the synthetic sets (standard,
+// hard and ordinary walls, each drawn and after a JPEG round trip, the images searched
+// for slowness and the glyph-size sweep): each photograph's least CPU time of three
+// runs on one core against the trips it counted of each kind (tests/trace/work_rates),
+// fitted by least squares of the relative error and held near first estimates where
+// kinds always come together (the map passes near a copy measured alone, the ring
+// cells near the ring search measured alone, 2.2 ns a cell). Nanoseconds per trip on
+// that machine, busy, a unit being 0.26 ns:
+inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
+    40000, // MapPass:        10,300 ns
+    4,     // ScanPixel:      1.04 ns
+    53,    // TracePixel:     13.9 ns, with the erasing of the blob traced
+    20,    // GrownPixel:     5.1 ns, with its clearing
+    4,     // TakenEntry:     0.94 ns
+    20,    // BoxTest:        5.2 ns
+    5,     // HistogramBin:   1.24 ns
+    3,     // GridCell:       0.81 ns
+    38,    // GlyphStep:      9.8 ns
+    7,     // RingCell:       1.83 ns
+    80000, // Classification: 20,800 ns
+};
+
+// No photograph of the standard, hard and ordinary synthetic sets, drawn or after a JPEG
+// round trip, needs half of this: at most 0.53 billion (side, an ordinary wall) and 82
+// million (rear, an ordinary rear face after a JPEG round trip). A glyph read again in the
+// same photograph is answered from the memo and costs only its lookup, so a wall's many
+// thresholds cost little more than their edge maps; the bound is twice the most such a
+// wall needs, rounded up, so that a wall a little busier than any drawn still reads.
+inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000 : 1'150'000'000;
+
+// The work counted since the search of the photograph in hand began: each kind's
+// count, and their weighed sum.
+extern std::uint64_t SearchWorkCounts[WorkKinds];
+extern std::uint64_t SearchWork;
+// Settable for tests; the recognizers keep the default.
+extern std::uint64_t SearchWorkBound;
+
+// A new photograph: nothing counted yet.
+void BeginSearchWork();
+
+inline void CountWork(Work kind, std::uint64_t count) {
+    SearchWorkCounts[static_cast<int>(kind)] += count;
+    SearchWork += count * WorkWeights[static_cast<int>(kind)];
+}
+
+inline bool SearchWorkSpent() {
+    return SearchWork >= SearchWorkBound;
+}
+
+} // namespace qenta::QENTA_GEOMETRY
