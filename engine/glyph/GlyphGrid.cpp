@@ -632,7 +632,8 @@ void CropGrid() {
         GlyphCols = static_cast<std::int16_t>(w);
         // Each row moves up and left, onto pixels already read.
         CountWork(Work::GridCell, GlyphCells());
-        for (int r = 0; r < h; ++r)
+        // Without solid columns first is -1 and nothing moves.
+        for (int r = 0; r < h && w > 0; ++r)
             std::memmove(&GlyphGrid[r][0], &GlyphGrid[a + r][first], static_cast<std::size_t>(w));
     }
     for (int r = 0; r <= GlyphRows; ++r) GlyphGrid[r][GlyphCols] = 0;

@@ -9,6 +9,7 @@
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/Thinning.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/GlyphPipeline.h"
 #include "tests/support/TestRandom.h"
@@ -1267,7 +1268,9 @@ State TakeState() {
     return s;
 }
 
+// Each case is a search of its own: the work counted by earlier ones must not reach the bound.
 void PutState(const State& s) {
+    BeginSearchWork();
     for (std::size_t i = 0; i < s.size(); ++i) std::memcpy(kState[i].at, s[i].data(), kState[i].size);
 }
 
@@ -1315,6 +1318,7 @@ Glyph TakeGlyph(const std::string& name) {
 }
 
 void PutGlyph(const Glyph& g) {
+    BeginSearchWork();
     std::memcpy(GlyphGrid, g.grid.data(), sizeof GlyphGrid);
     GlyphRows = static_cast<std::int16_t>(g.rows);
     GlyphCols = static_cast<std::int16_t>(g.cols);

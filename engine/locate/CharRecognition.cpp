@@ -429,6 +429,10 @@ RecognitionMemoCheck RecognitionMemoAudit;
 
 void BeginRecognitionMemo() {
     if (RecognitionMemoScopes++ > 0) return;
+    // The ring starts anew too: where an entry wraps, and so how long it is kept, must
+    // not depend on earlier photographs, or neither would the work counted.
+    KeptGridsEnd = 0;
+    KeptSequence = 0;
     if (++RecognitionMemoGeneration == 0) {
         for (KeptRecognition& e : Kept) e.generation = 0;
         RecognitionMemoGeneration = 1;

@@ -5,6 +5,7 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/SearchWork.h"
 
 #include <cstring>
 #include <fstream>
@@ -87,13 +88,16 @@ const char* ToString(PrepareResult result) {
     return "?";
 }
 
+// Each glyph prepared is a search of its own: what earlier glyphs counted must not reach the bound.
 PrepareResult PrepareGlyphFromGray(const GrayBox& box, std::uint8_t polarity, std::uint8_t threshold) {
+    BeginSearchWork();
     if (LoadGridFromGray(box.topLeft, box.bottomRight, polarity, threshold) != 0) return PrepareResult::Refused;
     CropGrid();
     return ThinAndMeasure();
 }
 
 PrepareResult PrepareDrawnGlyph(const GlyphText& rows) {
+    BeginSearchWork();
     LoadGlyph(rows);
     CropGrid();
     return ThinAndMeasure();
