@@ -41,6 +41,13 @@ void ForgetIndexedBlobs() {
 
 } // namespace
 
+void ForgetAcceptedBoxes() {
+    for (int r = IndexedCellTop; r <= IndexedCellBottom; ++r) std::memset(CellBlobs[r], 0, sizeof CellBlobs[r]);
+    IndexedCellTop = CellRows;
+    IndexedCellBottom = -1;
+    IndexedCount = 0;
+}
+
 void IndexAcceptedBox(int j) {
     const Box& b = BlobTable[j].box;
     IndexedBoxes[j] = b;

@@ -7,6 +7,9 @@
 
 namespace qenta::QENTA_GEOMETRY {
 
+// Clears the index of an earlier photograph, before its work is counted: what the clearing
+// costs depends on that photograph, and the count of a photograph must not.
+void ForgetAcceptedBoxes();
 // Brings the index up to the counted entries of BlobTable, whoever wrote them.
 void SyncAcceptedBoxes();
 // Entry j of BlobTable was just written and is counted now.

@@ -2,6 +2,7 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/locate/AcceptedBoxes.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
@@ -274,6 +275,7 @@ Box SizeTypeRegionBelowSerial(const LineRecord& serial) {
 }
 
 int RecognizeImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    ForgetAcceptedBoxes();
     BeginSearchWork();
     // The gray image stays while the photograph is searched.
     const GroupReadingScope readings;

@@ -9,6 +9,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/locate/AcceptedBoxes.h"
 #include "engine/locate/Bands.h"
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/BlobTable.h"
@@ -175,6 +176,7 @@ Box SizeTypeRegionBelowFaceCode(const LineRecord& code) {
 }
 
 int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
+    ForgetAcceptedBoxes();
     BeginSearchWork();
     // The gray image stays while the photograph is searched.
     const GroupReadingScope readings;
