@@ -114,11 +114,15 @@ void ExtractionJournal::MarkPixels(const std::int32_t* pixels, int count) {
 
 namespace {
 
-template <typename Mask> void ClearMask(Mask& m) {
-    if (m.bottom >= m.top) CountWork(Work::TakenEntry, static_cast<std::uint64_t>(m.bottom - m.top + 1));
+template <typename Mask> void EmptyMask(Mask& m) {
     for (int r = m.top; r <= m.bottom; ++r) m.rows[r] = 0;
     m.top = ImageHeight;
     m.bottom = -1;
+}
+
+template <typename Mask> void ClearMask(Mask& m) {
+    if (m.bottom >= m.top) CountWork(Work::TakenEntry, static_cast<std::uint64_t>(m.bottom - m.top + 1));
+    EmptyMask(m);
 }
 
 // The rows of the mask it reads are added to looked.
@@ -473,6 +477,10 @@ void ExtractionJournal::Forget() {
     stop.stopped = false;
     runStartMapKept = false;
     recordedCandidates = 0;
+    // Emptied uncounted: how much an earlier photograph left in them must not change
+    // what the next one counts.
+    EmptyMask(changed);
+    EmptyMask(erased);
 }
 
 //--- Taking candidates over
