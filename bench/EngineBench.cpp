@@ -6,11 +6,13 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/CharRecognition.h"
 #include "engine/locate/EdgeMaps.h"
+#include "engine/meter/SearchWork.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
@@ -150,4 +152,13 @@ BENCHMARK(BM_RecognitionMemo)->ArgNames({"size", "memo"})->ArgsProduct({{24, 40,
 } // namespace
 } // namespace qenta::QENTA_GEOMETRY
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The stages are timed alone, outside a photograph's search: the work they count
+    // over many iterations must not reach the bound and cut them short.
+    qenta::QENTA_GEOMETRY::SearchWorkBound = std::numeric_limits<std::uint64_t>::max();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
