@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +35,12 @@ struct SizeCase {
     std::size_t rowBytes;
     std::uint32_t fileSize;
 };
+
+// Printed and named by its fields: printed as bytes, the padding after fileSize would
+// make the test's description differ from run to run.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << ", rows of " << c.rowBytes << " bytes, file of " << c.fileSize;
+}
 
 class HandoverBitmapSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -83,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, HandoverBitmapSizes,
                                            SizeCase{601, 3, 604, 604 * 3 + 1078}, // three pad bytes
                                            SizeCase{1, 2, 4, 4 * 2 + 1078},
                                            SizeCase{800, 600, 800, 481078}, // a rear photograph
-                                           SizeCase{0, 0, 0, 1078}));       // headers and palette only
+                                           SizeCase{0, 0, 0, 1078}),        // headers and palette only
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(HandoverBitmap, DefaultStrideIsTheWidth) {
     const std::uint8_t gray[2 * 3] = {1, 2, 3, 4, 5, 6};
