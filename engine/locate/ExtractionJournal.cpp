@@ -432,12 +432,14 @@ void ExtractionJournal::KeepRunStartMap() {
     std::uint8_t* map = &runStartMap[0][0];
     const std::int32_t* pixels = clearedPixels;
     const int n = clearedCount;
+#if QENTA_ENGINE_CHECKS
+    // A run that began without marks and went to its end cleared the marks of every
+    // blob it traced: only a step that ends the run leaves them.
+    std::uint8_t marks = 0;
+    for (int i = 0; i < ImageWidth * ImageHeight; ++i) marks |= static_cast<std::uint8_t>(map[i] & 0xFE);
+    QENTA_CHECK(marks == 0, "a run kept as the next one's start holds no trace marks");
+#endif
     for (int i = 0; i < n; ++i) map[pixels[i]] = 1;
-    // The marks a stopped run leaves are those of its last trace.
-    for (int k = 0; k < PointList.count; ++k) {
-        std::uint8_t& p = runStartMap[PointList.rows[k]][PointList.cols[k]];
-        if (p > 1) p = 1;
-    }
     runStartMapKept = true;
 }
 
