@@ -192,9 +192,15 @@ TEST_P(LookAlikes, RefusedByTheHeadsOfOtherLetters) {
                     continue; // not rendered at this height
                 }
                 ASSERT_TRUE(PrepareRendered(l.dir, font, height, l.c, paint)) << name;
-                if (l.c != 'U') EXPECT_EQ(0, IsLetterU()) << name << " " << paint.name;
-                if (l.c != 'V') EXPECT_EQ(0, IsLetterV()) << name << " " << paint.name;
-                if (l.c != 'W') EXPECT_EQ(0, IsLetterW()) << name << " " << paint.name;
+                if (l.c != 'U') {
+                    EXPECT_EQ(0, IsLetterU()) << name << " " << paint.name;
+                }
+                if (l.c != 'V') {
+                    EXPECT_EQ(0, IsLetterV()) << name << " " << paint.name;
+                }
+                if (l.c != 'W') {
+                    EXPECT_EQ(0, IsLetterW()) << name << " " << paint.name;
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 //   LoadEdgesFromWork       BWBuf loaded from BWWorkBuf, as the journal must know
 #include "engine/locate/Blobs.h"
 
+#include "engine/geometry/EngineChecks.h"
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
@@ -380,6 +381,8 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
         rec.firstBlob = static_cast<std::int16_t>(firstBlob);
         Scan scan = StartScan(TopLeftOf(rec.region), BottomRightOf(rec.region), orientation, 1, &journal, fromMarks);
         const ExtractionJournal::CandidateStart start = journal.BeginCandidate(j);
+        QENTA_CHECK(journal.JudgesAsRecorded(scan.region, scan.orientation, scan.sizeFilter),
+                    "a candidate's blobs are judged with the inputs the journal keeps of its run");
         int scanResult = 0;
         if (start.scan) {
             if (SearchWorkSpent()) {

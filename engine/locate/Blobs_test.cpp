@@ -1,8 +1,10 @@
 // Blob extraction with its filters, and the line extraction with its journal, on
 // edge maps drawn as rectangles and noise.
+#include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/BlobFilter.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
@@ -491,17 +493,28 @@ TEST(ExtractLineBlobs, RetryThatChangesTheTableCountBeforeALineRedoesIt) {
 // marked; the erasure between the marks must leave that point's line alone, as the
 // plain scan of the box does.
 TEST(ExtractLineBlobs, OverlongContourIsErasedBetweenItsMarksOnly) {
-    for (int orientation : {SCAN_HORIZONTAL, SCAN_VERTICAL}) {
-        const std::vector<Box> regions{MakeBox(20, 60, ImageWidth - 20, 140)};
-        ResetMaps();
-        // A thin serpentine: walked there and back, well over the list's 2000 points.
+    // A thin serpentine: walked there and back, well over the list's 2000 points.
+    const auto drawSerpentine = [] {
         for (int k = 0; k < 4; ++k) {
             DrawRect(80 + 6 * k, 40, 80 + 6 * k, ImageWidth - 60);
             const int c = k % 2 == 0 ? ImageWidth - 60 : 40;
             if (k < 3) DrawRect(80 + 6 * k, c, 86 + 6 * k, c);
         }
+    };
+    // Both scans begin its trace at its end (80, 40), which has one neighbour.
+    ResetMaps();
+    drawSerpentine();
+    ASSERT_EQ(TraceContour(80, 40, 0), 1) << "the trace fills the point list";
+    ASSERT_EQ(PointList.count, PointListCapacity);
+    for (int orientation : {SCAN_HORIZONTAL, SCAN_VERTICAL}) {
+        const std::vector<Box> regions{MakeBox(20, 60, ImageWidth - 20, 140)};
+        ResetMaps();
+        drawSerpentine();
         for (int c = 30; c + 3 < ImageWidth - 30; c += 9) DrawRect(110, c, 125, c + 2);
-        ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions);
+        const int result = ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions);
+        if (orientation == SCAN_HORIZONTAL) {
+            EXPECT_EQ(result, 1) << "a column scan stops at the overlong contour";
+        }
         LoadEdgesFromWork();
         ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions);
     }

@@ -106,8 +106,9 @@ TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
         for (int k : {0, 2, 1, 3, 6, 4, 5, 0, 3, 2, 1, 5, 6, 4}) {
             const int answer = IsSingleCharGroup(groups[k][0], groups[k][1]);
             EXPECT_EQ(answer, plain[static_cast<std::size_t>(k)].first) << "group " << k << ", round " << round;
-            if (answer != 0)
+            if (answer != 0) {
                 EXPECT_EQ(std::string(CandidateText), plain[static_cast<std::size_t>(k)].second) << "group " << k;
+            }
         }
     EndGroupReadings();
 }
@@ -150,7 +151,9 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     ASSERT_TRUE(fresh != first || freshText != firstText) << "the outline reads as the letter did";
     BeginGroupReadings();
     EXPECT_EQ(IsSingleCharGroup(0, last), fresh);
-    if (fresh != 0) EXPECT_EQ(std::string(CandidateText), freshText);
+    if (fresh != 0) {
+        EXPECT_EQ(std::string(CandidateText), freshText);
+    }
     EndGroupReadings();
 }
 

@@ -8,6 +8,7 @@
 //   ParkWaiting, MakeRoom, GiveUp            the entries of the run before that still wait
 #include "engine/locate/ExtractionJournal.h"
 
+#include "engine/geometry/EngineChecks.h"
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
@@ -69,6 +70,17 @@ void CopyContour(ContourPoint* to, const ContourPoint* from) {
     to[k] = {-1, -1};
     CountWork(Work::TakenEntry, static_cast<std::uint64_t>(k) + 1);
 }
+
+#if QENTA_ENGINE_CHECKS
+// BWWorkBuf as the run that stopped at a full table left it.
+std::uint8_t WorkAtStop[ImageHeight][ImageWidth];
+
+// Since the stop, the maps changed by loads of BWBuf from BWWorkBuf only.
+bool MapsAsLoadedSinceStop() {
+    return std::memcmp(WorkAtStop, BWWorkBuf, sizeof WorkAtStop) == 0 &&
+           std::memcmp(BWBuf, BWWorkBuf, sizeof WorkAtStop) == 0;
+}
+#endif
 
 int ContourLength(const ContourPoint* contour) {
     int k = 0;
@@ -424,12 +436,14 @@ void ExtractionJournal::KeepRunStartMap() {
     std::uint8_t* map = &runStartMap[0][0];
     const std::int32_t* pixels = clearedPixels;
     const int n = clearedCount;
+#if QENTA_ENGINE_CHECKS
+    // A run that began without marks and went to its end cleared the marks of every
+    // blob it traced: only a step that ends the run leaves them.
+    std::uint8_t marks = 0;
+    for (int i = 0; i < ImageWidth * ImageHeight; ++i) marks |= static_cast<std::uint8_t>(map[i] & 0xFE);
+    QENTA_CHECK(marks == 0, "a run kept as the next one's start holds no trace marks");
+#endif
     for (int i = 0; i < n; ++i) map[pixels[i]] = 1;
-    // The marks a stopped run leaves are those of its last trace.
-    for (int k = 0; k < PointList.count; ++k) {
-        std::uint8_t& p = runStartMap[PointList.rows[k]][PointList.cols[k]];
-        if (p > 1) p = 1;
-    }
     runStartMapKept = true;
 }
 
@@ -470,7 +484,19 @@ void ExtractionJournal::EndSearch() {
 }
 
 const LineErasures* ExtractionJournal::ErasuresSinceStop() const {
-    return stop.stopped && stop.reloads == 1 ? &erasures : nullptr;
+    if (!(stop.stopped && stop.reloads == 1)) return nullptr;
+#if QENTA_ENGINE_CHECKS
+    QENTA_CHECK(MapsAsLoadedSinceStop(),
+                "between a full-table stop and the re-measuring the maps change by LoadEdgesFromWork only");
+#endif
+    return &erasures;
+}
+
+bool ExtractionJournal::JudgesAsRecorded(const Region& region, int scanOrientation, int sizeFilter) const {
+    const Box& b = regions[walkedCandidate];
+    const Region recorded = ClipToImage(b.top, b.left, b.bottom, b.right);
+    return scanOrientation == orientation && sizeFilter == 1 && region.top == recorded.top &&
+           region.left == recorded.left && region.bottom == recorded.bottom && region.right == recorded.right;
 }
 
 void ExtractionJournal::Forget() {
@@ -545,6 +571,11 @@ int ExtractionJournal::StepsAtCount(const CandidateEntries& c, int e) const {
 // (an assembly may have set erased pixels again), their blobs move to the table's
 // count and their entries down to where this run writes.
 void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatErasures) {
+    // Blobs and entries are copied forwards in place: what the run wrote lies below them.
+    QENTA_CHECK(c.parked || BlobCount <= c.blobBegin, "a waiting candidate's blobs lie at or above BlobCount");
+    QENTA_CHECK(!recording ||
+                    (stepCount <= c.stepBegin && clearedCount <= c.clearedBegin && erasedSpanCount <= c.erasedBegin),
+                "a waiting candidate's entries lie at or above where the run writes");
     const bool whole = e == c.stepEnd;
     const int clearedEnd = whole ? c.clearedEnd : steps[e].clearedBegin;
     const int erasedEnd = whole ? c.erasedEnd : steps[e].erasedBegin;
@@ -695,6 +726,10 @@ bool ExtractionJournal::BeginRun(int runOrientation, ExtractionOf runKind) {
     // What the map lost since the journal's run: its own erasures after a full table,
     // else whatever differs from the map that run started on.
     const bool fromErasures = MayResume(runKind);
+#if QENTA_ENGINE_CHECKS
+    QENTA_CHECK(!fromErasures || MapsAsLoadedSinceStop(),
+                "between a full-table stop and the next extraction the maps change by LoadEdgesFromWork only");
+#endif
     ++statistics.runs;
     statistics.resumes += fromErasures ? 1 : 0;
     clean = fromErasures || EdgeMapsAgree();
@@ -824,6 +859,9 @@ void ExtractionJournal::EndCandidate(int scanResult) {
     const bool lastStepRecorded = recording && stepCount > candidateStepBegin;
     stop.spanBegin = lastStepRecorded ? steps[stepCount - 1].erasedBegin : 0;
     stop.spanEnd = lastStepRecorded ? erasedSpanCount : 0;
+#if QENTA_ENGINE_CHECKS
+    if (stop.stopped) std::memcpy(WorkAtStop, BWWorkBuf, sizeof WorkAtStop);
+#endif
 }
 
 void ExtractionJournal::EndRun(int result) {

@@ -13,27 +13,49 @@
 //   before it (a rejected blob inside one stays in BWWorkBuf);
 // - it writes only the pixels of BWBuf it clears, the spans of BWWorkBuf it erases
 //   (both inside its blob rectangle, both recorded here), the blob it accepts into
-//   BlobTable at BlobCount, and the trace marks of its blob, which it clears again;
+//   BlobTable at BlobCount, and the trace marks of its blob, which it clears again
+//   unless it ends the run (a full table, a contour too long for a column scan, the
+//   search's bound): then its marks stay in BWBuf;
 // - it relies on BWBuf holding no trace marks when the run begins, so that a blob is
-//   cleared and erased from its own contour points.
+//   cleared and erased from its own contour points;
+// - it judges its blobs (JudgeBlob) with the run's other inputs: the candidate's
+//   region from LineTable, the orientation and the size filter (always on). The
+//   journal keeps the regions and the orientation of its run and takes over only the
+//   candidates, from the first on, whose regions and orientation are the same
+//   (SameCandidates); nothing else ties what a scan judges with to what the journal
+//   kept, so a scan must take them from there (JudgesAsRecorded, checked in the test
+//   builds).
 // So a step comes out as in the journal's run when no pixel it reads has changed,
 // its count leads to the same decisions and no box around its blob has come or
 // gone: a run takes a candidate's steps over up to the first that fails this
 // (moving its cleared pixels, erasures and blobs into place) and scans from there.
+//
+// Taking over moves a candidate's blobs down the table to BlobCount, and its steps,
+// pixels and spans down to where the run writes, copying forwards in place. That is
+// safe only because whatever the run writes lies below the entries of every candidate
+// that still waits: a waiting candidate's blobs sit at or above BlobCount (before a
+// blob is stored at its slot, FreeBlobSlot moves them to the pool or gives the
+// candidate up), and the run records below the limits set from the first waiting
+// candidate. Both are checked where a candidate is taken over, in the test builds.
 //
 // What may have changed is kept as 16-column blocks per row: the pixels the map has
 // lost since the journal's run, and, for the candidates after one scanned again, the
 // pixels it cleared and the boxes it accepted in one run but not the other.
 //
 // Between two runs the map may change in two ways the journal can follow:
-// - after a run that ended, in any way: the next run compares BWBuf with the map the
-//   run before started on, kept when that run was long enough to be worth it;
+// - in any way, after a run that went to the end of its candidates on a map without
+//   trace marks, still recording at its end, and long enough to be worth it: the
+//   next run compares BWBuf with the map that run started on, which the journal kept
+//   (such a run leaves no trace marks behind). After any other run that did not stop
+//   at a full table nothing is taken over;
 // - after a run that stopped at a full table as the first extraction of new
 //   candidates, by one load of BWBuf from BWWorkBuf (LoadEdgesFromWork) only: the
 //   next extraction of new candidates of the same line search takes the stopped
-//   run's erasures as all that changed. The journal checks that itself: the stop was
-//   in this search, the map was loaded once since, and it holds the erasure of the
-//   blob the run stopped at, with none of its marks.
+//   run's erasures as all that changed. The journal checks what it can itself: the
+//   stop was in this search, the map was loaded once since, and it holds the erasure
+//   of the blob the run stopped at, with none of its marks. That nothing else wrote
+//   BWBuf or BWWorkBuf since the stop it cannot see: the finders keep to that
+//   (LineFinders.h), and the test builds check it when the run takes the erasures.
 //
 // The capacities are sized from the peaks of the photograph sets the engine is
 // measured on; where a run meets one, it stops recording (the candidates after are
@@ -153,6 +175,9 @@ public:
     // The erasures of the run that stopped at a full table as the first extraction of
     // new candidates, when the map was loaded from BWWorkBuf once since; null otherwise.
     const LineErasures* ErasuresSinceStop() const;
+    // Whether a scan of the candidate begun last judges its blobs with the inputs the
+    // journal keeps of its run: the candidate's region, the orientation, the size filter.
+    bool JudgesAsRecorded(const Region& region, int orientation, int sizeFilter) const;
     // Nothing of the runs before is taken over any more.
     void Forget();
 

@@ -466,7 +466,9 @@ TEST_F(FaceFinder, LineAskingForTooManyRetriesIsRejected) {
         ASSERT_EQ(FindFaceLines(FinderTopLeft, FinderBottomRight), 0);
         ASSERT_EQ(LineCount, c.kept ? 2 : 1);
         EXPECT_EQ(LineTable[LineCount - 1].charCount, 7) << "the other line keeps its result";
-        if (c.kept) EXPECT_EQ(LineTable[0].charCount, c.boxes);
+        if (c.kept) {
+            EXPECT_EQ(LineTable[0].charCount, c.boxes);
+        }
     }
 }
 

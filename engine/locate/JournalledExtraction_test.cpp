@@ -1,12 +1,14 @@
 // The line extraction with its journal against a plain extraction without one, at
-// every extraction of the recognizer's search over the hard photographs: each one that
-// may have taken anything over from the journal must leave exactly what the plain
-// extraction leaves from the same maps and candidates. The plain extraction runs in a
-// copy of the process, so that the search goes on untouched: its trace must still be
-// the recorded one.
+// every extraction of the recognizer's search over the hard photographs: each one must
+// leave exactly what the plain extraction leaves from the same maps and candidates,
+// whether it took steps over from the journal or took nothing over (a run on a map
+// without trace marks still clears and erases its blobs from their own contours, where
+// the plain extraction scans their boxes). The plain extraction runs in a copy of the
+// process, so that the search goes on untouched: its trace must still be the recorded
+// one.
 //
-// The denser side photographs (walls of ribs and noise) take over from the journal 80
-// to 330 times each: one test per photograph, so that they run side by side.
+// The denser side photographs (walls of ribs and noise) extract 150 to 340 times each:
+// one test per photograph, so that they run side by side.
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CodeSearch.h"
@@ -14,7 +16,6 @@
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineTable.h"
-#include "engine/meter/SearchWork.h"
 #include "tests/support/PlainExtraction.h"
 #include "tests/support/SearchTrace.h"
 
@@ -212,10 +213,8 @@ int CheckedExtraction(int orientation, ExtractionOf kind) {
     std::memcpy(x.workBefore, BWWorkBuf, sizeof BWWorkBuf);
     x.lineCount = LineCount;
     std::memcpy(x.recordsBefore, LineTable, sizeof(CandidateLine) * LineCount);
-    const std::uint64_t takenBefore = SearchWorkCounts[static_cast<int>(Work::TakenEntry)];
     const int result = ExtractLineBlobs(orientation, kind);
-    // Nothing moved or taken from the journal: the extraction scanned every candidate.
-    if (SearchWorkCounts[static_cast<int>(Work::TakenEntry)] == takenBefore || !FirstDifference.empty()) return result;
+    if (!FirstDifference.empty()) return result;
 
     x.orientation = orientation;
     x.result = result;

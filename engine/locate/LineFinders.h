@@ -9,6 +9,20 @@
 //
 // LineOrientation must be set by the caller: 0 for the horizontal finders, 1 for
 // the vertical ones. The finders answer 0 when LineTable holds a line, else 1.
+//
+// The rules a finder keeps (the rear one's too), on which the journal of the line
+// extraction (ExtractionJournal.h) and the bands and row sums measured again after a
+// full blob table rely:
+// - its line search over one binarized map is bracketed by BeginLineSearch and
+//   EndLineSearch (Blobs.h): an extraction takes over from one that stopped at a
+//   full table only inside the same brackets;
+// - between an extraction that stopped at a full table and the next extraction, the
+//   maps change through LoadEdgesFromWork only: no write to BWBuf or BWWorkBuf in
+//   between. A change to BWWorkBuf there must be followed by another load, which the
+//   journal counts, so that the next extraction and ErasuresSinceFullTable take
+//   nothing from the stop (as after EraseLeadingGroups).
+// The journal cannot see a write that breaks the second rule; the test builds check
+// it where the stopped run's erasures are used.
 #pragma once
 
 #include "engine/geometry/Geometry.h"
