@@ -16,6 +16,7 @@
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineTable.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/PlainExtraction.h"
 #include "tests/support/SearchTrace.h"
 
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -131,8 +133,11 @@ std::string FirstDifference;
 
 // In the copy of the process: the plain extraction from the saved start, compared with
 // what the journalled one left; the difference, "" for none, goes to the shared memory.
-// The plain extraction reads nothing but the maps and the candidates it starts from.
+// The plain extraction reads nothing but the maps and the candidates it starts from,
+// and the work counted: the copy lives through a whole photograph's comparisons, so its
+// count is lifted, or it would reach the bound that the search it copies never reaches.
 void ComparePlainly(Extractions& x) {
+    SearchWorkBound = std::numeric_limits<std::uint64_t>::max();
     std::memcpy(BWBuf, x.edgesBefore, sizeof BWBuf);
     std::memcpy(BWWorkBuf, x.workBefore, sizeof BWWorkBuf);
     LineCount = x.lineCount;

@@ -1,6 +1,9 @@
 // Every test is a search of its own, as when each ran in a process of its own: the
 // work counted by the tests before it, in the same process, must not bring it to the
-// bound, and a bound a test set must not outlive it.
+// bound, a bound a test set must not outlive it, and no test takes over from the
+// extraction journal or the index of accepted boxes what the one before left.
+#include "engine/locate/AcceptedBoxes.h"
+#include "engine/locate/Blobs.h"
 #include "engine/meter/SearchWork.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override {
         SearchWorkBound = DefaultSearchWorkBound;
         BeginSearchWork();
+        ForgetExtractionJournal();
+        ForgetAcceptedBoxes();
     }
 };
 
