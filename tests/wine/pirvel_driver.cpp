@@ -285,25 +285,35 @@ bool Busy(HWND recognizer) {
 // The controller writes the next photograph under the same name while the recognizer
 // still works on the one before: the new file must survive that task and be read by
 // its own. The first photograph's check digit is wrong, so its sweep runs to the end.
+// The next one is written as soon as the first is taken (the recognizer removes the
+// file once read, before it searches) and must find the recognizer still searching; a
+// sweep that ended first is tried again, a few times.
 void TaskDuringTask(HWND recognizer, const std::string& code, const std::vector<std::uint8_t>& photo) {
     std::string wrong = code;
     wrong[10] = wrong[10] == '9' ? '0' : static_cast<char>(wrong[10] + 1);
     const std::vector<std::uint8_t> slow = DrawPhoto(wrong, "45G1");
-    harness::Received().clear();
-    qenta::WriteHandoverBitmap("c:\\2_0.qnt", slow.data(), Width, Height);
-    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 2, 0);
-    const bool busy = harness::WaitFor([&] { return Busy(recognizer); }, Deadline);
-    Sleep(20); // past the read of the file
-    HARNESS_CHECK(busy && Busy(recognizer), "the first task ended too soon to overlap");
-    qenta::WriteHandoverBitmap("c:\\2_0.qnt", photo.data(), Width, Height);
-    PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 2, 0);
-    const bool both = harness::WaitFor([] { return harness::Received().size() >= 2; }, Deadline);
-    HARNESS_CHECK(both, "%zu results for two tasks", harness::Received().size());
-    if (both) {
+    bool overlapped = false;
+    for (int attempt = 0; attempt < 5 && !overlapped; ++attempt) {
+        harness::Received().clear();
+        qenta::WriteHandoverBitmap("c:\\2_0.qnt", slow.data(), Width, Height);
+        PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 2, 0);
+        const ULONGLONG deadline = GetTickCount64() + Deadline;
+        bool taken = false;
+        while (!(taken = GetFileAttributesA("c:\\2_0.qnt") == INVALID_FILE_ATTRIBUTES) && GetTickCount64() < deadline) {
+        }
+        HARNESS_CHECK(taken, "the first photograph was not taken");
+        qenta::WriteHandoverBitmap("c:\\2_0.qnt", photo.data(), Width, Height);
+        overlapped = Busy(recognizer);
+        PostMessageW(recognizer, qenta::WM_RECOGNIZE_TASK, 2, 0);
+        const bool both = harness::WaitFor([] { return harness::Received().size() >= 2; }, Deadline);
+        HARNESS_CHECK(both, "%zu results for two tasks", harness::Received().size());
+        if (!both) return;
         const qenta::ResultRecord& second = harness::Received()[1];
-        harness::Log("tasks during a task: \"%s\", then \"%s\"", harness::Received()[0].code, second.code);
+        harness::Log("tasks during a task (%s): \"%s\", then \"%s\"",
+                     overlapped ? "overlapping" : "one after the other", harness::Received()[0].code, second.code);
         HARNESS_CHECK(code == second.code, "the second photograph read \"%s\"", second.code);
     }
+    HARNESS_CHECK(overlapped, "the next photograph was never written while the first was searched");
     HARNESS_CHECK(GoneSoon("c:\\2_0.qnt"), "c:\\2_0.qnt still exists after both tasks");
 }
 
