@@ -64,7 +64,7 @@ inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
 // same photograph is answered from the memo and costs only its lookup, so a wall's many
 // thresholds cost little more than their edge maps. The bound is twice the most such a
 // wall needs, rounded up a little; every further margin would be paid by each image
-// that runs to the bound (about 0.25 ns a unit: 270 ms side, 45 ms rear).
+// that runs to the bound (about 0.2 ns a unit: 200 ms side, 40 ms rear).
 inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000 : 1'080'000'000;
 
 // The work counted since the search of the photograph in hand began: each kind's
