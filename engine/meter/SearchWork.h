@@ -62,9 +62,10 @@ inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
 // round trip, needs half of this: at most 0.53 billion (side, an ordinary wall) and 82
 // million (rear, an ordinary rear face after a JPEG round trip). A glyph read again in the
 // same photograph is answered from the memo and costs only its lookup, so a wall's many
-// thresholds cost little more than their edge maps; the bound is twice the most such a
-// wall needs, rounded up, so that a wall a little busier than any drawn still reads.
-inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000 : 1'150'000'000;
+// thresholds cost little more than their edge maps. The bound is twice the most such a
+// wall needs, rounded up a little; every further margin would be paid by each image
+// that runs to the bound (about 0.2 ns a unit: 200 ms side, 40 ms rear).
+inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000 : 1'080'000'000;
 
 // The work counted since the search of the photograph in hand began: each kind's
 // count, and their weighed sum.
