@@ -3,6 +3,7 @@
 // searches fewer rings; the distances and sides of its points must be the same.
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/Probes.h"
+#include "tests/support/GlyphFixtures.h"
 #include "tests/support/GlyphPipeline.h"
 #include "tests/support/SkeletonFixtures.h"
 #include "tests/support/StrokeGlyphs.h"
@@ -148,18 +149,9 @@ std::string CompareWithPlainWalk(int row0, int col0, int row1, int col1, int& an
 
 //--- Hand-made walks with known distances
 
-// A grid of rows by cols inside the frame, blank, the box over all of it.
+// A blank grid of rows by cols inside the frame, the box over all of it.
 void BlankGrid(int rows, int cols) {
-    std::memset(GlyphGrid, 0, sizeof GlyphGrid);
-    GlyphRows = static_cast<std::int16_t>(rows);
-    GlyphCols = static_cast<std::int16_t>(cols);
-    SkeletonBox = {1,
-                   static_cast<std::int16_t>(rows),
-                   1,
-                   static_cast<std::int16_t>(cols),
-                   static_cast<std::int16_t>(rows),
-                   static_cast<std::int16_t>(cols)};
-    LengthUnit = 2;
+    fixtures::BlankGrid(rows, cols, 2);
 }
 
 void InkRow(int row, int firstCol, int lastCol) {

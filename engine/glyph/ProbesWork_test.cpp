@@ -4,6 +4,7 @@
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/Probes.h"
 #include "engine/meter/SearchWork.h"
+#include "tests/support/GlyphFixtures.h"
 #include "tests/support/SkeletonFixtures.h"
 
 #include <cstring>
@@ -21,16 +22,7 @@ std::uint64_t Counted(Work kind) {
 
 // A blank grid of rows by cols inside the frame, the box over all of it.
 void BlankGrid(int rows, int cols) {
-    std::memset(GlyphGrid, 0, sizeof GlyphGrid);
-    GlyphRows = static_cast<std::int16_t>(rows);
-    GlyphCols = static_cast<std::int16_t>(cols);
-    SkeletonBox = {1,
-                   static_cast<std::int16_t>(rows),
-                   1,
-                   static_cast<std::int16_t>(cols),
-                   static_cast<std::int16_t>(rows),
-                   static_cast<std::int16_t>(cols)};
-    LengthUnit = static_cast<std::int16_t>((rows + cols) / 14 + 1);
+    fixtures::BlankGrid(rows, cols, (rows + cols) / 14 + 1);
 }
 
 // The cells the search from ring firstRing looks at around (row, col) up to the first

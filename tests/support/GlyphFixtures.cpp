@@ -1,10 +1,26 @@
 #include "tests/support/GlyphFixtures.h"
 
+#include "engine/glyph/Features.h"
+#include "engine/glyph/Thinning.h"
+
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 
 namespace qenta::QENTA_GEOMETRY::fixtures {
+
+void BlankGrid(int rows, int cols, int lengthUnit) {
+    std::memset(GlyphGrid, 0, sizeof GlyphGrid);
+    GlyphRows = static_cast<std::int16_t>(rows);
+    GlyphCols = static_cast<std::int16_t>(cols);
+    SkeletonBox = {1,
+                   static_cast<std::int16_t>(rows),
+                   1,
+                   static_cast<std::int16_t>(cols),
+                   static_cast<std::int16_t>(rows),
+                   static_cast<std::int16_t>(cols)};
+    LengthUnit = static_cast<std::int16_t>(lengthUnit);
+}
 
 void LoadGlyph(const GlyphText& rows) {
     std::memset(GlyphGrid, 0, sizeof GlyphGrid);

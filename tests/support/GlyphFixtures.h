@@ -23,6 +23,10 @@ using GlyphText = std::vector<std::string>;
 void LoadGlyph(const GlyphText& rows);
 void LoadGlyph(std::initializer_list<const char*> rows);
 
+// A blank grid of rows by cols inside the frame, the skeleton box over all of it, and
+// the walk's length unit, as the probes read them.
+void BlankGrid(int rows, int cols, int lengthUnit);
+
 // Reads a fixture file of tests/fixtures/glyphs (name without directory). Lines
 // starting with ';' are comments; every other non-empty line is a row.
 GlyphText ReadGlyphFile(const std::string& name);
