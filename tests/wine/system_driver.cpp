@@ -425,46 +425,60 @@ const wchar_t* FirstLeftFile(const Container& c) {
     return c.keys.size() == 6 ? L"c:\\2_1.qnt" : L"c:\\2_0.qnt";
 }
 
-// Runs the first of `tries` that does what is asked: camera 2 stopped once it has taken
-// its first photograph of the load (the hand-over file gone) and before it has answered.
-// It is stopped until the controller has handed the file over, let go, and stopped again
-// as soon as the file is gone. The recognition of a photograph takes milliseconds: when
-// it has already shown its result, the load is let finish and the next one tried. Gives
-// the load camera 2 stalls on, with `thread` its stopped thread; nullptr when none did.
-const Container* StallLeftRecognizer(HWND gaskor, const std::vector<const Container*>& tries, HANDLE& thread) {
-    for (const Container* a : tries) {
-        const LeftRecognizer left = FindLeftRecognizer();
-        thread =
-            OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, left.threadId);
-        HARNESS_CHECK(thread != nullptr, "cannot open camera 2's thread");
-        if (!thread) return nullptr;
-        const std::wstring before = LastShown(left.window);
-        const wchar_t* file = FirstLeftFile(*a);
-        Log("--- A: %zu photographs of %s, camera 2 to stall on it", a->keys.size(), a->code);
-        SuspendThread(thread);
-        Press(gaskor, *a);
-        HARNESS_CHECK(WaitFor([&] { return Exists(file); }, ResultDeadline), "%ls was not handed over", file);
-        ResumeThread(thread);
-        const ULONGLONG deadline = GetTickCount64() + ResultDeadline;
-        while (Exists(file) && GetTickCount64() < deadline) continue;
-        SuspendThread(thread);
-        // Returns once the thread has stopped.
-        CONTEXT context{};
-        context.ContextFlags = CONTEXT_CONTROL;
-        GetThreadContext(thread, &context);
-        const std::wstring after = LastShown(left.window);
-        if (!Exists(file) && after == before) {
-            Log("camera 2 took %ls and stalls before its answer (it shows \"%ls\")", file, after.c_str());
-            return a;
-        }
-        Log("camera 2 was quicker (it shows \"%ls\"): the load finishes and another is tried", after.c_str());
-        ResumeThread(thread);
-        CloseHandle(thread);
-        thread = nullptr;
-        AwaitLoad(gaskor, "A", *a, a->alone.size());
-    }
-    HARNESS_CHECK(false, "camera 2 could not be stopped after taking a photograph in %zu tries", tries.size());
-    return nullptr;
+// Where a stalled camera 2's photograph is kept while it is stopped.
+const wchar_t TakenAside[] = L"c:\\taken-aside.qnt";
+
+// Camera 2 stopped in load `load`, to the controller between taking the photograph
+// `file` and answering.
+struct Stall {
+    const Container* load = nullptr;
+    HANDLE thread = nullptr;
+    const wchar_t* file = nullptr;
+};
+
+// Whether `path` is there and no process holds it open, so written to the end.
+bool ExistsClosed(const wchar_t* path) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+// Stops camera 2 before load `a` is dispatched and, once the controller has written
+// camera 2's first photograph, takes that file aside as the recognizer does when it
+// reads it: to the controller, camera 2 has taken the photograph and owes its answer.
+// Stopping it between its read and its answer instead would race a recognition of a
+// few milliseconds, which a fast machine wins every time. False when it cannot be done.
+bool StallLeftRecognizer(HWND gaskor, const Container* a, Stall& stall) {
+    const LeftRecognizer left = FindLeftRecognizer();
+    stall = Stall{a, OpenThread(THREAD_SUSPEND_RESUME, FALSE, left.threadId), FirstLeftFile(*a)};
+    HARNESS_CHECK(stall.thread != nullptr, "cannot open camera 2's thread");
+    if (!stall.thread) return false;
+    const std::wstring before = LastShown(left.window);
+    Log("--- A: %zu photographs of %s, camera 2 stalls on it", a->keys.size(), a->code);
+    HARNESS_CHECK(SuspendThread(stall.thread) != static_cast<DWORD>(-1), "cannot stop camera 2");
+    Press(gaskor, *a);
+    const bool written = WaitFor([&] { return ExistsClosed(stall.file); }, ResultDeadline);
+    HARNESS_CHECK(written, "%ls was not handed over", stall.file);
+    DeleteFileW(TakenAside);
+    const bool taken = written && MoveFileW(stall.file, TakenAside);
+    HARNESS_CHECK(taken, "cannot take %ls aside", stall.file);
+    HARNESS_CHECK(LastShown(left.window) == before, "the stopped camera 2 shows a new result");
+    return taken;
+}
+
+// Camera 2 goes on: it finds the photograph it took where it read it, and answers.
+void GoOn(const Stall& stall) {
+    // Nothing may have been handed over to camera 2 in between: it owed an answer.
+    HARNESS_CHECK(MoveFileW(TakenAside, stall.file), "%ls was written while camera 2 owed its answer", stall.file);
+    HARNESS_CHECK(ResumeThread(stall.thread) != static_cast<DWORD>(-1), "cannot let camera 2 go on");
+    CloseHandle(stall.thread);
+}
+
+// Camera 2 never goes on: the photograph it took goes with it.
+void Abandon(const Stall& stall) {
+    DeleteFileW(TakenAside);
+    CloseHandle(stall.thread);
 }
 
 // Exactly one recognizer process for each camera, each with its window.
@@ -505,9 +519,9 @@ const DWORD ReplaceMarginMs = 20000;
 // the controller stops it and starts it again; the new one reads the left side of the
 // load on screen. Four recognizers are left running.
 void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
-    HANDLE thread = nullptr;
-    const Container* a = StallLeftRecognizer(gaskor, {all[1], all[0], all[1], all[0], all[1]}, thread);
-    if (!a) return;
+    Stall stall;
+    if (!StallLeftRecognizer(gaskor, all[1], stall)) return;
+    const Container* a = stall.load;
     std::vector<const Container*> o = Others(a, all);
     bool waited = false;
     AwaitLoad(gaskor, "A", *a, a->alone.size() - LeftSides(*a), &waited);
@@ -525,8 +539,7 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     HARNESS_CHECK(!waited, "C waited");
     HARNESS_CHECK(FindLeftRecognizer().processId == stalled.processId, "camera 2 was replaced before it went on");
     Log("camera 2 goes on");
-    ResumeThread(thread);
-    CloseHandle(thread);
+    GoOn(stall);
     AwaitLoad(gaskor, "C", *o[1], o[1]->alone.size());
     HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > o[1]->alone.size(); }, 1000),
                   "C got more results than alone");
@@ -537,8 +550,9 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     HARNESS_CHECK(!waited, "D waited");
 
     // The same, but camera 2 never goes on.
-    const Container* a2 = StallLeftRecognizer(gaskor, {o[1], o[0], o[1], o[0], o[1]}, thread);
-    if (!a2) return;
+    Stall stall2;
+    if (!StallLeftRecognizer(gaskor, o[1], stall2)) return;
+    const Container* a2 = stall2.load;
     const ULONGLONG stalledAt = GetTickCount64();
     o = Others(a2, all);
     AwaitLoad(gaskor, "A2", *a2, a2->alone.size() - LeftSides(*a2), &waited);
@@ -570,7 +584,7 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     HANDLE old = OpenProcess(SYNCHRONIZE, FALSE, hung.processId);
     HARNESS_CHECK(!old || WaitForSingleObject(old, Deadline) == WAIT_OBJECT_0, "the hung camera 2 still runs");
     if (old) CloseHandle(old);
-    CloseHandle(thread);
+    Abandon(stall2);
     // The new recognizer reads the left side of the load on screen, once.
     AwaitLoad(gaskor, "D2", *o[0], o[0]->alone.size(), &waited);
     HARNESS_CHECK(!waited, "D2 waited");
@@ -587,9 +601,9 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
 // up. Then camera 1 is ended while it owes nothing; load C gets every result too. Four
 // recognizers are left running.
 void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
-    HANDLE thread = nullptr;
-    const Container* a = StallLeftRecognizer(gaskor, {all[1], all[0], all[1], all[0], all[1]}, thread);
-    if (!a) return;
+    Stall stall;
+    if (!StallLeftRecognizer(gaskor, all[1], stall)) return;
+    const Container* a = stall.load;
     const std::vector<const Container*> o = Others(a, all);
     bool waited = false;
     AwaitLoad(gaskor, "A", *a, a->alone.size() - LeftSides(*a), &waited);
@@ -600,7 +614,7 @@ void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
                   "cannot end camera 2");
     Log("camera 2 ended from outside");
     if (process) CloseHandle(process);
-    CloseHandle(thread);
+    Abandon(stall);
 
     Log("--- B");
     Press(gaskor, *o[0]);
