@@ -1,6 +1,7 @@
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
 #include "tests/support/GlyphFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -393,7 +394,7 @@ void BuildDirections(int top, int left, int bottom, int right) {
             const int magnitude = std::abs(d[best]);
             GradientMap[r][c].magnitude = static_cast<std::int16_t>(magnitude > 255 ? 255 : magnitude);
             GradientMap[r][c].direction = static_cast<std::int16_t>(best + (d[best] < 0 ? 4 : 0));
-            BWWorkBuf[r][c] = magnitude > 60 ? 1 : 0;
+            TestWork()[r][c] = magnitude > 60 ? 1 : 0;
         }
 }
 
@@ -403,7 +404,7 @@ protected:
     // edge map in BWWorkBuf.
     void DrawBar(std::uint8_t ground, std::uint8_t ink) {
         std::memset(GrayImage, ground, sizeof GrayImage);
-        std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+        std::memset(TestWork(), 0, sizeof TestWork());
         for (int r = 20; r <= 39; ++r)
             for (int c = 30; c <= 35; ++c) GrayImage[r][c] = ink;
         BuildDirections(10, 20, 50, 45);

@@ -12,6 +12,7 @@
 #include "engine/meter/SearchWork.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/GlyphPipeline.h"
+#include "tests/support/TestMaps.h"
 #include "tests/support/TestRandom.h"
 
 #include <algorithm>
@@ -1732,7 +1733,7 @@ TEST(PlainForms, PolarityOfRandomEdgeBoxes) {
         const int density = rng.Range(5, 60);
         for (int r = top; r < top + rows; ++r)
             for (int c = left; c < left + cols; ++c) {
-                BWWorkBuf[r][c] = static_cast<int>(rng.Next() % 100) < density ? 1 : 0;
+                TestWork()[r][c] = static_cast<int>(rng.Next() % 100) < density ? 1 : 0;
                 GradientMap[r][c].direction = static_cast<std::int16_t>(rng.Range(0, 7));
             }
         const PackedPoint tl = PackPoint(top, left), br = PackPoint(top + rows - 1, left + cols - 1);

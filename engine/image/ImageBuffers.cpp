@@ -6,8 +6,6 @@ std::uint8_t GrayImage[ImageHeight][ImageWidth];
 std::uint8_t BmpImage[ImageHeight][ImageWidth];
 std::uint8_t TDBuf[ImageHeight][ImageWidth];
 GradientCell GradientMap[ImageHeight][ImageWidth];
-std::uint8_t BWBuf[ImageHeight][ImageWidth];
-std::uint8_t BWWorkBuf[ImageHeight][ImageWidth];
 std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
 #if QENTA_REAR_CAMERA
 std::uint8_t RgbImage[ImageHeight][RgbRowBytes];

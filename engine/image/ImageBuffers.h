@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/image/EdgeMapOwner.h"
 
 #include <cstdint>
 
@@ -22,8 +23,6 @@ extern std::uint8_t GrayImage[ImageHeight][ImageWidth];
 extern std::uint8_t BmpImage[ImageHeight][ImageWidth];
 extern std::uint8_t TDBuf[ImageHeight][ImageWidth];
 extern GradientCell GradientMap[ImageHeight][ImageWidth];
-extern std::uint8_t BWBuf[ImageHeight][ImageWidth];
-extern std::uint8_t BWWorkBuf[ImageHeight][ImageWidth];
 extern std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
 
 #if QENTA_REAR_CAMERA

@@ -13,6 +13,7 @@
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
 #include "engine/meter/SearchWork.h"
+#include "tests/support/TestMaps.h"
 #include "tests/support/TestRandom.h"
 
 #include <cstring>
@@ -88,13 +89,13 @@ std::uint8_t InkValue(Random& rng) {
 }
 
 std::uint8_t& Pixel(bool alongColumns, int line, int position) {
-    return alongColumns ? BWBuf[position][line] : BWBuf[line][position];
+    return alongColumns ? TestEdges()[position][line] : TestEdges()[line][position];
 }
 
 // Runs along the lines of the scan, with gaps up to a few pixels past MaxStrokeGap,
 // over noise of a random density.
 void DrawRandomMap(Random& rng, bool alongColumns) {
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
     const int lines = alongColumns ? ImageWidth : ImageHeight;
     const int length = alongColumns ? ImageHeight : ImageWidth;
     const int maxRun = rng.Range(1, 6);
@@ -107,7 +108,7 @@ void DrawRandomMap(Random& rng, bool alongColumns) {
     }
     const int noise = rng.Range(0, 2) == 0 ? 0 : rng.Range(1, 40); // percent
     if (noise == 0) return;
-    for (auto& row : BWBuf)
+    for (auto& row : TestEdges())
         for (std::uint8_t& pixel : row)
             if (static_cast<int>(rng.Next() % 100) < noise) pixel = InkValue(rng);
 }
@@ -190,13 +191,13 @@ TEST(StrokeScans, BitSetScansFindWhatAPixelScanFinds) {
 // Bars over the whole image, many more than the blob table holds, with specks between
 // that the extraction erases.
 void DrawBarsAndSpecks(Random& rng) {
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
     const int rowPitch = rng.Range(9, 12), colPitch = rng.Range(4, 6);
     for (int r = rng.Range(0, rowPitch - 1); r < ImageHeight; r += rowPitch)
         for (int c = rng.Range(0, colPitch - 1) + r % 3; c + 1 < ImageWidth; c += colPitch)
-            for (int d = 0; d < 7 && r + d < ImageHeight; ++d) BWBuf[r + d][c] = BWBuf[r + d][c + 1] = 1;
+            for (int d = 0; d < 7 && r + d < ImageHeight; ++d) TestEdges()[r + d][c] = TestEdges()[r + d][c + 1] = 1;
     const int specks = rng.Range(8, 20); // in 256
-    for (auto& row : BWBuf)
+    for (auto& row : TestEdges())
         for (std::uint8_t& pixel : row)
             if ((rng.Next() & 0xFF) < static_cast<std::uint32_t>(specks)) pixel = 1;
 }
@@ -268,7 +269,7 @@ TEST(StrokeScans, ScansAgainAfterAFullTableFindWhatAPixelScanFinds) {
             SCOPED_TRACE("extraction rows " + std::to_string(line.top) + ".." + std::to_string(line.bottom) +
                          ", columns " + std::to_string(line.left) + ".." + std::to_string(line.right));
 
-            std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+            std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
             CodeFound = 0;
             BeginSearchWork();
             ForgetExtractionJournal();
@@ -293,7 +294,7 @@ TEST(StrokeScans, ScansAgainAfterAFullTableFindWhatAPixelScanFinds) {
                     erasedLast[i] = static_cast<std::int16_t>(p);
                 }
             }
-            std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
+            std::memcpy(TestEdges(), TestWork(), sizeof TestEdges());
 
             for (std::int16_t& count : StrokeCounts) count = Unscanned;
             const std::uint64_t before = ScannedPixels();

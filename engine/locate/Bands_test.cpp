@@ -7,6 +7,7 @@
 #include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ std::ostream& operator<<(std::ostream& os, const Band& b) {
 namespace {
 
 void ClearMaps() {
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
     std::memset(StrokeCounts, 0, sizeof StrokeCounts);
     CodeFound = 0;
 }
@@ -34,14 +35,14 @@ void ClearMaps() {
 void DrawVerticalStrokes(int top, int bottom, int firstCol, int count, int pitch = 10, int width = 3) {
     for (int j = 0; j < count; ++j)
         for (int r = top; r <= bottom; ++r)
-            for (int c = 0; c < width; ++c) BWBuf[r][firstCol + j * pitch + c] = 1;
+            for (int c = 0; c < width; ++c) TestEdges()[r][firstCol + j * pitch + c] = 1;
 }
 
 // The same, transposed: horizontal strokes stacked over columns left..right.
 void DrawHorizontalStrokes(int left, int right, int firstRow, int count, int pitch = 10, int height = 3) {
     for (int j = 0; j < count; ++j)
         for (int r = 0; r < height; ++r)
-            for (int c = left; c <= right; ++c) BWBuf[firstRow + j * pitch + r][c] = 1;
+            for (int c = left; c <= right; ++c) TestEdges()[firstRow + j * pitch + r][c] = 1;
 }
 
 std::vector<Band> Bands() {
@@ -70,9 +71,9 @@ TEST(StrokePositions, GapOfTwentyFiveBlankPixelsCountsTwentySixDoesNot) {
     };
     for (const Case& t : {Case{24, 1}, Case{25, 1}, Case{26, 0}, Case{40, 0}}) {
         ClearMaps();
-        BWBuf[100][100] = BWBuf[100][101] = 1;
+        TestEdges()[100][100] = TestEdges()[100][101] = 1;
         const int next = 102 + t.blank;
-        BWBuf[100][next] = BWBuf[100][next + 1] = 1;
+        TestEdges()[100][next] = TestEdges()[100][next + 1] = 1;
         FindRowBands(PackPoint(100, 20), PackPoint(100, 400));
         EXPECT_EQ(StrokeCounts[100], t.expected) << t.blank << " blank columns";
     }
@@ -81,7 +82,7 @@ TEST(StrokePositions, GapOfTwentyFiveBlankPixelsCountsTwentySixDoesNot) {
 TEST(StrokePositions, ColumnsNeedTwoBlankPixelsAfterARun) {
     ClearMaps();
     // Runs of rows 100..102 then 104..106: one blank row only, then 120..122.
-    for (int r : {100, 101, 102, 104, 105, 106, 120, 121, 122}) BWBuf[r][50] = 1;
+    for (int r : {100, 101, 102, 104, 105, 106, 120, 121, 122}) TestEdges()[r][50] = 1;
     FindColumnBands(PackPoint(40, 50), PackPoint(400, 50));
     ASSERT_EQ(StrokeCounts[50], 1);
     EXPECT_EQ(StrokePositions[50][0], 120);
@@ -90,7 +91,7 @@ TEST(StrokePositions, ColumnsNeedTwoBlankPixelsAfterARun) {
 TEST(StrokePositions, ARowHoldsAtMostSeventyNine) {
     ClearMaps();
     // Runs two columns wide with one blank column between: every run end counts.
-    for (int c = 0; c + 1 < ImageWidth; c += 3) BWBuf[100][c] = BWBuf[100][c + 1] = 1;
+    for (int c = 0; c + 1 < ImageWidth; c += 3) TestEdges()[100][c] = TestEdges()[100][c + 1] = 1;
     FindRowBands(PackPoint(100, 0), PackPoint(100, ImageWidth - 1));
     // The scan goes on two past the next run's start, here past that run, so every
     // second run end is passed over: positions 3, 9, 15, ...
@@ -149,7 +150,7 @@ TEST(RowBands, LongBandWithoutValleyStaysWhole) {
     // Strokes starting two rows apart: the counts climb over the band, no dip.
     for (int j = 0; j < 40; ++j)
         for (int r = 100 + 2 * j; r <= 185; ++r)
-            for (int c = 0; c < 3; ++c) BWBuf[r][50 + 8 * j + c] = 1;
+            for (int c = 0; c < 3; ++c) TestEdges()[r][50 + 8 * j + c] = 1;
     EXPECT_EQ(FindRowBands(RegionTopLeft, RegionBottomRight), 0);
     ASSERT_EQ(BandCount, 1);
     EXPECT_GT(BandList[0].end - BandList[0].start, RowBandSplitLength);
@@ -207,8 +208,8 @@ TEST(ColumnBands, RegionEndingAtTheLastImageRowReadsNothingBelowIt) {
     // Strokes down to the row above the last: an edge run ending there makes the
     // scan look two rows ahead, past the image.
     for (int r = ImageHeight - 40; r < ImageHeight - 3; r += 8)
-        for (int c = 100; c <= 140; ++c) BWBuf[r][c] = BWBuf[r + 1][c] = BWBuf[r + 2][c] = 1;
-    for (int c = 100; c <= 140; ++c) BWBuf[ImageHeight - 2][c] = 1;
+        for (int c = 100; c <= 140; ++c) TestEdges()[r][c] = TestEdges()[r + 1][c] = TestEdges()[r + 2][c] = 1;
+    for (int c = 100; c <= 140; ++c) TestEdges()[ImageHeight - 2][c] = 1;
     FindColumnBands(PackPoint(ImageHeight - 50, 90), PackPoint(ImageHeight - 1, 200));
     EXPECT_GT(StrokeCounts[120], 0);
 }
@@ -390,13 +391,13 @@ TEST(BandsAgain, AfterAFullTableTheyAreTheWholeSearchs) {
         std::uint32_t x = 12345;
         for (int r = 12; r + 8 < ImageHeight - 10; r += 10)
             for (int c = 18 + r % 3; c + 2 < ImageWidth - 16; c += 5)
-                for (int d = 0; d < 7; ++d) BWBuf[r + d][c] = BWBuf[r + d][c + 1] = 1;
+                for (int d = 0; d < 7; ++d) TestEdges()[r + d][c] = TestEdges()[r + d][c + 1] = 1;
         for (int r = 0; r < ImageHeight; ++r)
             for (int c = 0; c < ImageWidth; ++c) {
                 x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-                if ((x & 0xFF) < 12) BWBuf[r][c] = 1;
+                if ((x & 0xFF) < 12) TestEdges()[r][c] = 1;
             }
-        std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+        std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
         const PackedPoint tl = PackPoint(8, 4), br = PackPoint(ImageHeight - 8, ImageWidth - 32);
         k.find(tl, br);
         LineCount = 1;

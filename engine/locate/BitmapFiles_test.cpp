@@ -2,6 +2,7 @@
 #include "engine/locate/BitmapFiles.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestMaps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +37,7 @@ class BitmapFilesTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(BmpImage, Former, sizeof BmpImage);
-        std::memset(BWBuf, 0, sizeof BWBuf);
+        std::memset(TestEdges(), 0, sizeof TestEdges());
         BmpWidth = FormerWidth;
         BmpHeight = FormerHeight;
         BmpRowBytes = FormerRowBytes;
@@ -363,8 +364,8 @@ TEST_F(BitmapFilesTest, EdgePixelsAreZeroBitsLeftmostInTheHighBit) {
         "#.....3.....1", // row 1, written first; a tracing mark (3) is an edge too
     };
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 13; ++c) BWBuf[r][c] = map[r][c] == '.' ? 0 : map[r][c] == '#' ? 1 : map[r][c] - '0';
-    BWBuf[0][13] = 1; // beyond the width: not written
+        for (int c = 0; c < 13; ++c) TestEdges()[r][c] = map[r][c] == '.' ? 0 : map[r][c] == '#' ? 1 : map[r][c] - '0';
+    TestEdges()[0][13] = 1; // beyond the width: not written
     BmpWidth = 13;
     BmpHeight = 2;
     const std::string path = dir.File("edge.bmp");

@@ -4,7 +4,7 @@
 //   ExtractLineBlobs        the blobs of every candidate of LineTable, with the journal
 //   ScanRegion              start pixels, column by column or row by row
 //   HandleBlob, ClearSpeck  a traced blob by its verdict: kept, erased, cleared
-//   LoadEdgesFromWork       BWBuf loaded from BWWorkBuf, as the journal must know
+//   LoadEdgesFromWork       BWBuf loaded from BWWorkBuf, counted
 #include "engine/locate/Blobs.h"
 
 #include "engine/geometry/EngineChecks.h"
@@ -114,7 +114,8 @@ void ClearFromContour(Scan& scan) {
     scan.clearedFromMarks = true;
     // A contour walked there and back meets its pixels cleared already; the test of
     // that is branch-free, as it is unpredictable on tangled noise.
-    std::uint8_t* map = &BWBuf[0][0];
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    std::uint8_t* map = &edit.EdgesMap()[0][0];
     std::int32_t* cleared = scan.journal->ReserveCleared(PointList.count + grown);
     if (cleared != nullptr) {
         int n = 0;
@@ -194,10 +195,12 @@ BlobOutcome HandleBlob(Scan& scan, int row, int col, int direction) {
     }
 
     switch (JudgeBlob(box, PointList.count, scan.orientation, scan.sizeFilter, scan.region, BlobCount)) {
-    case BlobVerdict::LeaveForBelow:
-        for (int k = 0; k < PointList.count; ++k) BWBuf[PointList.rows[k]][PointList.cols[k]] = 1;
+    case BlobVerdict::LeaveForBelow: {
+        const EdgeMapEdit edit(EdgeMapEdit::Edges);
+        for (int k = 0; k < PointList.count; ++k) edit.EdgesMap()[PointList.rows[k]][PointList.cols[k]] = 1;
         scan.rowLimit = box.top - 1;
         return BlobOutcome::Kept;
+    }
     case BlobVerdict::Drop:
         ClearBlob(scan);
         return BlobOutcome::Cleared;
@@ -238,12 +241,13 @@ bool ClearSpeck(Scan& scan, int row, int col) {
     PointList.rows[0] = static_cast<std::int16_t>(row);
     PointList.cols[0] = static_cast<std::int16_t>(col);
     scan.box = speck;
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     if (!InsideAcceptedBlob(speck)) {
         scan.journal->NoteErasedSpan(row, col, row, col);
-        BWWorkBuf[row][col] = 0;
+        edit.WorkMap()[row][col] = 0;
     }
     scan.clearedFromMarks = true;
-    BWBuf[row][col] = 0;
+    edit.EdgesMap()[row][col] = 0;
     scan.journal->NoteCleared(row, col);
     CountWork(Work::TracePixel, 1);
     return true;
@@ -409,8 +413,7 @@ int ExtractLineBlobs(int orientation, ExtractionOf kind) {
 
 void LoadEdgesFromWork() {
     CountWork(Work::MapPass, 1);
-    std::memcpy(BWBuf, BWWorkBuf, sizeof BWBuf);
-    LineJournal().NoteReload();
+    EdgeMapEdit::LoadEdgesFromWork();
 }
 
 void BeginLineSearch() {

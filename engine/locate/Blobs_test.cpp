@@ -8,10 +8,12 @@
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/LineTable.h"
+#include "engine/locate/MapEdits.h"
 #include "engine/locate/ScanOrientation.h"
 #include "engine/meter/SearchWork.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/PlainExtraction.h"
+#include "tests/support/TestMaps.h"
 #include "tests/support/TestRandom.h"
 
 #include <cstring>
@@ -92,7 +94,7 @@ TEST(ExtractBlobs, SizeAndShapeFilters) {
 
 TEST(ExtractBlobs, WithoutSizeFilterEverythingIsKept) {
     ResetMaps();
-    BWBuf[150][100] = 1;
+    TestEdges()[150][100] = 1;
     DrawRect(150, 120, 150, 125);
     EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 0), 0);
     EXPECT_EQ(BlobCount, 2);
@@ -128,7 +130,7 @@ TEST(ExtractBlobs, RowScanTakesTheUpperBlobFirst) {
 TEST(ExtractBlobs, DotInsideAnAcceptedRingStaysInTheWorkingMap) {
     ResetMaps();
     DrawRing(150, 100, 179, 119, 3);
-    BWBuf[164][109] = BWWorkBuf[164][109] = 1;
+    TestEdges()[164][109] = TestWork()[164][109] = 1;
     EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1), 0);
     EXPECT_EQ(BlobCount, 1);
     EXPECT_EQ(BWWorkBuf[164][109], 1);
@@ -136,7 +138,7 @@ TEST(ExtractBlobs, DotInsideAnAcceptedRingStaysInTheWorkingMap) {
     // The same dot outside the ring is erased.
     ResetMaps();
     DrawRing(150, 100, 179, 119, 3);
-    BWBuf[164][150] = BWWorkBuf[164][150] = 1;
+    TestEdges()[164][150] = TestWork()[164][150] = 1;
     ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1);
     EXPECT_EQ(BWWorkBuf[164][150], 0);
 }
@@ -260,8 +262,10 @@ int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vecto
     const std::uint64_t journalledWork =
         SearchWorkCounts[static_cast<int>(Work::TracePixel)] + SearchWorkCounts[static_cast<int>(Work::GrownPixel)];
 
-    std::memcpy(BWBuf, edges.data(), sizeof BWBuf);
-    std::memcpy(BWWorkBuf, work.data(), sizeof BWWorkBuf);
+    // The maps stay as the journalled run left them, for the run after.
+    const KeptEdgeMaps kept;
+    std::memcpy(TestEdges(), edges.data(), sizeof TestEdges());
+    std::memcpy(TestWork(), work.data(), sizeof TestWork());
     SetCandidates(regions);
     BeginSearchWork();
     EXPECT_EQ(ExtractEveryCandidate(orientation), result);
@@ -289,8 +293,8 @@ TEST(ExtractLineBlobs, LonePixelsAreErasedUnlessInsideAnAcceptedBlob) {
         SetCandidates({MakeBox(50, 100, 300, 219)});
         DrawRing(150, 100, 179, 119, 3);
         const int lone[][2] = {{164, 109}, {164, 150}, {101, 60}, {218, 200}, {218, 230}};
-        for (const auto& p : lone) BWBuf[p[0]][p[1]] = BWWorkBuf[p[0]][p[1]] = 1;
-        BWBuf[205][200] = BWWorkBuf[205][200] = 1; // in the lowest quarter too, above (218, 200)
+        for (const auto& p : lone) TestEdges()[p[0]][p[1]] = TestWork()[p[0]][p[1]] = 1;
+        TestEdges()[205][200] = TestWork()[205][200] = 1; // in the lowest quarter too, above (218, 200)
         ASSERT_EQ(ExtractLineBlobs(orientation, ExtractionOf::NewCandidates), 0);
         EXPECT_EQ(BlobCount, 1) << orientation;
         const bool kept = orientation == SCAN_HORIZONTAL && LowQuarterRuleForAllBlobs;
@@ -339,10 +343,10 @@ TEST(ExtractLineBlobs, PassAfterTheWorkingMapChangedEndsAsAFullPass) {
         ASSERT_EQ(ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions), 0);
         for (const auto& p : lone) ASSERT_EQ(BWWorkBuf[p[0]][p[1]], 0);
 
-        for (const auto& p : lone) BWWorkBuf[p[0]][p[1]] = 1;
-        for (int r = 125; r <= 131; ++r) BWWorkBuf[r][70] = BWWorkBuf[r][71] = 1;
+        for (const auto& p : lone) TestWork()[p[0]][p[1]] = 1;
+        for (int r = 125; r <= 131; ++r) TestWork()[r][70] = TestWork()[r][71] = 1;
         for (int r = 198; r <= 210; ++r)
-            for (int c = 250; c <= 290; ++c) BWWorkBuf[r][c] = 0;
+            for (int c = 250; c <= 290; ++c) TestWork()[r][c] = 0;
         LoadEdgesFromWork();
         ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions);
     }
@@ -376,7 +380,7 @@ TEST(ExtractLineBlobs, RetriesRedoOnlyTheLinesTheirEditReaches) {
             const auto [r0, c0] = place(line, along, offset);
             const int rows = across ? deep : wide, cols = across ? wide : deep;
             for (int r = r0; r < r0 + rows && r < ImageHeight; ++r)
-                for (int c = c0; c < c0 + cols && c < ImageWidth; ++c) BWWorkBuf[r][c] = value;
+                for (int c = c0; c < c0 + cols && c < ImageWidth; ++c) TestWork()[r][c] = value;
         };
         ResetMaps();
         testing::Random random(orientation + 3);
@@ -457,7 +461,7 @@ TEST(ExtractLineBlobs, RetryThatShrinksAnAcceptedBoxReleasesWhatItHeldInTheNextL
     ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::Retry, regions);
 
     for (int c = 150; c <= 200; ++c)
-        for (int r = 40; r <= 43; ++r) BWWorkBuf[r][c] = 0;
+        for (int r = 40; r <= 43; ++r) TestWork()[r][c] = 0;
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::Retry, regions);
     EXPECT_EQ(BWWorkBuf[81][180], 0);
@@ -483,7 +487,7 @@ TEST(ExtractLineBlobs, RetryThatChangesTheTableCountBeforeALineRedoesIt) {
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::Retry, regions);
 
-    for (int c = 30; c <= 39; ++c) BWWorkBuf[50][c] = 0; // the first character in two
+    for (int c = 30; c <= 39; ++c) TestWork()[50][c] = 0; // the first character in two
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::Retry, regions);
     EXPECT_EQ(BlobCount, count + 2);
@@ -538,6 +542,56 @@ TEST(ExtractLineBlobs, ErasureAcrossAnEarlierBlobIsSeen) {
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::NewCandidates, regions);
     EXPECT_EQ(BlobTable[0].box.bottom, 117);
+}
+
+// Between a run that stopped at a full table and the next, the maps may change by one
+// load of BWBuf from BWWorkBuf only; then the next run takes over from the stop. Any
+// other write, wherever it is made, must be seen: the next run then scans from the
+// start and finds the bar as the plain loop does, shorter by the erased pixel.
+TEST(ExtractLineBlobs, WriteBetweenAFullTableAndTheNextRunIsSeen) {
+    struct Between {
+        const char* what;
+        void (*change)();
+        bool takesOver;
+        int barTop;
+    };
+    const Between cases[] = {
+        {"the load alone", [] { LoadEdgesFromWork(); }, true, 100},
+        {"the bar's top erased in the working map, then the load",
+         [] {
+             EraseRegion(PackPoint(100, 100), PackPoint(100, 101), SCAN_VERTICAL, ERASE_RECTANGLE);
+             LoadEdgesFromWork();
+         },
+         false, 101},
+        {"the load, then the bar's top erased in both maps",
+         [] {
+             LoadEdgesFromWork();
+             EraseRegion(PackPoint(100, 100), PackPoint(100, 101), SCAN_VERTICAL, ERASE_RECTANGLE);
+             RestoreRegion(PackPoint(100, 100), PackPoint(100, 101));
+         },
+         false, 101},
+        {"two loads",
+         [] {
+             LoadEdgesFromWork();
+             LoadEdgesFromWork();
+         },
+         false, 100},
+    };
+    const std::vector<Box> regions{MakeBox(20, 90, ImageWidth - 20, ImageHeight - 10)};
+    for (const Between& c : cases) {
+        BeginLineSearch();
+        ResetMaps();
+        DrawRect(100, 100, 124, 101); // the bar
+        for (int r = 200; r + 8 < ImageHeight - 10; r += 10)
+            for (int col = 30; col + 2 < ImageWidth - 20; col += 5) DrawRect(r, col, r + 6, col + 1);
+        ASSERT_EQ(ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::NewCandidates, regions), 1) << c.what;
+        c.change();
+        const int resumes = LineJournal().Statistics().resumes;
+        ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::NewCandidates, regions);
+        EXPECT_EQ(LineJournal().Statistics().resumes - resumes, c.takesOver ? 1 : 0) << c.what;
+        EXPECT_EQ(BlobTable[0].box.top, c.barTop) << c.what;
+        EndLineSearch();
+    }
 }
 
 } // namespace

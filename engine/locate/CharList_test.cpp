@@ -13,6 +13,7 @@
 #include "tests/support/LineFixtures.h"
 #include "tests/support/SearchTrace.h"
 #include "tests/support/SyntheticPhotos.h"
+#include "tests/support/TestMaps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,7 +206,7 @@ TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
 void DrawStroke(const Box& box, int width, std::int16_t dir) {
     for (int r = box.top; r <= box.bottom; ++r)
         for (int c = box.left; c <= box.right; ++c) {
-            BWWorkBuf[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
+            TestWork()[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
             GradientMap[r][c].direction = dir;
         }
 }

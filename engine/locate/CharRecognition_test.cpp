@@ -14,6 +14,7 @@
 #include "tests/support/LineFixtures.h"
 #include "tests/support/SearchTrace.h"
 #include "tests/support/SyntheticPhotos.h"
+#include "tests/support/TestMaps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -373,9 +374,9 @@ TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
 //--- Loading a box from the edge map
 
 TEST(LoadCharIntoGrid, BoxesUpTo126RowsAndColumnsLoad) {
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
     for (int r = 0; r < 127; ++r)
-        for (int c = 0; c < 127; ++c) BWBuf[10 + r][10 + c] = 1;
+        for (int c = 0; c < 127; ++c) TestEdges()[10 + r][10 + c] = 1;
     CurrentLine.charBoxes[0] = {10, 10, 135, 135};
     EXPECT_EQ(LoadCharIntoGrid(0), 0);
     EXPECT_EQ(GlyphRows, 126);

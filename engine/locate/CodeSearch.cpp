@@ -240,8 +240,11 @@ struct Search {
 void ForgetEarlierImage() {
     ForgetExtractionJournal();
     CountWork(Work::MapPass, 3);
-    std::memset(BWBuf, 0, sizeof BWBuf);
-    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
+        std::memset(edit.WorkMap(), 0, sizeof BWWorkBuf);
+    }
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
     LineCount = 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineReaders.h"
+#include "tests/support/TestMaps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -380,7 +381,7 @@ TEST_F(CodeSearchRules, NoContrastGivesThreeAndLeavesTheRecord) {
 }
 
 TEST_F(CodeSearchRules, EdgesOfAnEarlierImageOutsideTheSearchRectangleAreGone) {
-    BWBuf[ImageHeight - 1][ImageWidth - 1] = 1;
+    TestEdges()[ImageHeight - 1][ImageWidth - 1] = 1;
     GradientMap[ImageHeight - 1][ImageWidth - 1] = {200, 3};
     script.horizontal = [](int) { return std::vector<ScriptLine>{{11, 40, 200, Good}}; };
     ASSERT_EQ(Run(), CODE_SEARCH_FOUND);

@@ -89,8 +89,10 @@ int TraceContour(int row, int col, int dir) {
         Traced = MakeBox(left, top, right, bottom);
         return result;
     };
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    EdgeMap& map = edit.EdgesMap();
     append(row, col);
-    BWBuf[row][col] = TRACE_START;
+    map[row][col] = TRACE_START;
 
     int d = dir;
     int nextRow = 0, nextCol = 0;
@@ -106,7 +108,7 @@ int TraceContour(int row, int col, int dir) {
             }
         }
         if (!append(nextRow, nextCol)) return finish(1);
-        ++BWBuf[nextRow][nextCol];
+        ++map[nextRow][nextCol];
         d = DirRestartTable[d];
         FindNeighbour(nextRow, nextCol, d, nextRow, nextCol);
     }

@@ -5,6 +5,7 @@
 #include "engine/locate/Contours.h"
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/EdgeMapFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ std::vector<std::pair<int, int>> Points() {
 
 TEST(TraceContour, IsolatedPixelIsAOnePointContour) {
     ResetMaps();
-    BWBuf[50][50] = 1;
+    TestEdges()[50][50] = 1;
     EXPECT_EQ(TraceContour(50, 50, 2), 0);
     EXPECT_EQ(Points(), (std::vector<std::pair<int, int>>{{50, 50}}));
     EXPECT_EQ(BWBuf[50][50], TRACE_START);
@@ -128,13 +129,13 @@ TEST(TraceContour, NoiseIsFollowedAsNeighbourByNeighbour) {
             ResetMaps();
             for (int r = w[0]; r < w[0] + 24; ++r)
                 for (int c = w[1]; c < w[1] + 24; ++c)
-                    BWBuf[r][c] = static_cast<int>((next() >> 8) % 100) < density ? 1 : 0;
+                    TestEdges()[r][c] = static_cast<int>((next() >> 8) % 100) < density ? 1 : 0;
             const std::vector<std::uint8_t> start(&BWBuf[0][0], &BWBuf[0][0] + ImageWidth * ImageHeight);
             ReferenceTrace ref{start, {}};
             // Only the window holds ink, so only the window is marked and put back.
             auto restore = [&] {
                 for (int r = w[0]; r < w[0] + 24; ++r) {
-                    std::memcpy(&BWBuf[r][w[1]], &start[r * ImageWidth + w[1]], 24);
+                    std::memcpy(&TestEdges()[r][w[1]], &start[r * ImageWidth + w[1]], 24);
                     std::memcpy(&ref.map[r * ImageWidth + w[1]], &start[r * ImageWidth + w[1]], 24);
                 }
             };

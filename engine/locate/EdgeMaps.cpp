@@ -118,8 +118,10 @@ void BuildGradientMap(PackedPoint topLeft, PackedPoint bottomRight) {
 // BWBuf := 1 where TDBuf exceeds the threshold, else 0, inside the rectangle only.
 void BinarizeEdges(PackedPoint topLeft, PackedPoint bottomRight, int threshold) {
     const Span s = ClipRect(topLeft, bottomRight, 0, 0);
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    EdgeMap& map = edit.EdgesMap();
     for (int r = s.top; r <= s.bottom; ++r)
-        for (int c = s.left; c <= s.right; ++c) BWBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
+        for (int c = s.left; c <= s.right; ++c) map[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
 }
 
 // Clears all of Histogram, then counts the TDBuf levels of the rectangle into bins 0..255.
@@ -246,7 +248,7 @@ void RunBinarizationStep(PackedPoint topLeft, PackedPoint bottomRight, int thres
     // The binarization and both copies of the whole map.
     CountWork(Work::MapPass, 3);
     BinarizeEdges(topLeft, bottomRight, threshold);
-    std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+    std::memcpy(EdgeMapEdit(EdgeMapEdit::Work).WorkMap(), BWBuf, sizeof BWBuf);
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
     if (DebugDumpEnabled == 1) WriteEdgeBmp(BWBufDumpPath);
 }

@@ -409,7 +409,9 @@ bool ExtractionJournal::EdgeMapsAgree() const {
 // since, and both maps hold the erasure of the blob the run stopped at (which, in
 // BWBuf, also covers that blob's trace marks).
 bool ExtractionJournal::MayResume(ExtractionOf runKind) const {
-    if (runKind != ExtractionOf::NewCandidates || !stop.stopped || !stop.clean || stop.reloads != 1) return false;
+    if (runKind != ExtractionOf::NewCandidates || !stop.stopped || !stop.clean ||
+        !EdgeMapEdit::LoadedOnceSince(stop.maps))
+        return false;
     // The spans' pixels in both maps, counted whole.
     std::uint64_t looked = 0;
     bool blank = true;
@@ -471,10 +473,6 @@ void ExtractionJournal::CompareWithRunStartMap() {
     }
 }
 
-void ExtractionJournal::NoteReload() {
-    if (stop.stopped && stop.reloads < 2) ++stop.reloads;
-}
-
 void ExtractionJournal::BeginSearch() {
     stop.stopped = false;
 }
@@ -484,7 +482,7 @@ void ExtractionJournal::EndSearch() {
 }
 
 const LineErasures* ExtractionJournal::ErasuresSinceStop() const {
-    if (!(stop.stopped && stop.reloads == 1)) return nullptr;
+    if (!(stop.stopped && EdgeMapEdit::LoadedOnceSince(stop.maps))) return nullptr;
 #if QENTA_ENGINE_CHECKS
     QENTA_CHECK(MapsAsLoadedSinceStop(),
                 "between a full-table stop and the re-measuring the maps change by LoadEdgesFromWork only");
@@ -580,7 +578,8 @@ void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatEr
     const int clearedEnd = whole ? c.clearedEnd : steps[e].clearedBegin;
     const int erasedEnd = whole ? c.erasedEnd : steps[e].erasedBegin;
     const int blobs = whole ? c.blobEnd - c.blobBegin : steps[e].blobCount - c.startCount;
-    std::uint8_t* map = &BWBuf[0][0];
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::uint8_t* map = &edit.EdgesMap()[0][0];
     for (int i = c.clearedBegin; i < clearedEnd; ++i) map[clearedPixels[i]] = 0;
     // Past the bound the erasures are made no further: the scan stops at its first blob.
     for (int i = c.erasedBegin; i < erasedEnd && repeatErasures; ++i) {
@@ -590,7 +589,7 @@ void ExtractionJournal::TakeOver(const CandidateEntries& c, int e, bool repeatEr
                                        static_cast<std::uint64_t>(Max(b.right - b.left + 1, 0)));
         NoteErased(b.top, b.left, b.bottom, b.right);
         for (int r = b.top; r <= b.bottom; ++r)
-            for (int col = b.left; col <= b.right; ++col) BWWorkBuf[r][col] = 0;
+            for (int col = b.left; col <= b.right; ++col) edit.WorkMap()[r][col] = 0;
     }
     // Past the bound the blobs are moved no further: no scan follows.
     for (int b = 0; b < blobs && !(b % BoxesPerCount == BoxesPerCount - 1 && SearchWorkSpent()); ++b) {
@@ -855,7 +854,7 @@ void ExtractionJournal::EndCandidate(int scanResult) {
     if (scanResult != 1) return;
     stop.stopped = kind == ExtractionOf::NewCandidates;
     stop.clean = clean;
-    stop.reloads = 0;
+    stop.maps = EdgeMapEdit::Now();
     const bool lastStepRecorded = recording && stepCount > candidateStepBegin;
     stop.spanBegin = lastStepRecorded ? steps[stepCount - 1].erasedBegin : 0;
     stop.spanEnd = lastStepRecorded ? erasedSpanCount : 0;

@@ -51,11 +51,12 @@
 // - after a run that stopped at a full table as the first extraction of new
 //   candidates, by one load of BWBuf from BWWorkBuf (LoadEdgesFromWork) only: the
 //   next extraction of new candidates of the same line search takes the stopped
-//   run's erasures as all that changed. The journal checks what it can itself: the
-//   stop was in this search, the map was loaded once since, and it holds the erasure
-//   of the blob the run stopped at, with none of its marks. That nothing else wrote
-//   BWBuf or BWWorkBuf since the stop it cannot see: the finders keep to that
-//   (LineFinders.h), and the test builds check it when the run takes the erasures.
+//   run's erasures as all that changed. It does so only when the stop was in this
+//   search, the maps' owner (EdgeMapOwner.h) tells that since the stop BWWorkBuf was
+//   not written and BWBuf was written once, by a load from BWWorkBuf, and the map
+//   holds the erasure of the blob the run stopped at, with none of its marks. Any
+//   other write in between, wherever it is made, costs the take-over, not the result;
+//   the test builds compare the maps with BWWorkBuf as the run left it all the same.
 //
 // The capacities are sized from the peaks of the photograph sets the engine is
 // measured on; where a run meets one, it stops recording (the candidates after are
@@ -64,6 +65,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/image/EdgeMapOwner.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/LineTable.h"
@@ -167,8 +169,6 @@ public:
 
     //--- Between runs
 
-    // BWBuf was loaded from BWWorkBuf.
-    void NoteReload();
     // A line search begins or ends: what a run stopped at before is not taken over.
     void BeginSearch();
     void EndSearch();
@@ -229,7 +229,7 @@ private:
     struct Stop {
         bool stopped;           // as the first extraction of new candidates, in the search in progress
         bool clean;             // on a map without trace marks
-        int reloads;            // loads of BWBuf from BWWorkBuf since
+        EdgeMapsMark maps;      // the edge maps as it left them
         int spanBegin, spanEnd; // the erased spans of the blob it stopped at
     };
 

@@ -15,6 +15,7 @@
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/SearchTrace.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -131,8 +132,8 @@ struct SearchStart {
         return s;
     }
     void Restore() const {
-        std::memcpy(BWBuf, edges.data(), sizeof BWBuf);
-        std::memcpy(BWWorkBuf, work.data(), sizeof BWWorkBuf);
+        std::memcpy(TestEdges(), edges.data(), sizeof TestEdges());
+        std::memcpy(TestWork(), work.data(), sizeof TestWork());
         std::memcpy(BWPristineBuf, pristine.data(), sizeof BWPristineBuf);
         std::memcpy(TDBuf, gradient.data(), sizeof TDBuf);
     }

@@ -139,8 +139,11 @@ void ForgetEarlierImage() {
     CountWork(Work::MapPass, 8);
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(GradientMap, 0, sizeof GradientMap);
-    std::memset(BWBuf, 0, sizeof BWBuf);
-    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
+        std::memset(edit.WorkMap(), 0, sizeof BWWorkBuf);
+    }
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
     LineCount = 0;
 }
@@ -213,7 +216,7 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
     const Region region = RegionOf(area);
     CountWork(Work::MapPass, 1);
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(EdgeMapEdit(EdgeMapEdit::Edges).EdgesMap(), 0, sizeof BWBuf);
     CodeFound = 1;
     bool sizeTypeFound = false;
     if (!IsEmpty(region)) {

@@ -11,6 +11,7 @@
 #include "engine/locate/LineFinders.h"
 #include "engine/locate/LineReaders.h"
 #include "tests/support/CharBoxFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <functional>
@@ -344,8 +345,8 @@ TEST_F(FaceSearchRules, SizeTypeRegionBelowACodeAtTheBottomIsCutToTheImage) {
 }
 
 TEST_F(FaceSearchRules, EdgesOfAnEarlierImageAreGone) {
-    BWBuf[ImageHeight - 1][ImageWidth - 1] = 1;
-    BWWorkBuf[0][0] = 1;
+    TestEdges()[ImageHeight - 1][ImageWidth - 1] = 1;
+    TestWork()[0][0] = 1;
     GradientMap[ImageHeight - 1][ImageWidth - 1] = {200, 3};
     TDBuf[0][0] = 200;
     script.code = [](int) {

@@ -19,6 +19,7 @@
 #include "engine/meter/SearchWork.h"
 #include "tests/support/PlainExtraction.h"
 #include "tests/support/SearchTrace.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,8 +139,8 @@ std::string FirstDifference;
 // count is lifted, or it would reach the bound that the search it copies never reaches.
 void ComparePlainly(Extractions& x) {
     SearchWorkBound = std::numeric_limits<std::uint64_t>::max();
-    std::memcpy(BWBuf, x.edgesBefore, sizeof BWBuf);
-    std::memcpy(BWWorkBuf, x.workBefore, sizeof BWWorkBuf);
+    std::memcpy(TestEdges(), x.edgesBefore, sizeof TestEdges());
+    std::memcpy(TestWork(), x.workBefore, sizeof TestWork());
     LineCount = x.lineCount;
     std::memcpy(LineTable, x.recordsBefore, sizeof(CandidateLine) * LineCount);
     const int plain = fixtures::ExtractEveryCandidate(x.orientation);

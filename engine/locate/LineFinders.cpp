@@ -144,8 +144,9 @@ bool EraseLeadingGroups() {
                 const int last = run[s].first;
                 CountWork(Work::ScanPixel, static_cast<std::uint64_t>(ImageHeight) *
                                                static_cast<std::uint64_t>(Max(Min(last + 1, ImageWidth), 0)));
+                const EdgeMapEdit edit(EdgeMapEdit::Work);
                 for (int r = 0; r < ImageHeight; ++r)
-                    for (int c = 0; c <= last && c < ImageWidth; ++c) BWWorkBuf[r][c] = 0;
+                    for (int c = 0; c <= last && c < ImageWidth; ++c) edit.WorkMap()[r][c] = 0;
                 return true;
             }
             s = p + 1;

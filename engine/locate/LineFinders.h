@@ -17,12 +17,11 @@
 //   EndLineSearch (Blobs.h): an extraction takes over from one that stopped at a
 //   full table only inside the same brackets;
 // - between an extraction that stopped at a full table and the next extraction, the
-//   maps change through LoadEdgesFromWork only: no write to BWBuf or BWWorkBuf in
-//   between. A change to BWWorkBuf there must be followed by another load, which the
-//   journal counts, so that the next extraction and ErasuresSinceFullTable take
-//   nothing from the stop (as after EraseLeadingGroups).
-// The journal cannot see a write that breaks the second rule; the test builds check
-// it where the stopped run's erasures are used.
+//   maps change through LoadEdgesFromWork only, so that the next extraction takes
+//   over the stopped run's work and ErasuresSinceFullTable gives its erasures. Any
+//   other write in between (EraseLeadingGroups, an assembly's retry) is seen by the
+//   maps' owner, which every write goes through (EdgeMapOwner.h): then both take
+//   nothing from the stop, and the work is done again.
 #pragma once
 
 #include "engine/geometry/Geometry.h"

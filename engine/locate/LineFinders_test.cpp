@@ -9,6 +9,7 @@
 #include "engine/meter/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ void BuildEdgeMaps() {
     std::memset(TDBuf, 0, sizeof TDBuf);
     BuildGradientMap(SearchTopLeft, SearchBottomRight);
     BinarizeEdges(SearchTopLeft, SearchBottomRight, Threshold);
-    std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+    std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
 }
 

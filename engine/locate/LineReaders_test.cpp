@@ -9,6 +9,7 @@
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/LineTable.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ constexpr int kLeft = 40;
 // By the time a line is read, the line search has traced its blobs out of BWBuf;
 // the rear build's re-thresholding draws over what is left there.
 void ConsumeEdgeMap() {
-    std::memset(BWBuf, 0, sizeof BWBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
 }
 
 fixtures::DrawnLine Draw(const std::string& text, bool lastFramed) {

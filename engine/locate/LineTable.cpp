@@ -329,7 +329,7 @@ std::int16_t FindColumnOnLine(PackedPoint p1, PackedPoint p2, int row) {
 void RethresholdLineChars() {
     if constexpr (RethresholdClearsEdgeMap) {
         CountWork(Work::MapPass, 1);
-        std::memset(BWBuf, 0, sizeof BWBuf);
+        std::memset(EdgeMapEdit(EdgeMapEdit::Edges).EdgesMap(), 0, sizeof BWBuf);
     }
     const int n = CurrentLine.charCount;
 
@@ -362,6 +362,8 @@ void RethresholdLineChars() {
         }
     }
 
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    EdgeMap& map = edit.EdgesMap();
     for (int i = 0; i < n && !SearchWorkSpent(); ++i) {
         const Box& b = CurrentLine.charBoxes[i];
         const int t = CurrentLine.charThreshold[i];
@@ -372,8 +374,8 @@ void RethresholdLineChars() {
         for (int r = b.top; r <= b.bottom; ++r) {
             for (int c = b.left; c <= b.right; ++c) {
                 const int gray = GrayImage[r][c];
-                if (polarity == POLARITY_INK_BRIGHTER && gray > t) BWBuf[r][c] = 1;
-                if (polarity == POLARITY_INK_DARKER && gray < t) BWBuf[r][c] = 1;
+                if (polarity == POLARITY_INK_BRIGHTER && gray > t) map[r][c] = 1;
+                if (polarity == POLARITY_INK_DARKER && gray < t) map[r][c] = 1;
             }
         }
     }

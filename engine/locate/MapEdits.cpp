@@ -28,6 +28,8 @@ namespace {
 template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans) {
     const int firstLine = ByColumns ? g.left : g.top, lastLine = ByColumns ? g.right : g.bottom;
     const int low = ByColumns ? g.top : g.left, high = ByColumns ? g.bottom : g.right;
+    const EdgeMapEdit edit(EdgeMapEdit::Work);
+    std::uint8_t* work = &edit.WorkMap()[0][0];
     int n = 0;
     std::uint64_t erased = 0;
     for (int line = firstLine; line <= lastLine; ++line) {
@@ -42,7 +44,7 @@ template <bool ByColumns> int EraseMarkedSpans(const Region& g, LineSpan* spans)
         spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(last)};
         erased += static_cast<unsigned>(last - first + 1);
-        for (int p = first; p <= last; ++p) (&BWWorkBuf[0][0])[at(p)] = 0;
+        for (int p = first; p <= last; ++p) work[at(p)] = 0;
     }
     CountWork(Work::ScanPixel, erased);
     return n;
@@ -69,6 +71,8 @@ template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans
         SpanFirst[line] = static_cast<std::int16_t>(Min(SpanFirst[line], p));
         SpanLast[line] = static_cast<std::int16_t>(Max(SpanLast[line], p));
     }
+    const EdgeMapEdit edit(EdgeMapEdit::Work);
+    EdgeMap& work = edit.WorkMap();
     int n = 0;
     for (int line = firstLine; line <= lastLine; ++line) {
         const int first = SpanFirst[line], last = SpanLast[line];
@@ -76,7 +80,7 @@ template <bool ByColumns> int EraseContourSpans(const Region& g, LineSpan* spans
         spans[n++] = {static_cast<std::int16_t>(line), static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(last)};
         passed += static_cast<unsigned>(last - first + 1);
-        for (int p = first; p <= last; ++p) (ByColumns ? BWWorkBuf[p][line] : BWWorkBuf[line][p]) = 0;
+        for (int p = first; p <= last; ++p) (ByColumns ? work[p][line] : work[line][p]) = 0;
     }
     CountWork(Work::ScanPixel, passed);
     return n;
@@ -101,8 +105,9 @@ void EraseRegion(PackedPoint topLeft, PackedPoint bottomRight, int orientation, 
     const Region g = ClipToImage(topLeft, bottomRight);
     if (mode == ERASE_RECTANGLE) {
         CountWork(Work::ScanPixel, RegionPixels(g));
+        const EdgeMapEdit edit(EdgeMapEdit::Work);
         for (int r = g.top; r <= g.bottom; ++r)
-            for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = 0;
+            for (int c = g.left; c <= g.right; ++c) edit.WorkMap()[r][c] = 0;
         return;
     }
     CountWork(Work::ScanPixel, RegionPixels(g));
@@ -113,16 +118,18 @@ void RebinarizeRegion(PackedPoint topLeft, PackedPoint bottomRight, int threshol
     if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
     CountWork(Work::ScanPixel, RegionPixels(g));
+    const EdgeMapEdit edit(EdgeMapEdit::Work);
     for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) BWWorkBuf[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
+        for (int c = g.left; c <= g.right; ++c) edit.WorkMap()[r][c] = TDBuf[r][c] > threshold ? 1 : 0;
 }
 
 void RestoreRegion(PackedPoint topLeft, PackedPoint bottomRight) {
     if (SearchWorkSpent()) return;
     const Region g = ClipToImage(topLeft, bottomRight);
     CountWork(Work::ScanPixel, RegionPixels(g));
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
     for (int r = g.top; r <= g.bottom; ++r)
-        for (int c = g.left; c <= g.right; ++c) BWBuf[r][c] = BWWorkBuf[r][c];
+        for (int c = g.left; c <= g.right; ++c) edit.EdgesMap()[r][c] = BWWorkBuf[r][c];
 }
 
 namespace {
@@ -145,6 +152,8 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     const Region g = ClipToImage(topLeft, bottomRight);
     if (g.top > g.bottom || g.left > g.right) return;
     const std::uint64_t area = RegionPixels(g);
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    EdgeMap& map = edit.EdgesMap();
     CountWork(Work::ScanPixel, area);
     int depth = 0;
     bool stackFull = false;
@@ -152,8 +161,8 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     std::uint64_t grown = 0;
     auto grow = [&](int r, int c) {
         if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
-        if (BWBuf[r][c] != 1) return;
-        BWBuf[r][c] = TRACE_GROWN;
+        if (map[r][c] != 1) return;
+        map[r][c] = TRACE_GROWN;
         if ((++grown & (GrowCountPixels - 1)) == 0) {
             CountWork(Work::GrownPixel, GrowCountPixels);
             spent = SearchWorkSpent();
@@ -165,7 +174,7 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     };
     for (int r = g.top; r <= g.bottom && !spent; ++r)
         for (int c = g.left; c <= g.right && !spent; ++c) {
-            if (BWBuf[r][c] < TRACE_START) continue;
+            if (map[r][c] < TRACE_START) continue;
             grow(r, c + 1), grow(r + 1, c), grow(r, c - 1), grow(r - 1, c);
             while (depth > 0 && !spent) {
                 const int p = GrowStack[--depth];
@@ -179,8 +188,8 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
     bool changed = true;
     auto spread = [&](int r, int c) {
         if (r < g.top || r > g.bottom || c < g.left || c > g.right) return;
-        if (BWBuf[r][c] != 1) return;
-        BWBuf[r][c] = TRACE_GROWN;
+        if (map[r][c] != 1) return;
+        map[r][c] = TRACE_GROWN;
         changed = true;
     };
     // Each sweep is counted, and the bound checked, before it.
@@ -193,29 +202,31 @@ void GrowTracedMarks(PackedPoint topLeft, PackedPoint bottomRight) {
         if (!sweep()) return;
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.left; c <= g.right; ++c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);
+                if (map[r][c] >= TRACE_START) spread(r, c + 1), spread(r + 1, c);
         if (!sweep()) return;
         for (int r = g.top; r <= g.bottom; ++r)
             for (int c = g.right; c >= g.left; --c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r + 1, c);
+                if (map[r][c] >= TRACE_START) spread(r, c - 1), spread(r + 1, c);
         if (!sweep()) return;
         for (int r = g.bottom; r >= g.top; --r)
             for (int c = g.left; c <= g.right; ++c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c + 1), spread(r - 1, c);
+                if (map[r][c] >= TRACE_START) spread(r, c + 1), spread(r - 1, c);
         if (!sweep()) return;
         for (int r = g.bottom; r >= g.top; --r)
             for (int c = g.right; c >= g.left; --c)
-                if (BWBuf[r][c] >= TRACE_START) spread(r, c - 1), spread(r - 1, c);
+                if (map[r][c] >= TRACE_START) spread(r, c - 1), spread(r - 1, c);
     }
 }
 
 void ClearTracedComponent(PackedPoint topLeft, PackedPoint bottomRight) {
     GrowTracedMarks(topLeft, bottomRight);
     const Region g = ClipToImage(topLeft, bottomRight);
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    EdgeMap& map = edit.EdgesMap();
     CountWork(Work::ScanPixel, RegionPixels(g));
     for (int r = g.top; r <= g.bottom; ++r)
         for (int c = g.left; c <= g.right; ++c)
-            if (BWBuf[r][c] > 1) BWBuf[r][c] = 0;
+            if (map[r][c] > 1) map[r][c] = 0;
 }
 
 //--- Growth from the contour of the trace in hand
@@ -269,7 +280,8 @@ namespace {
 // spread from lie in the box, so of a neighbour only the coordinate that differs can
 // leave it. Past the bound the growth stops: the scan stops after this blob.
 template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
-    std::uint8_t* map = &BWBuf[0][0];
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    std::uint8_t* map = &edit.EdgesMap()[0][0];
     int count = 0;
     auto grow = [&](int i, bool inBox) {
         if constexpr (AwayFromEdges) {

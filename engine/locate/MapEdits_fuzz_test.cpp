@@ -7,6 +7,7 @@
 #include "engine/locate/Contours.h"
 #include "engine/locate/ImageRegion.h"
 #include "engine/locate/MapEdits.h"
+#include "tests/support/TestMaps.h"
 #include "tests/support/TestRandom.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ bool PlainHoldsUnmarkedInk(const Box& box) {
 void DrawMarkedMap(Random& rng) {
     const int marks = rng.Range(0, 100); // percent
     const int ink = rng.Range(1, 8);     // in 2048
-    for (auto& row : BWBuf)
+    for (auto& row : TestEdges())
         for (std::uint8_t& pixel : row) {
             if (static_cast<int>(rng.Next() % 2048) < ink) {
                 pixel = 1;
@@ -83,9 +84,9 @@ TEST(HoldsUnmarkedInk, WordTestAgreesWithAPixelTest) {
             const Box box = MakeBox(left, top, right, bottom);
             // Ink right beside the box, where a word read past its side finds it.
             const int near = rng.Range(0, 3);
-            std::uint8_t* beside = near == 0 && right + 1 < ImageWidth     ? &BWBuf[top][right + 1]
-                                   : near == 1 && bottom + 1 < ImageHeight ? &BWBuf[bottom + 1][left]
-                                   : near == 2 && left > 0                 ? &BWBuf[bottom][left - 1]
+            std::uint8_t* beside = near == 0 && right + 1 < ImageWidth     ? &TestEdges()[top][right + 1]
+                                   : near == 1 && bottom + 1 < ImageHeight ? &TestEdges()[bottom + 1][left]
+                                   : near == 2 && left > 0                 ? &TestEdges()[bottom][left - 1]
                                                                            : nullptr;
             const std::uint8_t was = beside != nullptr ? *beside : 0;
             if (beside != nullptr) *beside = 1;
@@ -105,7 +106,7 @@ TEST(HoldsUnmarkedInk, WordTestAgreesWithAPixelTest) {
 namespace plain {
 
 template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
-    std::uint8_t* map = &BWBuf[0][0];
+    std::uint8_t* map = &TestEdges()[0][0];
     const unsigned height = static_cast<unsigned>(box.bottom - box.top);
     const unsigned width = static_cast<unsigned>(box.right - box.left);
     int count = 0;
@@ -120,7 +121,7 @@ template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
             count += take;
         } else {
             if (!inBox || BWBuf[r][c] != 1) return;
-            BWBuf[r][c] = TRACE_GROWN;
+            TestEdges()[r][c] = TRACE_GROWN;
             GrownPixels[count++] = r * ImageWidth + c;
         }
     };
@@ -163,7 +164,7 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
     int grownSome = 0, cases = 0;
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         Random rng(seed);
-        std::memset(BWBuf, 0, sizeof BWBuf);
+        std::memset(TestEdges(), 0, sizeof TestEdges());
         const int size = rng.Range(4, 90);
         const int corner = rng.Range(0, 5);
         const int top = corner == 1 || corner == 2 ? 0
@@ -181,13 +182,13 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
                 const int c = static_cast<int>(c0 + (c1 - c0) * k / (4 * size));
                 for (int dr = 0; dr < pen; ++dr)
                     for (int dc = 0; dc < pen; ++dc)
-                        if (r + dr < top + size && c + dc < left + size) BWBuf[r + dr][c + dc] = 1;
+                        if (r + dr < top + size && c + dc < left + size) TestEdges()[r + dr][c + dc] = 1;
             }
         }
         const int noise = rng.Range(0, 3) == 0 ? rng.Range(1, 15) : 0;
         for (int r = top; r < top + size; ++r)
             for (int c = left; c < left + size; ++c)
-                if (static_cast<int>(rng.Next() % 100) < noise) BWBuf[r][c] ^= 1;
+                if (static_cast<int>(rng.Next() % 100) < noise) TestEdges()[r][c] ^= 1;
         // Every blob of the window, traced and grown from its first pixel in raster order.
         for (int r = top; r < top + size; ++r)
             for (int c = left; c < left + size; ++c) {
@@ -202,7 +203,7 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
                 int i = 0;
                 for (int y = box.top - 1; y <= box.bottom + 1; ++y)
                     for (int x = box.left - 1; x <= box.right + 1; ++x, ++i)
-                        if (y >= 0 && x >= 0 && y < ImageHeight && x < ImageWidth) BWBuf[y][x] = marked[i];
+                        if (y >= 0 && x >= 0 && y < ImageHeight && x < ImageWidth) TestEdges()[y][x] = marked[i];
                 const int count = GrowFromContour(box);
                 ASSERT_EQ(count, plainCount) << "seed " << seed << " at " << r << ", " << c;
                 ASSERT_EQ(std::vector<int>(GrownPixels, GrownPixels + count), plainGrown)
@@ -213,7 +214,7 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
                 // Cleared as the extraction clears it, so the next blob starts on ink.
                 for (int y = box.top; y <= box.bottom; ++y)
                     for (int x = box.left; x <= box.right; ++x)
-                        if (BWBuf[y][x] > 1) BWBuf[y][x] = 0;
+                        if (TestEdges()[y][x] > 1) TestEdges()[y][x] = 0;
             }
     }
     // Many blobs have ink inside their contour to grow into.

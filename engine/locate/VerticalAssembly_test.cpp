@@ -6,6 +6,7 @@
 #include "engine/locate/LineAssembly.h"
 #include "engine/locate/LineMeasure.h"
 #include "tests/support/CharBoxFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -69,8 +70,8 @@ TEST_F(VerticalAssembly, MissingLastCharacterIsFoundBelowTheTenth) {
         DrawOutline(column[10], 2, weak);
         for (int r = column[10].top; r <= column[10].bottom && r < ImageHeight; ++r)
             for (int c = column[10].left; c <= column[10].right; ++c) {
-                BWBuf[r][c] = 0;
-                BWWorkBuf[r][c] = 0;
+                TestEdges()[r][c] = 0;
+                TestWork()[r][c] = 0;
             }
         SetCharList(std::vector<Box>(column.begin(), column.begin() + 10));
 

@@ -10,6 +10,7 @@
 #include "engine/locate/LineTable.h"
 #include "engine/locate/MapEdits.h"
 #include "engine/meter/SearchWork.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ void ResetAssemblyState() {
     ForgetExtractionJournal();
     std::memset(GrayImage, 190, sizeof GrayImage);
     std::memset(TDBuf, 0, sizeof TDBuf);
-    std::memset(BWBuf, 0, sizeof BWBuf);
-    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
+    std::memset(TestWork(), 0, sizeof TestWork());
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
     std::memset(CharList, 0, sizeof CharList);
     CharCount = 0;
@@ -44,8 +45,8 @@ namespace {
 
 void Ink(int r, int c, std::uint8_t level) {
     if (r < 0 || r >= ImageHeight || c < 0 || c >= ImageWidth) return;
-    BWBuf[r][c] = 1;
-    BWWorkBuf[r][c] = 1;
+    TestEdges()[r][c] = 1;
+    TestWork()[r][c] = 1;
     BWPristineBuf[r][c] = 1;
     TDBuf[r][c] = level;
 }

@@ -8,6 +8,7 @@
 #include "engine/locate/CharList.h"
 #include "engine/locate/EdgeMaps.h"
 #include "tests/support/CharBoxFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,8 +17,8 @@ namespace qenta::QENTA_GEOMETRY::fixtures {
 
 // Blank maps, an empty blob table and character list.
 inline void ResetMaps() {
-    std::memset(BWBuf, 0, sizeof BWBuf);
-    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
+    std::memset(TestWork(), 0, sizeof TestWork());
     BlobCount = 0;
     CharCount = 0;
 }
@@ -25,7 +26,7 @@ inline void ResetMaps() {
 // Filled rectangle of ink in BWBuf and its working copy.
 inline void DrawRect(int top, int left, int bottom, int right) {
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) BWBuf[r][c] = BWWorkBuf[r][c] = 1;
+        for (int c = left; c <= right; ++c) TestEdges()[r][c] = TestWork()[r][c] = 1;
 }
 
 // A rectangle outline `thickness` pixels wide.
@@ -50,7 +51,7 @@ inline void DrawNoise(std::uint32_t seed, int top, int left, int bottom, int rig
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) {
             x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            if ((x & 0xFF) < chance) BWBuf[r][c] = BWWorkBuf[r][c] = 1;
+            if ((x & 0xFF) < chance) TestEdges()[r][c] = TestWork()[r][c] = 1;
         }
 }
 

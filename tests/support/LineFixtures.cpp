@@ -3,6 +3,7 @@
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineTable.h"
+#include "tests/support/TestMaps.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -13,8 +14,8 @@ void ResetLineImages(std::uint8_t paper) {
     std::memset(GrayImage, paper, sizeof GrayImage);
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(GradientMap, 0, sizeof GradientMap);
-    std::memset(BWBuf, 0, sizeof BWBuf);
-    std::memset(BWWorkBuf, 0, sizeof BWWorkBuf);
+    std::memset(TestEdges(), 0, sizeof TestEdges());
+    std::memset(TestWork(), 0, sizeof TestWork());
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
     std::memset(LineTable, 0, sizeof LineTable);
     LineCount = 0;
@@ -92,7 +93,7 @@ void RebuildLineMaps(const DrawnLine& line, const LineStyle& style) {
     std::memset(TDBuf, 0, sizeof TDBuf);
     BuildGradientMap(tl, br);
     BinarizeEdges(tl, br, style.edgeThreshold);
-    std::memcpy(BWWorkBuf, BWBuf, sizeof BWBuf);
+    std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
 }
 

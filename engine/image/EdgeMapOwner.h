@@ -1,0 +1,81 @@
+// The two edge maps and the one way to change them. BWBuf is the map the extraction
+// consumes, BWWorkBuf the working map that keeps every lasting change and is loaded
+// back into BWBuf for a retry. Both names are read-only: a write takes an EdgeMapEdit,
+// which moves the generation of the maps it may write on before any pixel changes, so
+// a write anywhere else does not build.
+//
+// A reader that relies on the maps staying as they were keeps EdgeMapEdit::Now() and
+// asks later what happened since: the journal of the line extraction, the bands
+// measured again and the row sums after a full blob table take over from a stopped
+// run only when the maps changed by one load of BWBuf from BWWorkBuf and nothing else
+// (LoadedOnceSince); any other write in between, wherever it is, makes them start over.
+//
+// An edit is cheap (two increments): a routine opens one for its whole work, and
+// marking a pixel or a span through it costs what a plain store costs.
+#pragma once
+
+#include "engine/geometry/EngineChecks.h"
+#include "engine/geometry/Geometry.h"
+
+#include <cstdint>
+
+namespace qenta::QENTA_GEOMETRY {
+
+using EdgeMap = std::uint8_t[ImageHeight][ImageWidth];
+
+// Generations of the two maps (each edit that may write a map moves its generation
+// on), and the generation of BWBuf its last load from BWWorkBuf left.
+struct EdgeMapsMark {
+    std::uint32_t edges;
+    std::uint32_t work;
+    std::uint32_t edgesLoaded;
+};
+
+class EdgeMapEdit {
+public:
+    enum Maps : int { Edges = 1, Work = 2, Both = 3 };
+
+    explicit EdgeMapEdit(Maps maps) : maps_(maps) {
+        if ((maps & Edges) != 0) ++mark_.edges;
+        if ((maps & Work) != 0) ++mark_.work;
+    }
+    EdgeMapEdit(const EdgeMapEdit&) = delete;
+    EdgeMapEdit& operator=(const EdgeMapEdit&) = delete;
+
+    // The maps this edit may write.
+    EdgeMap& EdgesMap() const {
+        QENTA_CHECK((maps_ & Edges) != 0, "BWBuf is written only by an edit opened for it");
+        return edges_;
+    }
+    EdgeMap& WorkMap() const {
+        QENTA_CHECK((maps_ & Work) != 0, "BWWorkBuf is written only by an edit opened for it");
+        return work_;
+    }
+
+    // BWBuf := BWWorkBuf, noted as a load.
+    static void LoadEdgesFromWork();
+
+    static EdgeMapsMark Now() { return mark_; }
+    // Whether, since `then`, BWWorkBuf has not been written and BWBuf was written once,
+    // by a load from BWWorkBuf: BWBuf is BWWorkBuf as it was at `then`.
+    static bool LoadedOnceSince(const EdgeMapsMark& then) {
+        return mark_.work == then.work && mark_.edges == then.edges + 1 && mark_.edgesLoaded == mark_.edges;
+    }
+
+private:
+    friend class KeptEdgeMaps; // tests: an oracle run between leaves no trace
+
+    static EdgeMap edges_;
+    static EdgeMap work_;
+    static EdgeMapsMark mark_;
+    Maps maps_;
+
+public:
+    static constexpr const EdgeMap& EdgesView = edges_;
+    static constexpr const EdgeMap& WorkView = work_;
+};
+
+inline constexpr const EdgeMap& BWBuf = EdgeMapEdit::EdgesView;
+inline constexpr const EdgeMap& BWWorkBuf = EdgeMapEdit::WorkView;
+
+} // namespace qenta::QENTA_GEOMETRY
