@@ -13,9 +13,9 @@ constexpr std::int16_t CheckDigitLetterValues[128] = {
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 0x60
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 0x70
 };
-static_assert(CheckDigitLetterValues['A'] == 10 && CheckDigitLetterValues['K'] == 21);
-static_assert(CheckDigitLetterValues['L'] == 23 && CheckDigitLetterValues['U'] == 32);
-static_assert(CheckDigitLetterValues['V'] == 34 && CheckDigitLetterValues['Z'] == 38);
+static_assert(CheckDigitLetterValues[int{'A'}] == 10 && CheckDigitLetterValues[int{'K'}] == 21);
+static_assert(CheckDigitLetterValues[int{'L'}] == 23 && CheckDigitLetterValues[int{'U'}] == 32);
+static_assert(CheckDigitLetterValues[int{'V'}] == 34 && CheckDigitLetterValues[int{'Z'}] == 38);
 
 const char SizeTypeCodes[SizeTypeCodeCount][5] = {
     "2210", "4310", "22G1", "22G0", "22R1", "22T6", "22U1", "42G0", "42G1", "42R1", // 0-9

@@ -405,11 +405,12 @@ bool ExtractionJournal::EdgeMapsAgree() const {
 
 // Whether the run takes the erasures of the run that stopped before it as all that
 // changed: it is the first extraction of new candidates in the search the stop was in,
-// the stopped run began on a map without marks, BWBuf was loaded from BWWorkBuf once
-// since, and both maps hold the erasure of the blob the run stopped at (which, in
-// BWBuf, also covers that blob's trace marks).
+// the stopped run began on a map without marks, the maps' owner tells that since the
+// stop BWBuf was loaded from BWWorkBuf once and nothing else was written, and both
+// maps hold the erasure of the blob the run stopped at (which, in BWBuf, also covers
+// that blob's trace marks).
 bool ExtractionJournal::MayResume(ExtractionOf runKind) const {
-    if (runKind != ExtractionOf::NewCandidates || !stop.stopped || !stop.clean ||
+    if (runKind != ExtractionOf::NewCandidates || left != Left::FullTableStop || !stop.clean ||
         !EdgeMapEdit::LoadedOnceSince(stop.maps))
         return false;
     // The spans' pixels in both maps, counted whole.
@@ -446,7 +447,7 @@ void ExtractionJournal::KeepRunStartMap() {
     QENTA_CHECK(marks == 0, "a run kept as the next one's start holds no trace marks");
 #endif
     for (int i = 0; i < n; ++i) map[pixels[i]] = 1;
-    runStartMapKept = true;
+    left = Left::StartMap;
 }
 
 // changed: the 16-column blocks in which BWBuf differs from the kept map.
@@ -474,15 +475,15 @@ void ExtractionJournal::CompareWithRunStartMap() {
 }
 
 void ExtractionJournal::BeginSearch() {
-    stop.stopped = false;
+    if (left == Left::FullTableStop) left = Left::Nothing;
 }
 
 void ExtractionJournal::EndSearch() {
-    stop.stopped = false;
+    if (left == Left::FullTableStop) left = Left::Nothing;
 }
 
 const LineErasures* ExtractionJournal::ErasuresSinceStop() const {
-    if (!(stop.stopped && EdgeMapEdit::LoadedOnceSince(stop.maps))) return nullptr;
+    if (!(left == Left::FullTableStop && EdgeMapEdit::LoadedOnceSince(stop.maps))) return nullptr;
 #if QENTA_ENGINE_CHECKS
     QENTA_CHECK(MapsAsLoadedSinceStop(),
                 "between a full-table stop and the re-measuring the maps change by LoadEdgesFromWork only");
@@ -498,8 +499,7 @@ bool ExtractionJournal::JudgesAsRecorded(const Region& region, int scanOrientati
 }
 
 void ExtractionJournal::Forget() {
-    stop.stopped = false;
-    runStartMapKept = false;
+    left = Left::Nothing;
     recordedCandidates = 0;
     // Emptied uncounted: how much an earlier photograph left in them must not change
     // what the next one counts.
@@ -732,11 +732,12 @@ bool ExtractionJournal::BeginRun(int runOrientation, ExtractionOf runKind) {
     ++statistics.runs;
     statistics.resumes += fromErasures ? 1 : 0;
     clean = fromErasures || EdgeMapsAgree();
-    fromMap = !fromErasures && clean && runStartMapKept;
-    same = fromErasures || fromMap ? SameCandidates(runOrientation) : 0;
-    stop.stopped = false;
+    from = fromErasures                      ? TakeOverFrom::StopErasures
+           : clean && left == Left::StartMap ? TakeOverFrom::KeptMap
+                                             : TakeOverFrom::Nothing;
+    same = from != TakeOverFrom::Nothing ? SameCandidates(runOrientation) : 0;
     ClearMask(changed);
-    if (same > 0 && fromErasures) {
+    if (same > 0 && from == TakeOverFrom::StopErasures) {
         if (erased.bottom >= erased.top)
             CountWork(Work::TakenEntry, static_cast<std::uint64_t>(erased.bottom - erased.top + 1));
         for (int r = erased.top; r <= erased.bottom; ++r) {
@@ -747,8 +748,8 @@ bool ExtractionJournal::BeginRun(int runOrientation, ExtractionOf runKind) {
         changed.top = erased.top;
         changed.bottom = erased.bottom;
     }
-    if (same > 0 && fromMap) CompareWithRunStartMap();
-    runStartMapKept = false;
+    if (same > 0 && from == TakeOverFrom::KeptMap) CompareWithRunStartMap();
+    left = Left::Nothing;
     ForgetErasures();
 
     // The journal's last blob is handled for real, so that the run leaves the trace of
@@ -812,7 +813,7 @@ ExtractionJournal::CandidateStart ExtractionJournal::BeginCandidate(int j) {
         }
         start.scan = !(old.complete && e == old.stepEnd);
         if (start.scan && j + 1 < same) TakeOldSide(old, e);
-        if (e > old.stepBegin) TakeOver(old, e, fromMap);
+        if (e > old.stepBegin) TakeOver(old, e, from == TakeOverFrom::KeptMap);
     }
     if (start.scan) {
         // The cells of the accepted blobs lag behind the table after a take-over; past
@@ -852,14 +853,14 @@ void ExtractionJournal::EndCandidate(int scanResult) {
                   false};
     if (candidateRecorded) recordedCandidates = j + 1;
     if (scanResult != 1) return;
-    stop.stopped = kind == ExtractionOf::NewCandidates;
+    left = kind == ExtractionOf::NewCandidates ? Left::FullTableStop : Left::Nothing;
     stop.clean = clean;
     stop.maps = EdgeMapEdit::Now();
     const bool lastStepRecorded = recording && stepCount > candidateStepBegin;
     stop.spanBegin = lastStepRecorded ? steps[stepCount - 1].erasedBegin : 0;
     stop.spanEnd = lastStepRecorded ? erasedSpanCount : 0;
 #if QENTA_ENGINE_CHECKS
-    if (stop.stopped) std::memcpy(WorkAtStop, BWWorkBuf, sizeof WorkAtStop);
+    if (left == Left::FullTableStop) std::memcpy(WorkAtStop, BWWorkBuf, sizeof WorkAtStop);
 #endif
 }
 

@@ -225,9 +225,17 @@ private:
         int top, left, bottom, right;
     };
 
+    // What the journal's run left for the next one to take over from: nothing; its
+    // erasures, when it stopped at a full table as the first extraction of new
+    // candidates in the search in progress (stop); or the map it started on
+    // (runStartMap). A run, a new search and a new photograph end either.
+    enum class Left : std::uint8_t { Nothing, FullTableStop, StartMap };
+    // What the run in progress takes over from: nothing, the stopped run's erasures,
+    // or the differences from the kept map (then the erasures taken over are made again).
+    enum class TakeOverFrom : std::uint8_t { Nothing, StopErasures, KeptMap };
+
     // The run that stopped at a full table.
     struct Stop {
-        bool stopped;           // as the first extraction of new candidates, in the search in progress
         bool clean;             // on a map without trace marks
         EdgeMapsMark maps;      // the edge maps as it left them
         int spanBegin, spanEnd; // the erased spans of the blob it stopped at
@@ -275,18 +283,18 @@ private:
     int recordedCandidates; // whose scan began while recording; the last may have stopped
     int orientation;
     CandidateEntries entries[LineTableCapacity];
+    Left left;
     Stop stop;
     // The map the journal's run started on, kept after a long run that ended and whose
     // every cleared pixel is in the journal.
     std::uint8_t runStartMap[ImageHeight][ImageWidth];
-    bool runStartMapKept;
 
     //--- The run in progress
 
     ExtractionOf kind;
     bool clean;
-    bool fromMap; // comparing with the kept map: erasures taken over are made again
-    int same;     // candidates from the first on with the regions of the journal's
+    TakeOverFrom from;
+    int same; // candidates from the first on with the regions of the journal's
     int lastBlobCandidate, lastBlobStep;
     bool indexStale; // the accepted-box cells lag behind blobs taken over
     // The candidate in hand; those after it up to pendingEnd wait to be taken over.

@@ -123,8 +123,9 @@ TEST_F(RearPhotographs, WindowPastTheImageReadsAsTheWholeImage) {
 std::vector<std::uint8_t> SearchTrace() {
     std::vector<std::uint8_t> bytes;
     const auto append = [&](const void* p, std::size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        bytes.insert(bytes.end(), b, b + n);
+        const std::size_t at = bytes.size();
+        bytes.resize(at + n);
+        std::memcpy(bytes.data() + at, p, n);
     };
     append(&TaskResult, sizeof TaskResult);
     append(TDBuf, sizeof TDBuf);

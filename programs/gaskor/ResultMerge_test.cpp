@@ -453,7 +453,9 @@ TEST_F(MergeTest, TextsThatNoCodeHoldsAreRefused) {
         const ResultRecord r = Sure(3, 0, c.code, c.sizeType);
         EXPECT_EQ(AcceptResult(m, r, PHOTO_SET_SIX), c.accepted) << c.code << " " << c.sizeType;
         EXPECT_EQ(m.resultCount, c.accepted ? 1 : 0) << c.code << " " << c.sizeType;
-        if (!c.accepted) EXPECT_STREQ(ResultLogText, "") << c.code << " " << c.sizeType;
+        if (!c.accepted) {
+            EXPECT_STREQ(ResultLogText, "") << c.code << " " << c.sizeType;
+        }
     }
     // A text that fills its field without a NUL is no code either.
     ResultRecord full = Sure(1, 0, CodeA);

@@ -155,7 +155,8 @@ void TracedLoad(int k) {
     }
 }
 
-CodeSearchSteps TracedCodeSteps() {
+// Each recognizer calls one of the two.
+[[maybe_unused]] CodeSearchSteps TracedCodeSteps() {
     InnerCode = EngineSearchSteps();
     CodeSearchSteps s = InnerCode;
     s.findHorizontalCodeLines = [](PackedPoint a, PackedPoint b) {
@@ -178,7 +179,7 @@ CodeSearchSteps TracedCodeSteps() {
     return s;
 }
 
-FaceSearchSteps TracedFaceSteps() {
+[[maybe_unused]] FaceSearchSteps TracedFaceSteps() {
     InnerFace = EngineFaceSteps();
     FaceSearchSteps s = InnerFace;
     s.findFaceLines = [](PackedPoint a, PackedPoint b) { return Traced('F', InnerFace.findFaceLines, a, b); };
