@@ -4,11 +4,12 @@
 
 namespace qenta::QENTA_GEOMETRY {
 
-EdgeMap EdgeMapEdit::edges_;
-EdgeMap EdgeMapEdit::work_;
 EdgeMapsMark EdgeMapEdit::mark_;
+bool EdgeMapEdit::edgesWritten_;
+bool EdgeMapEdit::workWritten_;
 
 void EdgeMapEdit::LoadEdgesFromWork() {
+    Settle();
     std::memcpy(edges_, work_, sizeof edges_);
     mark_.edgesLoaded = ++mark_.edges;
 }

@@ -10,8 +10,9 @@
 // run only when the maps changed by one load of BWBuf from BWWorkBuf and nothing else
 // (LoadedOnceSince); any other write in between, wherever it is, makes them start over.
 //
-// An edit is cheap (two increments): a routine opens one for its whole work, and
-// marking a pixel or a span through it costs what a plain store costs.
+// An edit is cheap (a flag stored per map, folded into the generation when somebody
+// asks): a routine opens one for its whole work, and marking a pixel or a span
+// through it costs what a plain store costs.
 #pragma once
 
 #include "engine/geometry/EngineChecks.h"
@@ -24,7 +25,8 @@ namespace qenta::QENTA_GEOMETRY {
 using EdgeMap = std::uint8_t[ImageHeight][ImageWidth];
 
 // Generations of the two maps (each edit that may write a map moves its generation
-// on), and the generation of BWBuf its last load from BWWorkBuf left.
+// on, as seen from the next mark), and the generation of BWBuf its last load from
+// BWWorkBuf left.
 struct EdgeMapsMark {
     std::uint32_t edges;
     std::uint32_t work;
@@ -36,8 +38,8 @@ public:
     enum Maps : int { Edges = 1, Work = 2, Both = 3 };
 
     explicit EdgeMapEdit(Maps maps) : maps_(maps) {
-        if ((maps & Edges) != 0) ++mark_.edges;
-        if ((maps & Work) != 0) ++mark_.work;
+        if ((maps & Edges) != 0) edgesWritten_ = true;
+        if ((maps & Work) != 0) workWritten_ = true;
     }
     EdgeMapEdit(const EdgeMapEdit&) = delete;
     EdgeMapEdit& operator=(const EdgeMapEdit&) = delete;
@@ -55,19 +57,33 @@ public:
     // BWBuf := BWWorkBuf, noted as a load.
     static void LoadEdgesFromWork();
 
-    static EdgeMapsMark Now() { return mark_; }
+    static EdgeMapsMark Now() {
+        Settle();
+        return mark_;
+    }
     // Whether, since `then`, BWWorkBuf has not been written and BWBuf was written once,
     // by a load from BWWorkBuf: BWBuf is BWWorkBuf as it was at `then`.
     static bool LoadedOnceSince(const EdgeMapsMark& then) {
-        return mark_.work == then.work && mark_.edges == then.edges + 1 && mark_.edgesLoaded == mark_.edges;
+        const EdgeMapsMark now = Now();
+        return now.work == then.work && now.edges == then.edges + 1 && now.edgesLoaded == now.edges;
     }
 
 private:
     friend class KeptEdgeMaps; // tests: an oracle run between leaves no trace
 
+    // The edits since the last mark, as a generation each.
+    static void Settle() {
+        if (edgesWritten_) ++mark_.edges;
+        if (workWritten_) ++mark_.work;
+        edgesWritten_ = workWritten_ = false;
+    }
+
     static EdgeMap edges_;
     static EdgeMap work_;
     static EdgeMapsMark mark_;
+    // A store each, not an increment: an edit in a hot path waits for no earlier one.
+    static bool edgesWritten_;
+    static bool workWritten_;
     Maps maps_;
 
 public:

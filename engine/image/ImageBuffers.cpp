@@ -6,6 +6,9 @@ std::uint8_t GrayImage[ImageHeight][ImageWidth];
 std::uint8_t BmpImage[ImageHeight][ImageWidth];
 std::uint8_t TDBuf[ImageHeight][ImageWidth];
 GradientCell GradientMap[ImageHeight][ImageWidth];
+// The edge maps, whose owner is EdgeMapEdit, lie with the other buffers.
+EdgeMap EdgeMapEdit::edges_;
+EdgeMap EdgeMapEdit::work_;
 std::uint8_t BWPristineBuf[ImageHeight][ImageWidth];
 #if QENTA_REAR_CAMERA
 std::uint8_t RgbImage[ImageHeight][RgbRowBytes];

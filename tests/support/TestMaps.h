@@ -24,11 +24,12 @@ class KeptEdgeMaps {
 public:
     KeptEdgeMaps()
         : edges_(&EdgeMapEdit::edges_[0][0], &EdgeMapEdit::edges_[0][0] + sizeof(EdgeMap)),
-          work_(&EdgeMapEdit::work_[0][0], &EdgeMapEdit::work_[0][0] + sizeof(EdgeMap)), mark_(EdgeMapEdit::mark_) {}
+          work_(&EdgeMapEdit::work_[0][0], &EdgeMapEdit::work_[0][0] + sizeof(EdgeMap)), mark_(EdgeMapEdit::Now()) {}
     ~KeptEdgeMaps() {
         std::memcpy(EdgeMapEdit::edges_, edges_.data(), sizeof(EdgeMap));
         std::memcpy(EdgeMapEdit::work_, work_.data(), sizeof(EdgeMap));
         EdgeMapEdit::mark_ = mark_;
+        EdgeMapEdit::edgesWritten_ = EdgeMapEdit::workWritten_ = false;
     }
     KeptEdgeMaps(const KeptEdgeMaps&) = delete;
     KeptEdgeMaps& operator=(const KeptEdgeMaps&) = delete;
