@@ -8,7 +8,10 @@
 # the engine of commit 1ef6d2b (the engine with which the traces of every set were
 # recorded, before the work was counted where it is done), "after" the engine of this
 # tree, both under this tree's benchmark programs and photographs. A photograph's time is the least of its runs;
-# median, 90th percentile and worst are taken over the photographs. For an engine that
+# median, 90th percentile and worst are taken over the photographs. The recognizers run in
+# rounds (QENTA_BENCH_ROUNDS, default 2), before and after in turn, and each figure is the
+# least of the rounds: a pause of the machine that lasts a whole program falls on one
+# engine's round, not on its figure. For an engine that
 # counts its work, also the time per counted unit (nanoseconds per unit of SearchWork,
 # median and worst over the photographs that count at least 1/200 of the bound), worst
 # over median, and the most work a photograph counted as a share of the bound.
@@ -65,13 +68,14 @@ done
 # One CSV row per benchmark: name, then the counters by their header names.
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
+rounds=${QENTA_BENCH_ROUNDS:-2}
 for program in "${recognizers[@]}"; do
-    for engine in before after; do
+    for ((round = 1; round <= rounds; ++round)); do for engine in before after; do
         case $engine in
         before) [[ -n $before ]] || continue; dir=$before/build ;;
         after) dir=build/bench ;;
         esac
-        echo "== $program, $engine" >&2
+        echo "== $program, $engine, round $round" >&2
         "${run[@]}" "$dir/bench/$program" --benchmark_format=csv "$@" 2>/dev/null |
             awk -F, -v engine="$engine" '
                 /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
@@ -81,7 +85,7 @@ for program in "${recognizers[@]}"; do
                           $column["worst_ms"], $column["codes_read"], $column["unit_ns_median"],
                           $column["unit_ns_worst"], $column["unit_worst_over_median"], $column["work_max"]
                 }' >>"$results"
-    done
+    done; done
 done
 
 echo
@@ -89,7 +93,16 @@ echo "CPU time per photograph on core $cpu, milliseconds (before: engine of $bas
 echo "unit of work, nanoseconds, median and worst, and worst over median; most work over the bound"
 printf '%-17s %-5s %-7s %6s %8s %8s %8s %5s %7s %7s %6s %6s\n' set camera engine photos median p90 worst read \
     unit unit-w w/m work
+# The least of the rounds, figure by figure.
 awk '{
+    key = $1 " " $2
+    if (!(key in row)) { order[++n] = key; row[key] = $0; next }
+    split(row[key], best, " ")
+    for (i = 4; i <= NF; ++i) if ($i + 0 < best[i] + 0) best[i] = $i
+    line = best[1]
+    for (i = 2; i <= NF; ++i) line = line " " best[i]
+    row[key] = line
+} END { for (k = 1; k <= n; ++k) print row[order[k]] }' "$results" | awk '{
     set = ($1 ~ /Hard/) ? "hard" : ($1 ~ /Ordinary/) ? "ordinary" : ($1 ~ /AdversarialWide/) ? "adversarial-wide" \
         : ($1 ~ /Adversarial/) ? "adversarial" : "standard"
     if ($1 ~ /Jpeg/) set = set "-jpeg"
@@ -103,4 +116,4 @@ awk '{
     if ($8 > 0) units = sprintf("%7.2f %7.2f %6.1f %6.2f", $8, $9, $10, $11)
     else units = sprintf("%7s %7s %6s %6s", "-", "-", "-", "-")
     printf "%-17s %-5s %-7s %6d %8.1f %8.1f %8.1f %5d %s\n", set, camera, $2, $3, $4, $5, $6, $7, units
-}' "$results" | sort -s -k1,1 -k2,2r
+}' | sort -s -k1,1 -k2,2r
