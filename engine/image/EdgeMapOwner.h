@@ -1,8 +1,8 @@
 // The two edge maps and the one way to change them. BWBuf is the map the extraction
 // consumes, BWWorkBuf the working map that keeps every lasting change and is loaded
 // back into BWBuf for a retry. Both names are read-only: a write takes an EdgeMapEdit,
-// which moves the generation of the maps it may write on before any pixel changes, so
-// a write anywhere else does not build.
+// which notes the maps it may write before any pixel changes, so a write anywhere else
+// does not build.
 //
 // A reader that relies on the maps staying as they were keeps EdgeMapEdit::Now() and
 // asks later what happened since: the journal of the line extraction, the bands

@@ -31,8 +31,8 @@ void BeginLineSearch();
 void EndLineSearch();
 // Where the extraction that stopped at a full table as the first of its candidate
 // pass erased pixels, when the maps' owner tells that BWBuf was loaded from BWWorkBuf
-// once since and nothing else wrote them; null otherwise. The bands and the column sums of the search
-// before stay valid elsewhere.
+// once since and nothing else wrote them; null otherwise. The bands and the column
+// sums of the search before stay valid elsewhere.
 const LineErasures* ErasuresSinceFullTable();
 // A new photograph: no later extraction takes anything from the runs before, so that
 // what a photograph costs does not depend on the photographs before it.
