@@ -37,10 +37,9 @@ class EdgeMapEdit {
 public:
     enum Maps : int { Edges = 1, Work = 2, Both = 3 };
 
-    explicit EdgeMapEdit(Maps maps) : maps_(maps) {
-        if ((maps & Edges) != 0) edgesWritten_ = true;
-        if ((maps & Work) != 0) workWritten_ = true;
-    }
+    explicit EdgeMapEdit(Maps maps) : maps_(maps) { Note(); }
+    // Noted again at its end: a mark taken while it was open does not hide what it wrote after.
+    ~EdgeMapEdit() { Note(); }
     EdgeMapEdit(const EdgeMapEdit&) = delete;
     EdgeMapEdit& operator=(const EdgeMapEdit&) = delete;
 
@@ -71,6 +70,10 @@ public:
 private:
     friend class KeptEdgeMaps; // tests: an oracle run between leaves no trace
 
+    void Note() const {
+        if ((maps_ & Edges) != 0) edgesWritten_ = true;
+        if ((maps_ & Work) != 0) workWritten_ = true;
+    }
     // The edits since the last mark, as a generation each.
     static void Settle() {
         if (edgesWritten_) ++mark_.edges;

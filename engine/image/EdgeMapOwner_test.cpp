@@ -1,4 +1,5 @@
 #include "engine/image/EdgeMapOwner.h"
+#include "tests/support/TestMaps.h"
 
 #include <gtest/gtest.h>
 #include <type_traits>
@@ -26,6 +27,7 @@ void OpenBoth() {
 }
 
 TEST(EdgeMapOwner, LoadedOnceSinceOnlyAfterOneLoadAndNothingElse) {
+    const KeptEdgeMaps kept; // the tests after, in the same process, find the maps as they were
     struct Case {
         const char* what;
         std::vector<void (*)()> since;
@@ -50,7 +52,21 @@ TEST(EdgeMapOwner, LoadedOnceSinceOnlyAfterOneLoadAndNothingElse) {
     }
 }
 
+// A mark taken while an edit is open: what the edit writes after it is still seen.
+TEST(EdgeMapOwner, WriteAfterAMarkWithinOneEditIsSeen) {
+    const KeptEdgeMaps kept;
+    EdgeMapsMark then{};
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Work);
+        then = EdgeMapEdit::Now();
+        edit.WorkMap()[5][6] = 1;
+    }
+    Load();
+    EXPECT_FALSE(EdgeMapEdit::LoadedOnceSince(then));
+}
+
 TEST(EdgeMapOwner, LoadCopiesTheWorkingMap) {
+    const KeptEdgeMaps kept;
     {
         const EdgeMapEdit edit(EdgeMapEdit::Both);
         for (int r = 0; r < ImageHeight; ++r)
