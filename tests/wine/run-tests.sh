@@ -21,6 +21,7 @@ TESTS=(
     handoff_without_controller
     hidden_recognizer_takes_tasks
     single_instance
+    single_instance_hung
     visible_dialog_closes
     start_recognizer_by_name
     framework_services
@@ -56,6 +57,7 @@ TESTS=(
     system_oversized_side
     system_hung_recognizer
     system_killed_recognizer
+    system_hung_at_start
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -169,6 +171,7 @@ test_handoff_delivers_record() { run_exe handoff_controller.exe; }
 test_handoff_without_controller() { run_exe handoff_sender.exe no-controller; }
 test_hidden_recognizer_takes_tasks() { run_exe recognizer_driver.exe hidden-task; }
 test_single_instance() { run_exe recognizer_driver.exe single-instance; }
+test_single_instance_hung() { run_exe recognizer_driver.exe single-instance-hung; }
 test_visible_dialog_closes() { run_exe recognizer_driver.exe visible-close; }
 test_framework_services() { run_exe framework_selftest.exe; }
 test_start_recognizer_by_name() {
@@ -372,7 +375,8 @@ test_gaskor_quick_restart() {
 # The whole system: Gaskor with the four real recognizers reads the photographs of
 # three containers, rendered natively by render_load (from the native build next to
 # this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
-# checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer.
+# checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer,
+# hung-at-start.
 run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
@@ -403,6 +407,7 @@ test_system_late_recognizer() { run_system_driver late-recognizer; }
 test_system_oversized_side() { run_system_driver oversized-side; }
 test_system_hung_recognizer() { run_system_driver hung-recognizer; }
 test_system_killed_recognizer() { run_system_driver killed-recognizer; }
+test_system_hung_at_start() { run_system_driver hung-at-start; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
