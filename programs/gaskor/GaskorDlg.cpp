@@ -1,13 +1,11 @@
 #include "programs/gaskor/GaskorDlg.h"
 
 #include "contract/ContractWin32.h"
-#include "contract/HandoverBitmap.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/PhotoLock.h"
 
 #include <cstring>
 #include <cwchar>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +17,9 @@ const wchar_t TestDirectoryVariable[] = L"QENTA_GASKOR_TEST_DIRECTORY";
 const wchar_t MessageCaption[] = L"QENTA";
 // Followed by the file name of a photograph too large for the hand-over buffers.
 const wchar_t TooLargeMessage[] = L"Box File Size error: ";
+// Followed by the program file of a recognizer that stopped answering and could not be
+// stopped, or that cannot be watched: its camera's photographs wait until it has ended.
+const wchar_t UnstoppableMessage[] = L"Recognizer Stop error: ";
 
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
@@ -38,23 +39,10 @@ const DWORD RecognizerEndWaitMs = 10000;
 // How often it looks for a recognizer window that came up after the quit tasks went out.
 const DWORD RecognizerPollMs = 50;
 
-// A recognizer that owes an answer this long without a word is taken for hung: it is
-// stopped and started again. At its work bound it answers a photograph within about a
-// second, also on a busy machine, and a recognizer has at most a few tasks queued; a
-// new load waits LateAnswerWaitMs for it; the rest is margin for a loaded machine, so
-// that only a recognizer that has stopped answering is replaced. Photographs wait as
-// long for a recognizer's window after its start.
-const qenta::Ticks HangDeadlineMs = 20000;
-// While a recognizer owes something, a timer looks this often whether it has ended,
-// come up or hung.
+// While a recognizer owes something, or could not be stopped, a timer looks this often
+// whether it has ended, come up or hung.
 const UINT_PTR WatchTimerId = 1;
 const UINT WatchPeriodMs = 250;
-// How long a hung recognizer is given to go once stopped, before the next one starts:
-// a start while its window lingers would take it for a running instance and end.
-const DWORD RecognizerStopWaitMs = 5000;
-// What the controller asks of a recognizer process it did not start: to know when it
-// has ended, and to stop it when it hangs.
-const DWORD WatchedProcessAccess = SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION;
 
 DWORD AnswerWaitMs() {
     wchar_t text[16] = {};
@@ -79,18 +67,12 @@ CGaskorDlg::CGaskorDlg(HWND parent) : fw::Dialog(IDD_GASKOR_DIALOG, parent) {
     fw::App* app = fw::App::Current();
     icon = LoadIconW(app ? app->Instance() : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     qenta::ResetMergedResults(merged);
-    qenta::ClearTaskLedger(tasks);
 }
 
 // However the dialog ended, the recognizers it started end with it.
 CGaskorDlg::~CGaskorDlg() {
     StopRecognizers();
     AwaitRecognizersEnded();
-    for (HANDLE& process : recognizerProcesses)
-        if (process) {
-            CloseHandle(process);
-            process = nullptr;
-        }
 }
 
 const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
@@ -101,6 +83,7 @@ const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
         fw::OnClicked<&CGaskorDlg::OnSelectDirectory>(IDC_SELECT_DIRECTORY),
         fw::OnMessage<&CGaskorDlg::OnRecognitionResult>(qenta::WM_RECOGNIZE_RESULT),
         fw::OnMessage<&CGaskorDlg::OnTimer>(WM_TIMER),
+        fw::OnMessage<&CGaskorDlg::OnRecognizerUnstoppable>(qenta::WM_RECOGNIZER_UNSTOPPABLE),
     };
     static const fw::MessageMap map(entries);
     return &map;
@@ -119,8 +102,9 @@ bool CGaskorDlg::OnInitDialog() {
         drawnArea = std::make_unique<fw::MemoryCanvas>(DrawingAreaWidth, DrawingAreaHeight, dc.Dc());
     }
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
-    // A recognizer that fails to start is started again at the next load.
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) StartRecognizer(camera);
+    host.SetOwner(Hwnd());
+    recognizers.StartAll();
+    UpdateWatch();
     return true;
 }
 
@@ -198,14 +182,7 @@ void CGaskorDlg::StopRecognizers() {
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
-    for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R}) {
-        HWND window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera));
-        if (!window || !PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0)) continue;
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        const HANDLE started = recognizerProcesses[camera];
-        quitPosted[camera] = started && GetProcessId(started) == owner;
-    }
+    recognizers.PostQuitTasks();
 }
 
 // Until every recognizer this controller started has ended, at most RecognizerEndWaitMs,
@@ -218,24 +195,18 @@ void CGaskorDlg::AwaitRecognizersEnded() {
     bool quitSeen = false;
     int quitCode = 0;
     for (;;) {
-        HANDLE running[qenta::CameraCount];
-        DWORD count = 0;
-        for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-            const HANDLE process = recognizerProcesses[camera];
-            if (!process || WaitForSingleObject(process, 0) != WAIT_TIMEOUT) continue;
-            if (!quitPosted[camera])
-                if (HWND window = qenta::FindRecognizerWindow(camera, GetProcessId(process)))
-                    quitPosted[camera] = PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0) != FALSE;
-            running[count++] = process;
-        }
+        std::vector<HANDLE> running;
+        for (const qenta::ProcessRef process : recognizers.StillRunning())
+            running.push_back(qenta::RecognizerHostWin32::Handle(process));
+        const DWORD count = static_cast<DWORD>(running.size());
         const ULONGLONG now = GetTickCount64();
         if (count == 0 || now >= deadline) break;
         const DWORD wait = static_cast<DWORD>(deadline - now < RecognizerPollMs ? deadline - now : RecognizerPollMs);
         if (quitSeen) {
-            WaitForMultipleObjects(count, running, FALSE, wait);
+            WaitForMultipleObjects(count, running.data(), FALSE, wait);
             continue;
         }
-        MsgWaitForMultipleObjects(count, running, FALSE, wait, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(count, running.data(), FALSE, wait, QS_ALLINPUT);
         MSG msg;
         while (!quitSeen && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -248,8 +219,7 @@ void CGaskorDlg::AwaitRecognizersEnded() {
         }
     }
     if (quitSeen) PostQuitMessage(quitCode); // for the loop that ends the program
-    for (HANDLE process : recognizerProcesses)
-        if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+    recognizers.EndRemaining();
 }
 
 void CGaskorDlg::OnSelectDirectory() {
@@ -296,23 +266,16 @@ void CGaskorDlg::OnSelectDirectory() {
 // owes nothing to wait for. False when the window closes meanwhile.
 bool CGaskorDlg::AwaitUnansweredTasks() {
     WatchRecognizers();
-    if (qenta::HasUnansweredTasks(tasks)) {
+    if (recognizers.HasUnansweredTasks()) {
         awaitingAnswers = true;
         EnableWindow(Item(IDC_SELECT_DIRECTORY), FALSE);
-        PumpMessagesUntil([this] { return !qenta::HasUnansweredTasks(tasks) || closing; }, AnswerWaitMs());
+        PumpMessagesUntil([this] { return !recognizers.HasUnansweredTasks() || closing; }, AnswerWaitMs());
         EnableWindow(Item(IDC_SELECT_DIRECTORY), TRUE);
         awaitingAnswers = false;
     }
     if (closing) return false;
-    qenta::BeginLoad(tasks);
-    for (HeldPhoto(&camera)[2] : heldPhotos)
-        for (HeldPhoto& held : camera) held = HeldPhoto{};
-    // A task still open may not have read its photograph yet. Taken away now, it never
-    // will: its answer, whenever it comes, cannot hold the old truck's code.
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera)
-        for (int index = 0; index < 2; ++index)
-            if (qenta::OwesEarlierAnswer(tasks, camera, index)) DeleteFileA(qenta::HandoverFileName(camera, index));
-    StartMissingRecognizers();
+    recognizers.BeginLoad();
+    UpdateWatch();
     return true;
 }
 
@@ -330,13 +293,13 @@ void CGaskorDlg::DispatchPhotos() {
         // A photograph larger than the buffers is drawn but not handed over.
         if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
         if (load == PhotoLoad::Ready) {
-            if (qenta::MustHoldPhoto(tasks, row.camera)) {
-                HoldPhoto(row.camera, row.imageIndex);
-            } else if (!HandOver(row.camera, row.imageIndex, &qenta::PhotoGray[0][0], qenta::PhotoWidth,
-                                 qenta::PhotoHeight, qenta::MaxPhotoSide)) {
+            const auto dispatched = recognizers.Dispatch(row.camera, row.imageIndex, &qenta::PhotoGray[0][0],
+                                                         qenta::PhotoWidth, qenta::PhotoHeight, qenta::MaxPhotoSide);
+            UpdateWatch();
+            if (dispatched == qenta::RecognizerSupervisor::Dispatched::WriteFailed) {
                 photoBitmap.reset();
                 throw fw::FileException(fw::Widen(qenta::HandoverFileName(row.camera, row.imageIndex)), L"Write",
-                                        GetLastError());
+                                        host.LastWriteError());
             }
         }
         DrawPhoto(row.x, row.y);
@@ -347,82 +310,19 @@ void CGaskorDlg::DispatchPhotos() {
     if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
 }
 
-// Writes the hand-over file and posts its task, noted in the ledger first so that its
-// answer can never come before the note. False when the file cannot be written; a
-// recognizer that is not running is skipped, its file written all the same.
-bool CGaskorDlg::HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride) {
-    if (!qenta::WriteHandoverBitmap(qenta::HandoverFileName(camera, imageIndex), gray, width, height, stride))
-        return false;
-    HWND window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera));
-    if (!window) return true;
-    // The task is owed by the process of that window, whoever started it.
-    AdoptWindowProcess(camera, window);
-    qenta::NoteTaskPosted(tasks, camera, imageIndex, GetTickCount64());
-    if (!PostMessageW(window, qenta::WM_RECOGNIZE_TASK, static_cast<WPARAM>(camera), imageIndex))
-        qenta::UndoTaskPosted(tasks, camera, imageIndex);
-    UpdateWatch();
-    return true;
-}
-
-// Keeps the gray image of the photograph in work until its camera's recognizer can take
-// it: its earlier tasks are answered, or it has come up after a start.
-void CGaskorDlg::HoldPhoto(int camera, int imageIndex) {
-    HeldPhoto& held = heldPhotos[camera][imageIndex];
-    held.width = qenta::PhotoWidth;
-    held.height = qenta::PhotoHeight;
-    held.gray.resize(static_cast<std::size_t>(held.width) * static_cast<std::size_t>(held.height));
-    for (int y = 0; y < held.height; ++y)
-        std::memcpy(&held.gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(held.width)], qenta::PhotoGray[y],
-                    static_cast<std::size_t>(held.width));
-    qenta::NoteHeld(tasks, camera, imageIndex);
-}
-
-void CGaskorDlg::HandOverHeldPhotos(int camera) {
-    for (int imageIndex = 0; imageIndex < 2; ++imageIndex) {
-        HeldPhoto held = std::move(heldPhotos[camera][imageIndex]);
-        heldPhotos[camera][imageIndex] = HeldPhoto{};
-        if (held.gray.empty()) continue;
-        if (!HandOver(camera, imageIndex, held.gray.data(), held.width, held.height, held.width))
-            throw fw::FileException(fw::Widen(qenta::HandoverFileName(camera, imageIndex)), L"Write", GetLastError());
-    }
-}
-
-// What the controller knows of each recognizer, brought up to date: one that has ended
-// owes nothing any more; one whose window has come up takes the photographs held for it;
-// one that has owed an answer past the deadline is stopped and started again.
+// What the controller knows of each recognizer, brought up to date by the supervisor;
+// a held photograph it hands over on the way whose file cannot be written is reported.
 void CGaskorDlg::WatchRecognizers() {
     if (closing) return;
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-        HANDLE& process = recognizerProcesses[camera];
-        if (process && WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
-            CloseHandle(process);
-            process = nullptr;
-            const bool wasStarting = qenta::IsRecognizerStarting(tasks, camera);
-            qenta::ForgetRecognizer(tasks, camera);
-            // A start ends at once when the recognizer runs already: that one takes over.
-            HWND running = wasStarting ? FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)) : nullptr;
-            if (running) AdoptWindowProcess(camera, running);
-            if (running && qenta::NoteRecognizerUp(tasks, camera)) HandOverHeldPhotos(camera);
-        }
-        if (process && qenta::IsRecognizerStarting(tasks, camera) &&
-            qenta::FindRecognizerWindow(camera, GetProcessId(process)) && qenta::NoteRecognizerUp(tasks, camera))
-            HandOverHeldPhotos(camera);
-        if (!qenta::IsRecognizerHung(tasks, camera, GetTickCount64(), HangDeadlineMs)) continue;
-        if (qenta::IsRecognizerStarting(tasks, camera)) {
-            // Its window never came up: nothing waits for it any more, but a program
-            // that stopped at a message of its own is left to show it.
-            qenta::ForgetRecognizer(tasks, camera);
-        } else {
-            EndHungRecognizer(camera);
-            StartRecognizer(camera);
-        }
-    }
+    recognizers.Watch();
     UpdateWatch();
+    ReportWriteFailure();
 }
 
-// The timer runs only while a recognizer owes an answer or its window.
+// The timer runs only while a recognizer owes an answer or its window, or could not be
+// stopped.
 void CGaskorDlg::UpdateWatch() {
-    const bool wanted = !closing && qenta::HasRecognizerToWatch(tasks);
+    const bool wanted = !closing && recognizers.WantsWatch();
     if (wanted && !watching) {
         watching = SetTimer(Hwnd(), WatchTimerId, WatchPeriodMs, nullptr) != 0;
     } else if (!wanted && watching) {
@@ -435,47 +335,19 @@ void CGaskorDlg::OnTimer(WPARAM id, LPARAM) {
     if (id == WatchTimerId) WatchRecognizers();
 }
 
-// Hidden, by its program's file name; its photographs wait until its window is up.
-void CGaskorDlg::StartRecognizer(int camera) {
-    recognizerProcesses[camera] = qenta::LaunchRecognizerHidden(camera);
-    if (recognizerProcesses[camera]) qenta::NoteRecognizerStarted(tasks, camera, GetTickCount64());
-    UpdateWatch();
+void CGaskorDlg::ReportWriteFailure() {
+    if (const qenta::WriteFailure failure = recognizers.TakeWriteFailure())
+        throw fw::FileException(fw::Widen(qenta::HandoverFileName(failure.camera, failure.imageIndex)), L"Write",
+                                host.LastWriteError());
 }
 
-// At each load: a recognizer that has ended, or never started, is started again, unless
-// one runs that this controller did not start.
-void CGaskorDlg::StartMissingRecognizers() {
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-        if (recognizerProcesses[camera]) continue;
-        if (HWND running = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)))
-            AdoptWindowProcess(camera, running);
-        else
-            StartRecognizer(camera);
-    }
-}
-
-// Stops a hung recognizer. What it owed can no longer come; the photographs held for it
-// go to the one started after it, once its window is up.
-void CGaskorDlg::EndHungRecognizer(int camera) {
-    HANDLE& process = recognizerProcesses[camera];
-    if (process) {
-        if (TerminateProcess(process, 1)) WaitForSingleObject(process, RecognizerStopWaitMs);
-        CloseHandle(process);
-        process = nullptr;
-    }
-    qenta::ForgetRecognizer(tasks, camera);
-}
-
-// From now on the camera's recognizer is the process of `window`.
-void CGaskorDlg::AdoptWindowProcess(int camera, HWND window) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    HANDLE& process = recognizerProcesses[camera];
-    if (!owner || (process && GetProcessId(process) == owner)) return;
-    HANDLE opened = OpenProcess(WatchedProcessAccess, FALSE, owner);
-    if (!opened) return;
-    if (process) CloseHandle(process);
-    process = opened;
+// Posted by the host, so that the box opens after the watch has returned; the watch
+// goes on while it is open.
+void CGaskorDlg::OnRecognizerUnstoppable(WPARAM camera, LPARAM) {
+    const int number = static_cast<int>(camera);
+    if (closing || !qenta::IsCamera(number)) return;
+    fw::ShowMessage(UnstoppableMessage + std::wstring(qenta::RecognizerProgramFileW(number)), MessageCaption, MB_OK,
+                    Hwnd());
 }
 
 void CGaskorDlg::ResetResults() {
@@ -529,9 +401,9 @@ void CGaskorDlg::DrawPhoto(int x, int y) {
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     qenta::ResultRecord record;
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
-    const qenta::AnswerUse use = qenta::TakeAnswer(tasks, record, GetTickCount64());
-    if (use == qenta::AnswerUse::DropAndRelease && !closing) HandOverHeldPhotos(record.camera);
+    const qenta::AnswerUse use = recognizers.TakeAnswer(record);
     UpdateWatch();
+    ReportWriteFailure();
     if (use != qenta::AnswerUse::Merge) return 0; // the answer to a task of an earlier load, or to none
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));
