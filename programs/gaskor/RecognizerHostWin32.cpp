@@ -3,6 +3,7 @@
 #include "contract/Contract.h"
 #include "contract/ContractWin32.h"
 #include "contract/HandoverBitmap.h"
+#include "programs/gaskor/ProcessStop.h"
 
 namespace qenta {
 namespace {
@@ -40,7 +41,7 @@ bool RecognizerHostWin32::HasEnded(ProcessRef process) {
 }
 
 bool RecognizerHostWin32::Terminate(ProcessRef process) {
-    return process && TerminateProcess(Handle(process), 1) != FALSE;
+    return process && StopRecognizerProcess(Handle(process)) != FALSE;
 }
 
 bool RecognizerHostWin32::WaitForEnd(ProcessRef process, unsigned ms) {

@@ -85,10 +85,11 @@ void RecognizerSupervisor::BeginLoad() {
 }
 
 // At each load: a camera without a recognizer gets the one running that this controller
-// did not start, or a new one.
+// did not start, or a new one. One whose window's process cannot be opened stays
+// without: a new one would end at once beside it.
 void RecognizerSupervisor::StartMissing() {
     for (int camera = 1; camera <= CameraCount; ++camera) {
-        if (processes_[camera] || IsRecognizerUnstoppable(tasks_, camera)) continue;
+        if (processes_[camera]) continue;
         if (const WindowRef running = host_.FindRecognizerWindow(camera))
             Adopt(camera, running);
         else

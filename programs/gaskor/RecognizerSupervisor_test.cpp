@@ -33,11 +33,12 @@ public:
     std::map<ProcessRef, unsigned long> handles; // open ones
     Ticks now = 1000;
     bool failWrites = false;
+    bool failLaunches = false;
     std::vector<int> launched;     // by camera, in order
     std::vector<Handover> written; // hand-over files
     std::vector<Task> posted;      // tasks, quit tasks included
     std::vector<int> told;         // cameras the operator was told of
-    int terminateCalls = 0;
+    int waitsInVain = 0;           // waits for an end that did not come
 
     // A recognizer with its window up, started by someone else; its process id.
     unsigned long Run(int camera, bool openable = true) {
@@ -51,11 +52,12 @@ public:
             if (p.running) p.window = true;
     }
     void End(unsigned long pid) { processes[pid].running = processes[pid].window = false; }
-    // The process whose window is the camera's now, or 0.
+    // The process of the camera's window found first, the newest as on top; or 0.
     unsigned long Serving(int camera) const {
+        unsigned long found = 0;
         for (const auto& [pid, p] : processes)
-            if (p.camera == camera && p.running && p.window) return pid;
-        return 0;
+            if (p.camera == camera && p.running && p.window) found = pid;
+        return found;
     }
     int Running(int camera) const {
         int count = 0;
@@ -88,6 +90,7 @@ public:
     Ticks Now() override { return now; }
     ProcessRef LaunchHidden(int camera) override {
         launched.push_back(camera);
+        if (failLaunches) return 0;
         const unsigned long pid = nextPid_++;
         Process p;
         p.camera = camera;
@@ -103,12 +106,17 @@ public:
     }
     bool HasEnded(ProcessRef process) override { return !Of(process).running; }
     bool Terminate(ProcessRef process) override {
-        ++terminateCalls;
         if (!process || !Of(process).stoppable) return false;
         if (Of(process).endsInTime) Of(process).running = Of(process).window = false;
         return true;
     }
-    bool WaitForEnd(ProcessRef process, unsigned) override { return !Of(process).running; }
+    // The controller's thread waits all that time for nothing.
+    bool WaitForEnd(ProcessRef process, unsigned ms) override {
+        if (!Of(process).running) return true;
+        ++waitsInVain;
+        now += ms;
+        return false;
+    }
     void Close(ProcessRef process) override { EXPECT_EQ(handles.erase(process), 1u) << "a handle closed twice"; }
     unsigned long ProcessId(ProcessRef process) override { return handles.at(process); }
     WindowRef FindRecognizerWindow(int camera) override { return Serving(camera); }
@@ -286,17 +294,20 @@ TEST(RecognizerSupervisor, ARecognizerThatEndedIsStartedAgainAtTheNextLoad) {
 // cannot be watched at all. Until it is known to have ended, or can be watched, it is
 // handed nothing, what it owes stays owed (its late answers are dropped, never merged,
 // and release nothing), no second camera 2 starts, no load waits for it and the
-// operator is told once. Then the newest load's photographs go to the camera's
-// recognizer, once each.
+// operator is told once. Then (the stop taken at a later try, its end, its window
+// gone, or its process opened after all) the newest load's photographs go to the
+// camera's recognizer, once each.
 TEST(RecognizerSupervisor, ARecognizerThatCannotBeStoppedOrWatchedKeepsItsDebtsAndIsHandedNothing) {
     enum class Failure { StopRefused, OutlivesTheWait, NoHandle };
     const struct {
         const char* what;
         Failure failure;
+        bool ends; // NoHandle: its window goes, rather than its process being opened
     } cases[] = {
-        {"the stop is refused", Failure::StopRefused},
-        {"it outlives the wait", Failure::OutlivesTheWait},
-        {"its process cannot be opened", Failure::NoHandle},
+        {"the stop is refused", Failure::StopRefused, false},
+        {"it outlives the wait", Failure::OutlivesTheWait, true},
+        {"its process cannot be opened", Failure::NoHandle, false},
+        {"its process cannot be opened, until it ends", Failure::NoHandle, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -322,6 +333,8 @@ TEST(RecognizerSupervisor, ARecognizerThatCannotBeStoppedOrWatchedKeepsItsDebtsA
             c.OthersAnswer(2);
             c.Tick(HangDeadlineMs);
             EXPECT_EQ(c.host.told, std::vector<int>{2});
+            // A refused stop is not waited for.
+            EXPECT_EQ(c.host.waitsInVain, k.failure == Failure::OutlivesTheWait ? 1 : 0);
             EXPECT_EQ(c.recognizers.Ledger().earlier[2][0], 1) << "a debt given up while its recognizer lives";
             EXPECT_EQ(c.recognizers.Ledger().earlier[2][1], 1) << "a debt given up while its recognizer lives";
             // Its late answer belongs to A: dropped, and it releases nothing.
@@ -342,18 +355,25 @@ TEST(RecognizerSupervisor, ARecognizerThatCannotBeStoppedOrWatchedKeepsItsDebtsA
         EXPECT_EQ(c.host.Running(2), 1);
         EXPECT_EQ(c.host.told, std::vector<int>{2}) << "the operator was not told exactly once";
         EXPECT_TRUE(c.recognizers.WantsWatch()) << "nobody looks whether camera 2 has ended";
+        EXPECT_LE(c.host.waitsInVain, 1) << "the controller waits again and again for camera 2 to end";
         if (k.failure != Failure::NoHandle) {
             EXPECT_EQ(c.Answer(2, 0), AnswerUse::Drop) << "A's late answer merged";
             EXPECT_EQ(c.host.Written(2), writtenBefore) << "A's late answer released a photograph";
         }
 
-        // It ends at last, or can be watched after all.
-        if (k.failure == Failure::NoHandle) {
+        // The stop is taken at a later try, it ends at last by itself, or it can be
+        // watched after all.
+        if (k.failure == Failure::NoHandle && !k.ends) {
             c.host.processes[stuck].openable = true;
             c.Tick(250);
         } else {
-            c.host.End(stuck);
+            if (k.ends)
+                c.host.End(stuck);
+            else
+                c.host.processes[stuck].stoppable = c.host.processes[stuck].endsInTime = true;
             c.Tick(250);
+            c.Tick(250);
+            EXPECT_FALSE(c.host.processes[stuck].running);
             EXPECT_EQ(c.host.Launches(2), 2);
             c.host.ShowWindows();
             c.Tick(250);
@@ -375,6 +395,43 @@ TEST(RecognizerSupervisor, ARecognizerThatCannotBeStoppedOrWatchedKeepsItsDebtsA
         c.Tick(HangDeadlineMs);
         EXPECT_EQ(c.host.told, (std::vector<int>{2, 2}));
     }
+}
+
+// Camera 2's recognizer could not be started; its window comes up after the load has
+// begun, from a program started by someone else. It takes the photograph when its
+// process can be watched; otherwise the photograph is held and the operator told.
+TEST(RecognizerSupervisor, AWindowFoundForACameraWithoutRecognizerIsAdoptedOnlyWhenItCanBeWatched) {
+    for (const bool openable : {true, false}) {
+        SCOPED_TRACE(openable ? "openable" : "not openable");
+        Controller c;
+        c.host.failLaunches = true;
+        c.Open();
+        c.recognizers.BeginLoad();
+        EXPECT_EQ(c.host.Launches(2), 2);
+        const unsigned long other = c.host.Run(2, openable);
+        const std::uint8_t gray[1] = {1};
+        EXPECT_EQ(c.recognizers.Dispatch(2, 0, gray, 1, 1, 1),
+                  openable ? RecognizerSupervisor::Dispatched::HandedOver : RecognizerSupervisor::Dispatched::Held);
+        EXPECT_EQ(c.host.TasksTo(other), openable ? 1 : 0);
+        EXPECT_EQ(c.host.told, openable ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_EQ(c.recognizers.HasUnansweredTasks(), openable);
+    }
+}
+
+// A window of another program with camera 4's title, whose process cannot be watched,
+// comes up beside the camera's recognizer: tasks go on going to the recognizer, and
+// nothing is held or told.
+TEST(RecognizerSupervisor, TasksGoOnlyToTheWindowOfTheCamerasOwnRecognizer) {
+    Controller c;
+    c.Open();
+    const unsigned long own = c.host.Serving(4);
+    const unsigned long other = c.host.Run(4, false);
+    ASSERT_EQ(c.host.Serving(4), other);
+    c.Load(FourPhotographs);
+    EXPECT_EQ(c.host.TasksTo(own), 1);
+    EXPECT_EQ(c.host.TasksTo(other), 0);
+    EXPECT_TRUE(c.host.told.empty());
+    EXPECT_EQ(c.Answer(4, 0), AnswerUse::Merge);
 }
 
 // Of the held photographs handed over, the first whose file cannot be written is

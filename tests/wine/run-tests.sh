@@ -58,6 +58,7 @@ TESTS=(
     system_hung_recognizer
     system_killed_recognizer
     system_hung_at_start
+    system_unstoppable_recognizer
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -376,7 +377,8 @@ test_gaskor_quick_restart() {
 # three containers, rendered natively by render_load (from the native build next to
 # this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
 # checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer,
-# hung-at-start.
+# hung-at-start; with unstoppable-recognizer the controller is its test build whose stop
+# of a recognizer is always refused.
 run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
@@ -385,11 +387,13 @@ run_system_driver() {
     [ -x "$render" ] || { echo "no $render: build the native tree first" >"$out"; return 1; }
     "$render" "$dir/six" 5 >"$out" 2>&1 && "$render" "$dir/four" 12 >>"$out" 2>&1 &&
         "$render" "$dir/other" 54 >>"$out" 2>&1 || return 1
-    local name
+    local name program=Gaskor.exe
+    [ "${1:-}" = unstoppable-recognizer ] && program=gaskor_stop_refused.exe
     for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic system_driver.exe; do
-        local file
-        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$name" | head -n 1)
-        [ -n "$file" ] || { echo "no $name in the build" >>"$out"; return 1; }
+        local file source=$name
+        [ "$name" = Gaskor.exe ] && source=$program
+        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$source" | head -n 1)
+        [ -n "$file" ] || { echo "no $source in the build" >>"$out"; return 1; }
         cp "$file" "$dir/$name" || return 1
     done
     [ $# -eq 0 ] && rm -f "$LOG_DIR/system.png"
@@ -408,6 +412,7 @@ test_system_oversized_side() { run_system_driver oversized-side; }
 test_system_hung_recognizer() { run_system_driver hung-recognizer; }
 test_system_killed_recognizer() { run_system_driver killed-recognizer; }
 test_system_hung_at_start() { run_system_driver hung-at-start; }
+test_system_unstoppable_recognizer() { run_system_driver unstoppable-recognizer; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
