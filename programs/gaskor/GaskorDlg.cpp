@@ -172,6 +172,9 @@ void CGaskorDlg::ClipToDrawingArea(HDC dc) const {
 }
 
 void CGaskorDlg::OnClose() {
+    // A browse still open ends first, as a cancel: its loop, which runs this handler,
+    // then returns to the button's handler, and the dialog's own loop sees it ended.
+    folderBrowser.Cancel();
     StopRecognizers();
     AwaitRecognizersEnded();
     // The dialog manager turns the close into Cancel, which ends the dialog.
@@ -181,6 +184,7 @@ void CGaskorDlg::OnClose() {
 // Esc and Enter end the dialog as the close box does: a recognizer must not be left
 // running hidden with nobody to stop it.
 void CGaskorDlg::OnCancel() {
+    folderBrowser.Cancel();
     StopRecognizers();
     AwaitRecognizersEnded();
     fw::Dialog::OnCancel();
@@ -253,14 +257,23 @@ void CGaskorDlg::AwaitRecognizersEnded() {
 }
 
 void CGaskorDlg::OnSelectDirectory() {
+    // One browser at a time. A click on this window puts the open one behind it; the
+    // button shows it again.
+    if (folderBrowser.IsOpen()) {
+        folderBrowser.BringToFront();
+        return;
+    }
     if (awaitingAnswers) return; // the load chosen before is still waiting
     wchar_t testDirectory[MAX_PATH] = {};
     const DWORD testLength = GetEnvironmentVariableW(TestDirectoryVariable, testDirectory, MAX_PATH);
     const bool unattended = testLength > 0 && testLength < MAX_PATH;
 
-    // The browser has no owner, so this window keeps taking messages, a close included.
+    // No owner. An owned browser would disable this window, and Wine still lets it be
+    // raised over its owned browser: the operator would be left with a window that
+    // takes no click, close box and button included. Unowned, both keep working, and
+    // the results are taken either way: the browser's loop dispatches them.
     const fw::FolderChoice choice =
-        fw::BrowseForFolder(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
+        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
     if (closing) return; // GDI+ is gone and the recognizers are quitting
     if (!choice.chosen) {
         directory.clear();

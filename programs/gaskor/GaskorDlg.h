@@ -69,6 +69,7 @@ private:
     // before it draws the codes.
     std::unique_ptr<fw::MemoryCanvas> drawnArea;
     std::wstring directoryText;
+    fw::FolderBrowser folderBrowser; // open while the operator chooses a directory
     HICON icon;
     // frontCode, rearCode, frontSizeType, rearSizeType, mergeState, resultCount and the four states
     qenta::MergedResults merged;

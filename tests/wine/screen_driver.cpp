@@ -337,14 +337,6 @@ void CheckRepaint(HWND gaskor) {
                   many.photo, covered);
 }
 
-// A rectangle of the screen as the runner's screenshot shows it, 3 bytes a pixel
-// (red, green, blue), rows top first; empty when the runner gave no answer.
-struct Picture {
-    std::vector<unsigned char> rgb;
-    int width = 0, height = 0;
-    const unsigned char* At(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
-};
-
 const RECT DrawingArea{0, 0, DrawingWidth, DrawingHeight};
 
 // The controller's client area as the operator sees it, read by the runner at the
@@ -366,26 +358,9 @@ public:
     HWND Window() const { return gaskor_; }
 
     Picture Read(const RECT& area, const char* name) const {
-        const int width = area.right - area.left, height = area.bottom - area.top;
-        Picture picture;
-        DeleteFileW(L"screen_pixels.rgb");
-        DeleteFileW(L"screen_screenshot.done");
-        if (std::FILE* request = std::fopen("screen_screenshot.tmp", "w")) {
-            std::fprintf(request, "%ld %ld %d %d %s\n", origin_.x + area.left, origin_.y + area.top, width, height,
-                         name);
-            std::fclose(request);
-            MoveFileW(L"screen_screenshot.tmp", L"screen_screenshot.request");
-        }
-        if (!WaitFor([] { return GetFileAttributesW(L"screen_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, Deadline))
-            return picture;
-        picture.rgb = ReadAll(L"screen_pixels.rgb");
-        if (picture.rgb.size() != 3u * static_cast<std::size_t>(width) * height) {
-            picture.rgb.clear();
-            return picture;
-        }
-        picture.width = width;
-        picture.height = height;
-        return picture;
+        const RECT onScreen{origin_.x + area.left, origin_.y + area.top, origin_.x + area.right,
+                            origin_.y + area.bottom};
+        return ReadScreen(onScreen, name, Deadline);
     }
     Picture Read(const char* name) const { return Read(DrawingArea, name); }
 
