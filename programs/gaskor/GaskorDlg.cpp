@@ -19,6 +19,10 @@ const wchar_t TestDirectoryVariable[] = L"QENTA_GASKOR_TEST_DIRECTORY";
 const wchar_t MessageCaption[] = L"QENTA";
 // Followed by the file name of a photograph too large for the hand-over buffers.
 const wchar_t TooLargeMessage[] = L"Box File Size error: ";
+// Followed by the file name of a photograph that does not decode.
+const wchar_t UndecodableMessage[] = L"Box File Decode error: ";
+// Said in the place of a photograph that does not decode, above its file name.
+const wchar_t UndecodableTileText[] = L"Box File Decode error";
 
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
@@ -334,14 +338,20 @@ bool CGaskorDlg::AwaitUnansweredTasks() {
 void CGaskorDlg::DispatchPhotos() {
     qenta::DispatchPlan plan;
     if (!qenta::PlanDispatch(qenta::PhotoNames, photoCount, plan)) return;
-    std::vector<std::wstring> tooLarge;
+    std::vector<std::wstring> messages; // in the order of the photographs
     for (int s = 0; s < plan.stepCount; ++s) {
         const qenta::DispatchRow& row = *plan.steps[s].row;
+        const wchar_t* name = qenta::PhotoNames[plan.steps[s].photo];
         const PhotoLoad load = LoadPhoto(plan.steps[s].photo);
         // Only a photograph whose own pixels are in the gray image is handed over: an
         // empty file, or the pixels of the photograph before, would be read as this one.
-        // A photograph larger than the buffers is drawn but not handed over.
-        if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
+        // A photograph larger than the buffers is drawn but not handed over; one that
+        // does not decode leaves a word in its place.
+        if (load == PhotoLoad::TooLarge) messages.push_back(TooLargeMessage + std::wstring(name));
+        if (load == PhotoLoad::Undecodable) {
+            messages.push_back(UndecodableMessage + std::wstring(name));
+            DrawUndecodableTile(row, name);
+        }
         if (load == PhotoLoad::Ready) {
             if (qenta::MustHoldPhoto(tasks, row.camera)) {
                 HoldPhoto(row.camera, row.imageIndex);
@@ -356,7 +366,7 @@ void CGaskorDlg::DispatchPhotos() {
         photoBitmap.reset();
         if (s == 2) qenta::PhotoSetMode = qenta::PhotoSetModeFor(photoCount);
     }
-    for (const std::wstring& name : tooLarge) fw::ShowMessage(TooLargeMessage + name, MessageCaption, MB_OK, Hwnd());
+    for (const std::wstring& message : messages) fw::ShowMessage(message, MessageCaption, MB_OK, Hwnd());
     if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
 }
 
@@ -507,7 +517,10 @@ CGaskorDlg::PhotoLoad CGaskorDlg::LoadPhoto(int index) {
     const std::wstring path = JoinPath(directory, qenta::PhotoNames[index]);
     photoBitmap = std::make_unique<Gdiplus::Bitmap>(path.c_str());
     const bool decoded = photoBitmap->GetLastStatus() == Gdiplus::Ok;
-    // An undecodable file reports 0 x 0: nothing is copied or drawn.
+    // An undecodable file reports 0 x 0: nothing is copied or drawn. Wine's GDI+ gives
+    // no picture for a JPEG cut short, not even one short of its last byte; a decoder
+    // that fills in what is missing and says Ok gives a photograph like any other,
+    // handed over as it decoded.
     qenta::PhotoWidth = static_cast<std::int32_t>(photoBitmap->GetWidth());
     qenta::PhotoHeight = static_cast<std::int32_t>(photoBitmap->GetHeight());
     photoPixelFormat = static_cast<std::int32_t>(photoBitmap->GetPixelFormat());
@@ -537,6 +550,42 @@ void CGaskorDlg::DrawPhoto(int x, int y) {
         graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
                            qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
     }
+}
+
+// The place the photograph would take, framed, with the words and the file's name in
+// it; drawn as the photographs are, on the screen and in the copy a repaint puts back.
+void CGaskorDlg::DrawUndecodableTile(const qenta::DispatchRow& row, const wchar_t* name) {
+    const qenta::PhotoCell cell = qenta::PhotoCellOf(row);
+    fw::ClientContext dc(Hwnd());
+    ClipToDrawingArea(dc.Dc());
+    // The message boxes' face: the dialog's shows no underscore, and file names have them.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    for (HDC surface : {dc.Dc(), DrawnAreaDc()}) {
+        if (!surface) continue;
+        fw::SelectScope pen(surface, GetStockObject(BLACK_PEN));
+        fw::SelectScope brush(surface, GetStockObject(WHITE_BRUSH));
+        fw::SelectScope selectFont(surface, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        Rectangle(surface, cell.x, cell.y, cell.x + cell.width, cell.y + cell.height);
+        TEXTMETRICW text{};
+        GetTextMetricsW(surface, &text);
+        const int lineHeight = static_cast<int>(text.tmHeight + text.tmExternalLeading) + 2;
+        SetBkMode(surface, TRANSPARENT);
+        SetTextColor(surface, RGB(0, 0, 0));
+        // Two lines about the middle, each cut short with an ellipsis where it is too long.
+        const int top = cell.y + (cell.height - 2 * lineHeight) / 2;
+        const struct {
+            const wchar_t* text;
+            int y;
+        } lines[] = {{UndecodableTileText, top}, {name, top + lineHeight}};
+        for (const auto& line : lines) {
+            RECT r{cell.x + 4, line.y, cell.x + cell.width - 4, line.y + lineHeight};
+            DrawTextW(surface, line.text, -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+    if (font) DeleteObject(font);
 }
 
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {

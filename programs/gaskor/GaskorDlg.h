@@ -49,6 +49,7 @@ private:
     PhotoLoad LoadPhoto(int index);
     bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
+    void DrawUndecodableTile(const qenta::DispatchRow& row, const wchar_t* name);
     HDC DrawnAreaDc() const { return drawnArea ? drawnArea->Dc() : nullptr; }
     void ClipToDrawingArea(HDC dc) const;
     void DispatchPhotos();

@@ -674,8 +674,11 @@ int main(int argc, char** argv) {
         harness::WaitFor([] { return GetFileAttributesW(L"gaskor_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
         RunRefusedRound(window, 3, {L"目录中文件数目不对"}, {});
         // The front photograph is wider than the hand-over buffers: drawn, named in a message,
-        // but neither handed over nor sent; the rear one is no JPEG: nothing for camera 1.
-        RunRefusedRound(window, 4, {L"Box File Size error: L4_Front.jpg", L"Box File Name error: Sidel_02 "},
+        // but neither handed over nor sent; the rear one is no JPEG: named in a message,
+        // nothing for camera 1.
+        RunRefusedRound(window, 4,
+                        {L"Box File Size error: L4_Front.jpg", L"Box File Decode error: L4_Rearx.jpg",
+                         L"Box File Name error: Sidel_02 "},
                         {"task 3 0"});
         HARNESS_CHECK(GetFileAttributesW(L"c:\\4.qnt") == INVALID_FILE_ATTRIBUTES, "oversized photograph handed over");
         HARNESS_CHECK(GetFileAttributesW(L"c:\\1.qnt") == INVALID_FILE_ATTRIBUTES,

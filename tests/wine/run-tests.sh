@@ -32,6 +32,7 @@ TESTS=(
     gaskor_repaint_steady
     gaskor_repaint_survives
     gaskor_oversized_photo
+    gaskor_undecodable_photo
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -346,6 +347,9 @@ test_gaskor_oversized_photo() {
     local TEST_TIMEOUT=120 # many screenshots; slow on a loaded machine
     GASKOR_DRIVER=screen_driver.exe run_gaskor_driver oversized
 }
+# A text file and a JPEG cut short among a load's photographs: named in messages, their
+# places framed and saying so, the others handed over and answered.
+test_gaskor_undecodable_photo() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver undecodable; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
