@@ -13,7 +13,9 @@
 //                                      one that is no JPEG, a missing key, answers
 //                                      whose texts no code holds or whose confirmed
 //                                      code has a wrong check digit
-//   gaskor_driver close-during-browse  the close while the folder browser is open
+//   gaskor_driver close-during-browse [cancel]
+//                                      the close while the folder browser is open;
+//                                      with cancel the dialog's Cancel command instead
 //   gaskor_driver lost-browser         the browser put behind the controller by a
 //                                      click, the button, then the close box
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
@@ -418,14 +420,19 @@ bool TitledWindowsGone() {
 }
 
 // Closing the window while the folder browser is open: the browse ends as a cancel,
-// the recognizers are told to quit and the controller ends, without any message.
-void CloseDuringBrowse(HWND gaskor) {
+// the recognizers are told to quit and the controller ends, without any message. The
+// same for the dialog's Cancel command, which the close's default processing, Esc and
+// Enter give (the keys reach the dialog only when its own loop runs, not the browser's).
+void CloseDuringBrowse(HWND gaskor, bool cancelCommand) {
     PressDirectoryButton(gaskor);
     HWND browser = nullptr;
     HARNESS_CHECK(harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
                   "no folder browser");
     if (!browser) return;
-    PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    if (cancelCommand)
+        PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    else
+        PostMessageW(gaskor, WM_CLOSE, 0, 0);
     HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(browser); }, Deadline), "the browser stays after the close");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "the recognizers were not told to quit");
     HWND box = nullptr;
@@ -508,7 +515,9 @@ int SamePixels(const Picture& a, const Picture& b, int top, int bottom) {
 // button, then the close box, all clicked as the operator clicks: never more than one
 // browser, the open one in front after the button, and at the close the browse ends
 // and the controller and its recognizers with it. While the browser is open, a
-// recognizer still reading the load before answers into the log.
+// recognizer still reading the load before answers into the log; another, still
+// reading at the close, keeps the controller waiting for it to end, but the browser
+// is gone at once.
 void LostBrowser(HWND gaskor, HANDLE process) {
     HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
     HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
@@ -518,6 +527,7 @@ void LostBrowser(HWND gaskor, HANDLE process) {
     PreparePhotos(6, slow, count);
     const std::size_t tasksBefore = TaskLines().size();
     PressDirectoryButton(gaskor);
+    const ULONGLONG dispatched = GetTickCount64();
     HARNESS_CHECK(
         harness::WaitFor([&] { return TaskLines().size() == tasksBefore + 4; }, Deadline) &&
             harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
@@ -547,10 +557,11 @@ void LostBrowser(HWND gaskor, HANDLE process) {
                   "the click did not put the controller in front of the browser");
     const int hidden = SamePixels(open, SettledScreen(area, "browser-hidden"), 0, caption);
 
-    // The recognizer still reading the load before answers while the browser is open.
+    // A recognizer still reading the load before answers while the browser is open.
     SetEvent(releaseLeft);
     HARNESS_CHECK(harness::WaitFor([&] { return HasLine(LogLines(gaskor), leftSide); }, Deadline),
-                  "no result taken while the browser is open");
+                  "no result taken while the browser is open: \"%ls\"", ItemText(gaskor, ResultLogId).c_str());
+    HARNESS_CHECK(IsWindow(browser) && IsAbove(gaskor, browser), "the browser did not stay open behind the controller");
 
     // The button: the open browser comes to the front, and no second one opens.
     RECT button{};
@@ -567,16 +578,19 @@ void LostBrowser(HWND gaskor, HANDLE process) {
     HARNESS_CHECK(hidden < width * caption / 4, "the browser's caption still shows behind the controller");
     HARNESS_CHECK(front > width * height * 97 / 100, "the browser does not show as it opened after the button");
 
-    SetEvent(releaseRight);
-    HARNESS_CHECK(harness::WaitFor([&] { return HasLine(LogLines(gaskor), rightSide); }, Deadline),
-                  "the right side's answer was not taken");
-
-    // The close box: the browse ends, then everything.
+    // The close box, while the right side's recognizer still reads (well within the
+    // time after which the controller would take it for hung): the browse ends at once,
+    // and the controller waits for that recognizer to end before it ends itself.
     POINT closeBox{};
     HARNESS_CHECK(FindCloseBox(gaskor, closeBox), "no close box on the controller's caption");
+    const ULONGLONG held = GetTickCount64() - dispatched;
+    harness::Log("the close %llu ms after the dispatch", held);
     ClickAt(closeBox);
-    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(browser); }, Deadline), "the browser stays after the close");
+    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindowVisible(browser); }, 5000) && IsWindow(gaskor),
+                  "the browser stays on screen while the controller waits for its recognizers (held %llu ms)", held);
+    SetEvent(releaseRight);
     HARNESS_CHECK(harness::ExitCodeAfter(process, Deadline) == 0, "the controller stays after the close");
+    HARNESS_CHECK(!IsWindow(browser), "the browser outlived the controller");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "a recognizer outlived the close");
     const int most = watch.Stop();
     harness::Log("at most %d browser(s) at once", most);
@@ -662,7 +676,7 @@ int main(int argc, char** argv) {
     if (!quitHow.empty()) {
         // Nothing to do before the end.
     } else if (window && !harness::Failures() && closeDuringBrowse) {
-        CloseDuringBrowse(window);
+        CloseDuringBrowse(window, argc > 2 && std::string(argv[2]) == "cancel");
     } else if (window && !harness::Failures() && lostBrowser) {
         LostBrowser(window, gaskor.hProcess);
     } else if (window && !harness::Failures() && mode.empty()) {

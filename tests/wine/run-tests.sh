@@ -26,6 +26,7 @@ TESTS=(
     framework_services
     gaskor_controller
     gaskor_close_during_browse
+    gaskor_cancel_during_browse
     gaskor_lost_browser
     gaskor_screen_layout
     gaskor_dialogs_drawn
@@ -327,6 +328,7 @@ test_tundrel_recog_lib() {
 test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
+test_gaskor_cancel_during_browse() { run_gaskor_driver close-during-browse cancel; }
 # The browser put behind the controller by a click, the button, then the close box.
 test_gaskor_lost_browser() { run_gaskor_driver lost-browser; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn;
