@@ -20,6 +20,10 @@ const wchar_t TooLargeMessage[] = L"Box File Size error: ";
 // Followed by the program file of a recognizer that stopped answering and could not be
 // stopped, or that cannot be watched: its camera's photographs wait until it has ended.
 const wchar_t UnstoppableMessage[] = L"Recognizer Stop error: ";
+// Followed by the file name of a photograph that does not decode.
+const wchar_t UndecodableMessage[] = L"Box File Decode error: ";
+// Said in the place of a photograph that does not decode, above its file name.
+const wchar_t UndecodableTileText[] = L"Box File Decode error";
 
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
@@ -156,6 +160,9 @@ void CGaskorDlg::ClipToDrawingArea(HDC dc) const {
 }
 
 void CGaskorDlg::OnClose() {
+    // A browse still open ends first, as a cancel: its loop, which runs this handler,
+    // then returns to the button's handler, and the dialog's own loop sees it ended.
+    folderBrowser.Cancel();
     StopRecognizers();
     AwaitRecognizersEnded();
     // The dialog manager turns the close into Cancel, which ends the dialog.
@@ -165,6 +172,7 @@ void CGaskorDlg::OnClose() {
 // Esc and Enter end the dialog as the close box does: a recognizer must not be left
 // running hidden with nobody to stop it.
 void CGaskorDlg::OnCancel() {
+    folderBrowser.Cancel();
     StopRecognizers();
     AwaitRecognizersEnded();
     fw::Dialog::OnCancel();
@@ -223,14 +231,23 @@ void CGaskorDlg::AwaitRecognizersEnded() {
 }
 
 void CGaskorDlg::OnSelectDirectory() {
+    // One browser at a time. A click on this window puts the open one behind it; the
+    // button shows it again.
+    if (folderBrowser.IsOpen()) {
+        folderBrowser.BringToFront();
+        return;
+    }
     if (awaitingAnswers) return; // the load chosen before is still waiting
     wchar_t testDirectory[MAX_PATH] = {};
     const DWORD testLength = GetEnvironmentVariableW(TestDirectoryVariable, testDirectory, MAX_PATH);
     const bool unattended = testLength > 0 && testLength < MAX_PATH;
 
-    // The browser has no owner, so this window keeps taking messages, a close included.
+    // No owner. An owned browser would disable this window, and Wine still lets it be
+    // raised over its owned browser: the operator would be left with a window that
+    // takes no click, close box and button included. Unowned, both keep working, and
+    // the results are taken either way: the browser's loop dispatches them.
     const fw::FolderChoice choice =
-        fw::BrowseForFolder(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
+        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
     if (closing) return; // GDI+ is gone and the recognizers are quitting
     if (!choice.chosen) {
         directory.clear();
@@ -284,14 +301,20 @@ bool CGaskorDlg::AwaitUnansweredTasks() {
 void CGaskorDlg::DispatchPhotos() {
     qenta::DispatchPlan plan;
     if (!qenta::PlanDispatch(qenta::PhotoNames, photoCount, plan)) return;
-    std::vector<std::wstring> tooLarge;
+    std::vector<std::wstring> messages; // in the order of the photographs
     for (int s = 0; s < plan.stepCount; ++s) {
         const qenta::DispatchRow& row = *plan.steps[s].row;
+        const wchar_t* name = qenta::PhotoNames[plan.steps[s].photo];
         const PhotoLoad load = LoadPhoto(plan.steps[s].photo);
         // Only a photograph whose own pixels are in the gray image is handed over: an
         // empty file, or the pixels of the photograph before, would be read as this one.
-        // A photograph larger than the buffers is drawn but not handed over.
-        if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
+        // A photograph larger than the buffers is drawn but not handed over; one that
+        // does not decode leaves a word in its place.
+        if (load == PhotoLoad::TooLarge) messages.push_back(TooLargeMessage + std::wstring(name));
+        if (load == PhotoLoad::Undecodable) {
+            messages.push_back(UndecodableMessage + std::wstring(name));
+            DrawUndecodableTile(row, name);
+        }
         if (load == PhotoLoad::Ready) {
             const auto dispatched = recognizers.Dispatch(row.camera, row.imageIndex, &qenta::PhotoGray[0][0],
                                                          qenta::PhotoWidth, qenta::PhotoHeight, qenta::MaxPhotoSide);
@@ -306,7 +329,7 @@ void CGaskorDlg::DispatchPhotos() {
         photoBitmap.reset();
         if (s == 2) qenta::PhotoSetMode = qenta::PhotoSetModeFor(photoCount);
     }
-    for (const std::wstring& name : tooLarge) fw::ShowMessage(TooLargeMessage + name, MessageCaption, MB_OK, Hwnd());
+    for (const std::wstring& message : messages) fw::ShowMessage(message, MessageCaption, MB_OK, Hwnd());
     if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
 }
 
@@ -366,7 +389,10 @@ CGaskorDlg::PhotoLoad CGaskorDlg::LoadPhoto(int index) {
     const std::wstring path = JoinPath(directory, qenta::PhotoNames[index]);
     photoBitmap = std::make_unique<Gdiplus::Bitmap>(path.c_str());
     const bool decoded = photoBitmap->GetLastStatus() == Gdiplus::Ok;
-    // An undecodable file reports 0 x 0: nothing is copied or drawn.
+    // An undecodable file reports 0 x 0: nothing is copied or drawn. Wine's GDI+ gives
+    // no picture for a JPEG cut short, not even one short of its last byte; a decoder
+    // that fills in what is missing and says Ok gives a photograph like any other,
+    // handed over as it decoded.
     qenta::PhotoWidth = static_cast<std::int32_t>(photoBitmap->GetWidth());
     qenta::PhotoHeight = static_cast<std::int32_t>(photoBitmap->GetHeight());
     photoPixelFormat = static_cast<std::int32_t>(photoBitmap->GetPixelFormat());
@@ -396,6 +422,42 @@ void CGaskorDlg::DrawPhoto(int x, int y) {
         graphics.DrawImage(photoBitmap.get(), Gdiplus::Rect(x, y, qenta::PhotoWidth / 2, qenta::PhotoHeight / 2), 0, 0,
                            qenta::PhotoWidth, qenta::PhotoHeight, Gdiplus::UnitPixel);
     }
+}
+
+// The place the photograph would take, framed, with the words and the file's name in
+// it; drawn as the photographs are, on the screen and in the copy a repaint puts back.
+void CGaskorDlg::DrawUndecodableTile(const qenta::DispatchRow& row, const wchar_t* name) {
+    const qenta::PhotoCell cell = qenta::PhotoCellOf(row);
+    fw::ClientContext dc(Hwnd());
+    ClipToDrawingArea(dc.Dc());
+    // The message boxes' face: the dialog's shows no underscore, and file names have them.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    for (HDC surface : {dc.Dc(), DrawnAreaDc()}) {
+        if (!surface) continue;
+        fw::SelectScope pen(surface, GetStockObject(BLACK_PEN));
+        fw::SelectScope brush(surface, GetStockObject(WHITE_BRUSH));
+        fw::SelectScope selectFont(surface, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        Rectangle(surface, cell.x, cell.y, cell.x + cell.width, cell.y + cell.height);
+        TEXTMETRICW text{};
+        GetTextMetricsW(surface, &text);
+        const int lineHeight = static_cast<int>(text.tmHeight + text.tmExternalLeading) + 2;
+        SetBkMode(surface, TRANSPARENT);
+        SetTextColor(surface, RGB(0, 0, 0));
+        // Two lines about the middle, each cut short with an ellipsis where it is too long.
+        const int top = cell.y + (cell.height - 2 * lineHeight) / 2;
+        const struct {
+            const wchar_t* text;
+            int y;
+        } lines[] = {{UndecodableTileText, top}, {name, top + lineHeight}};
+        for (const auto& line : lines) {
+            RECT r{cell.x + 4, line.y, cell.x + cell.width - 4, line.y + lineHeight};
+            DrawTextW(surface, line.text, -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+    if (font) DeleteObject(font);
 }
 
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {

@@ -50,6 +50,7 @@ private:
     PhotoLoad LoadPhoto(int index);
     bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
+    void DrawUndecodableTile(const qenta::DispatchRow& row, const wchar_t* name);
     HDC DrawnAreaDc() const { return drawnArea ? drawnArea->Dc() : nullptr; }
     void ClipToDrawingArea(HDC dc) const;
     void DispatchPhotos();
@@ -64,6 +65,7 @@ private:
     // before it draws the codes.
     std::unique_ptr<fw::MemoryCanvas> drawnArea;
     std::wstring directoryText;
+    fw::FolderBrowser folderBrowser; // open while the operator chooses a directory
     HICON icon;
     // frontCode, rearCode, frontSizeType, rearSizeType, mergeState, resultCount and the four states
     qenta::MergedResults merged;

@@ -27,11 +27,14 @@ TESTS=(
     framework_services
     gaskor_controller
     gaskor_close_during_browse
+    gaskor_cancel_during_browse
+    gaskor_lost_browser
     gaskor_screen_layout
     gaskor_dialogs_drawn
     gaskor_repaint_steady
     gaskor_repaint_survives
     gaskor_oversized_photo
+    gaskor_undecodable_photo
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -329,6 +332,9 @@ test_tundrel_recog_lib() {
 test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
+test_gaskor_cancel_during_browse() { run_gaskor_driver close-during-browse cancel; }
+# The browser put behind the controller by a click, the button, then the close box.
+test_gaskor_lost_browser() { run_gaskor_driver lost-browser; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn;
 # the codes the same after one repaint and after ten.
 # The dialogs were once taken for black under Wine: it was the `xwd -root` capture
@@ -347,6 +353,9 @@ test_gaskor_oversized_photo() {
     local TEST_TIMEOUT=120 # many screenshots; slow on a loaded machine
     GASKOR_DRIVER=screen_driver.exe run_gaskor_driver oversized
 }
+# A text file and a JPEG cut short among a load's photographs: named in messages, their
+# places framed and saying so, the others handed over and answered.
+test_gaskor_undecodable_photo() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver undecodable; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
