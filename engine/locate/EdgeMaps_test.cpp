@@ -28,6 +28,8 @@ protected:
         EdgeLevel = BaseThreshold = SweepStep = EdgeThreshold = -99;
         DebugDumpEnabled = 0;
     }
+    // A test that switches the dumps on: the tests after it write none.
+    void TearDown() override { DebugDumpEnabled = 0; }
 };
 
 //--- Gradient
