@@ -67,7 +67,7 @@ public:
         QENTA_CHECK((maps_ & Work) != 0, "BWWorkBuf is written only by an edit opened for it");
         return work_;
     }
-    // An edit that ends with its expression would hand out a map it no longer notes.
+    // An edit that ends with its expression would hand out a map to be written after its end.
     EdgeMap& EdgesMap() const&& = delete;
     EdgeMap& WorkMap() const&& = delete;
 
