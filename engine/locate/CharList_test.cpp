@@ -204,9 +204,10 @@ TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
 // A vertical stroke in the working map under the group's box, one or two columns wide,
 // with every gradient direction set to dir.
 void DrawStroke(const Box& box, int width, std::int16_t dir) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int r = box.top; r <= box.bottom; ++r)
         for (int c = box.left; c <= box.right; ++c) {
-            TestWork()[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
+            edit.WorkMap()[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
             GradientMap[r][c].direction = dir;
         }
 }

@@ -374,9 +374,12 @@ TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
 //--- Loading a box from the edge map
 
 TEST(LoadCharIntoGrid, BoxesUpTo126RowsAndColumnsLoad) {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
-    for (int r = 0; r < 127; ++r)
-        for (int c = 0; c < 127; ++c) TestEdges()[10 + r][10 + c] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
+        for (int r = 0; r < 127; ++r)
+            for (int c = 0; c < 127; ++c) edit.EdgesMap()[10 + r][10 + c] = 1;
+    }
     CurrentLine.charBoxes[0] = {10, 10, 135, 135};
     EXPECT_EQ(LoadCharIntoGrid(0), 0);
     EXPECT_EQ(GlyphRows, 126);
