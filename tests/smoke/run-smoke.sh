@@ -11,11 +11,12 @@
 # (scripts/test.sh's MinGW build), run.sh's own build is then a no-op. Once run.sh
 # has started the controller, tests/wine/operator_close.exe, run in run.sh's prefix
 # (build/run-prefix) on run.sh's display, waits for the controller and its four
-# recognizers and clicks the controller's close box. A case passes when, after that,
-# run.sh ends with status 0 and has said what it did, and nothing it started is
-# left: no process of its prefix (a program or the Wine server) and, in the
-# no-display case, not its Xvfb. Needs: wine (64-bit), xvfb. Last line: "N passed,
-# M failed"; the exit status is non-zero on any failure.
+# recognizers and finds the controller's close box, which this script clicks with
+# the display's pointer (xdotool). A case passes when, after that, run.sh ends with
+# status 0 and has said what it did, and nothing it started is left: no process of
+# its prefix (a program or the Wine server) and, in the no-display case, not its
+# Xvfb. Needs: wine (64-bit), xvfb, xdotool. Last line: "N passed, M failed"; the
+# exit status is non-zero on any failure.
 set -u
 
 CASES=(display no-display)
@@ -103,6 +104,33 @@ controller_running() {
     prefix_processes | grep -qi 'gaskor\.exe'
 }
 
+# click_on_request DIR DISPLAY: for operator_close.exe: when it writes
+# DIR/click.request ("x y" on the Wine desktop), moves DISPLAY's pointer there and
+# clicks its left button with xdotool, so that the X server makes the events a mouse
+# makes; then answers in DIR/click.done: "clicked", or what failed.
+click_on_request() {
+    local dir=$1 display=$2 x y desktop answer
+    for _ in $(seq 1 1500); do
+        if [ -e "$dir/click.request" ]; then
+            read -r x y < <(tr -d '\r' <"$dir/click.request")
+            rm -f "$dir/click.request"
+            # The window Wine draws its desktop in: where the coordinates start.
+            desktop=$(DISPLAY=$display xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+            if [ -z "$desktop" ]; then
+                answer="no Wine desktop window on $display"
+            elif DISPLAY=$display xdotool mousemove --window "$desktop" --sync "$x" "$y" click 1 2>"$dir/click.err"
+            then
+                answer=clicked
+            else
+                answer="xdotool failed: $(head -n 1 "$dir/click.err")"
+            fi
+            echo "$answer" >"$dir/click.tmp" && mv "$dir/click.tmp" "$dir/click.done"
+            return 0
+        fi
+        sleep 0.1
+    done
+}
+
 # After a failure: whatever the case left is stopped, so that the next case and
 # the next run start clean.
 stop_leftovers() {
@@ -176,10 +204,18 @@ run_case() {
     fi
 
     # Output to a file: a pipe would keep the harness's wine until the last program ends.
+    rm -f "$LOG_DIR"/click.*
+    click_on_request "$LOG_DIR" "$run_display" &
+    local clicker=$!
     (cd "$LOG_DIR" && DISPLAY=$run_display WINEPREFIX=$PREFIX WINEDEBUG=-all timeout 150 wine "$HARNESS" "$size" \
         >"$LOG_DIR/$case.operator.out" 2>&1)
     local harness_status=$?
-    [ $harness_status -eq 0 ] || fail "operator_close.exe ended with status $harness_status"
+    kill "$clicker" 2>/dev/null
+    wait "$clicker" 2>/dev/null
+    if [ $harness_status -ne 0 ]; then
+        fail "operator_close.exe ended with status $harness_status"
+        controller_running && return # not closed: nothing more to learn from run.sh
+    fi
 
     if ! wait_until "$END_DEADLINE" run_ended; then
         fail "run.sh still ran ${END_DEADLINE}s after the controller's close"
@@ -198,7 +234,6 @@ run_case() {
     if [ "$case" = display ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
         fail "the display run.sh was given is gone"
     fi
-    RUN_XVFB_PID=
 }
 
 if [ ! -f "$HARNESS" ]; then

@@ -2,9 +2,10 @@
 //   operator_close WIDTHxHEIGHT
 // Waits for the controller's window and the four recognizers' windows, each of its
 // own program (Gaskor.exe, QENTA1.dic .. QENTA4.dic), on a desktop of the display's
-// size WIDTHxHEIGHT; then closes the controller as an operator does, by a mouse click
-// on the close box of its caption, found by the window's own hit test. The controller
-// must end with exit code 0 and every recognizer by its quit task (exit code 0).
+// size WIDTHxHEIGHT; then closes the controller as an operator does, by a click of the
+// display's pointer (made by the runner, see Click) on the close box of its caption,
+// found by the window's own hit test. The controller must end with exit code 0 and
+// every recognizer by its quit task (exit code 0).
 #include "contract/Contract.h"
 #include "tests/wine/Harness.h"
 #include "tests/wine/RecognizerProcesses.h"
@@ -26,6 +27,8 @@ using namespace harness;
 const DWORD StartDeadline = 60000;
 // The controller ends within this of the click: it first waits for its recognizers.
 const DWORD EndDeadline = 30000;
+// The runner answers a click request within this.
+const DWORD ClickDeadline = 20000;
 
 std::wstring Upper(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -97,24 +100,32 @@ bool FindCloseBox(HWND window, POINT& middle) {
     return true;
 }
 
-// The mouse moved to `at`, its left button pressed and let go there, in one input: Wine
-// takes a button's position from the cursor as the input is queued, and a move sent on
-// its own may be overtaken by the display's own report of where the pointer is.
+// A click of the display's own pointer at `at`, made by the runner: this program
+// writes click.request ("x y", desktop coordinates) and the runner answers in
+// click.done once the pointer has moved there and its left button has been pressed
+// and let go ("clicked", or what failed). A real pointer's events each carry their
+// position and come in order; a click sent by SendInput is positioned by the cursor
+// as Wine last heard of it, which the display's own late report of the pointer can
+// move before the button is taken.
 bool Click(POINT at) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) input.type = INPUT_MOUSE;
-    // Absolute positions are in 1/65536 of the screen; the half pixel keeps the rounding on `at`.
-    inputs[0].mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / width);
-    inputs[0].mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / height);
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    if (SendInput(3, inputs, sizeof inputs[0]) != 3) return false;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    Log("clicked at (%ld,%ld), the cursor is at (%ld,%ld)", at.x, at.y, cursor.x, cursor.y);
-    return true;
+    DeleteFileW(L"click.done");
+    if (std::FILE* request = std::fopen("click.tmp", "w")) {
+        std::fprintf(request, "%ld %ld\n", at.x, at.y);
+        std::fclose(request);
+    }
+    if (!MoveFileExW(L"click.tmp", L"click.request", MOVEFILE_REPLACE_EXISTING)) return false;
+    std::string answer;
+    const bool answered = WaitFor(
+        [&] {
+            answer = ReadText("click.done");
+            return !answer.empty();
+        },
+        ClickDeadline);
+    DeleteFileW(L"click.request");
+    DeleteFileW(L"click.done");
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+    Log("click at (%ld,%ld): %s", at.x, at.y, answered ? answer.c_str() : "no answer from the runner");
+    return answer == "clicked";
 }
 
 } // namespace
@@ -153,12 +164,13 @@ int main(int argc, char** argv) {
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessOf(controller));
     HARNESS_CHECK(controllerProcess != nullptr, "cannot open the controller's process (error %lu)", GetLastError());
     POINT closeBox{};
-    HARNESS_CHECK(FindCloseBox(controller, closeBox), "the controller's caption has no close box");
-    if (Failures()) return Finish();
+    const bool found = FindCloseBox(controller, closeBox);
+    HARNESS_CHECK(found, "the controller's caption has no close box");
+    if (!found) return Finish();
     // Nothing may lie over it: the click goes to whatever window is under the mouse.
     HARNESS_CHECK(WindowFromPoint(closeBox) == controller, "another window (%p) lies over the close box",
                   static_cast<void*>(WindowFromPoint(closeBox)));
-    HARNESS_CHECK(Click(closeBox), "the click could not be made (error %lu)", GetLastError());
+    HARNESS_CHECK(Click(closeBox), "the click could not be made");
     const ULONGLONG clicked = GetTickCount64();
 
     const DWORD controllerCode = ExitCodeAfter(controllerProcess, EndDeadline);
@@ -168,15 +180,27 @@ int main(int argc, char** argv) {
         Log("the controller ended %llu ms after the click", GetTickCount64() - clicked);
         HARNESS_CHECK(controllerCode == 0, "the controller's exit code is %lu", controllerCode);
     }
-    int unended = 0;
+    // A controller that still runs has not told its recognizers to quit: no wait for them.
+    const bool closed = controllerCode != STILL_ACTIVE;
+    if (closed)
+        WaitFor(
+            [&] {
+                for (HANDLE process : recognizers)
+                    if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) return false;
+                return true;
+            },
+            EndDeadline);
+    int running = 0;
     for (HANDLE process : recognizers) {
-        const DWORD code = ExitCodeAfter(process, EndDeadline);
-        HARNESS_CHECK(code == 0, "recognizer %lu: %s", GetProcessId(process),
-                      code == STILL_ACTIVE ? "still runs" : "ended otherwise than by its quit task");
-        unended += code == STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process, &code);
+        running += code == STILL_ACTIVE;
+        if (closed)
+            HARNESS_CHECK(code == 0, "recognizer %lu: %s", GetProcessId(process),
+                          code == STILL_ACTIVE ? "still runs" : "ended otherwise than by its quit task");
         CloseHandle(process);
     }
+    Log("%d of %zu recognizers still running", running, recognizers.size());
     if (controllerProcess) CloseHandle(controllerProcess);
-    Log("%d of %zu recognizers still running", unended, recognizers.size());
     return Finish();
 }
