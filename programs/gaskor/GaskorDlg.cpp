@@ -20,7 +20,8 @@ const wchar_t TooLargeMessage[] = L"Box File Size error: ";
 // Followed by the program file of a recognizer that stopped answering and could not be
 // stopped, or that cannot be watched: its camera's photographs wait until it has ended.
 const wchar_t UnstoppableMessage[] = L"Recognizer Stop error: ";
-// Followed by the file name of a photograph that does not decode.
+// Followed by the file name of a photograph that does not decode, or whose pixels GDI+
+// cannot give.
 const wchar_t UndecodableMessage[] = L"Box File Decode error: ";
 // Said in the place of a photograph that does not decode, above its file name.
 const wchar_t UndecodableTileText[] = L"Box File Decode error";
@@ -311,6 +312,8 @@ void CGaskorDlg::DispatchPhotos() {
         // A photograph larger than the buffers is drawn but not handed over; one that
         // does not decode leaves a word in its place.
         if (load == PhotoLoad::TooLarge) messages.push_back(TooLargeMessage + std::wstring(name));
+        // Decoded but its pixels cannot be had: drawn, but nothing the recognizer could read.
+        if (load == PhotoLoad::PixelsUnavailable) messages.push_back(UndecodableMessage + std::wstring(name));
         if (load == PhotoLoad::Undecodable) {
             messages.push_back(UndecodableMessage + std::wstring(name));
             DrawUndecodableTile(row, name);

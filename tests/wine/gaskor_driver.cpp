@@ -279,7 +279,8 @@ void CheckRound(HWND gaskor, int round, std::vector<std::string> tasksBefore, st
     HARNESS_CHECK(outcome.rearCode[0] ? rearBlue > 200 : rearBlue == 0, "rear line: %d blue pixels", rearBlue);
 }
 
-void RunRound(HWND gaskor, int round) {
+// With `message`, the round also shows that one message box, which is answered.
+void RunRound(HWND gaskor, int round, const wchar_t* message = nullptr) {
     harness::Log("--- round %d", round);
     int count = 0;
     const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
@@ -287,6 +288,17 @@ void RunRound(HWND gaskor, int round) {
     const std::vector<std::string> tasksBefore = TaskLines();
     const std::size_t answersBefore = AnswerCount();
     PressDirectoryButton(gaskor);
+    if (message) {
+        HWND box = nullptr;
+        HARNESS_CHECK(harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                      "no message box for \"%ls\"", message);
+        if (box) {
+            const std::wstring text = ItemText(box, 0xFFFF);
+            HARNESS_CHECK(text == message, "message \"%ls\", not \"%ls\"", text.c_str(), message);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
+        }
+    }
     CheckRound(gaskor, round, tasksBefore, answersBefore);
 }
 
@@ -699,9 +711,10 @@ int main(int argc, char** argv) {
                       "an undecodable photograph handed over");
     } else if (window && !harness::Failures() && mode == "lock-failure") {
         // The test build that cannot lock one size of photograph: round 2, then round 5,
-        // in which the photograph after the right side's first cannot be locked.
+        // in which the photograph after the right side's first cannot be locked: drawn,
+        // named in a message, neither handed over nor sent.
         RunRound(window, 2);
-        RunRound(window, 5);
+        RunRound(window, 5, L"Box File Decode error: L5_Sidel_02.jpg");
     } else if (window && !harness::Failures() && lateAnswers) {
         RunRound(window, 1);
         LateAnswers(window, mode == "answers-in-wait");
