@@ -37,6 +37,9 @@ const int FrontLineY = 600, RearLineY = 680;
 const DWORD LateAnswerWaitMs = 10000;
 // Set only by tests: that wait in milliseconds instead, so that a test can outlast it.
 const wchar_t TestAnswerWaitVariable[] = L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS";
+// Set only by tests that hold an answer back for a while on a machine of any speed: the
+// time after which a recognizer that owes an answer is taken for hung, in milliseconds.
+const wchar_t TestHangDeadlineVariable[] = L"QENTA_GASKOR_TEST_HANG_DEADLINE_MS";
 
 // How long the controller, when it ends, waits for the recognizers it started to end;
 // one that is still running then is stopped.
@@ -49,13 +52,18 @@ const DWORD RecognizerPollMs = 50;
 const UINT_PTR WatchTimerId = 1;
 const UINT WatchPeriodMs = 250;
 
-DWORD AnswerWaitMs() {
+// A test's number of milliseconds, up to ten minutes, or `normal` when none is set.
+DWORD TestMilliseconds(const wchar_t* variable, DWORD normal) {
     wchar_t text[16] = {};
-    const DWORD length = GetEnvironmentVariableW(TestAnswerWaitVariable, text, 16);
-    if (length == 0 || length >= 16) return LateAnswerWaitMs;
+    const DWORD length = GetEnvironmentVariableW(variable, text, 16);
+    if (length == 0 || length >= 16) return normal;
     wchar_t* end = nullptr;
     const unsigned long value = std::wcstoul(text, &end, 10);
-    return end != text && *end == L'\0' && value <= 600000 ? static_cast<DWORD>(value) : LateAnswerWaitMs;
+    return end != text && *end == L'\0' && value <= 600000 ? static_cast<DWORD>(value) : normal;
+}
+
+DWORD AnswerWaitMs() {
+    return TestMilliseconds(TestAnswerWaitVariable, LateAnswerWaitMs);
 }
 
 std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
@@ -65,6 +73,10 @@ std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
 }
 
 } // namespace
+
+qenta::Ticks CGaskorDlg::HangDeadline() {
+    return TestMilliseconds(TestHangDeadlineVariable, static_cast<DWORD>(qenta::HangDeadlineMs));
+}
 
 CGaskorDlg::CGaskorDlg(HWND parent) : fw::Dialog(IDD_GASKOR_DIALOG, parent) {
     // Version 1, no debug callback, GDI+ runs its own background thread.

@@ -33,6 +33,7 @@ protected:
     const fw::MessageMap* GetMessageMap() const override;
 
 private:
+    static qenta::Ticks HangDeadline();
     void OnPaint();
     HICON OnQueryDragIcon();
     void OnClose();
@@ -75,7 +76,7 @@ private:
     // The recognizers' processes and windows; the tasks posted and not answered yet, the
     // late answers to drop and the photographs held back.
     qenta::RecognizerHostWin32 host;
-    qenta::RecognizerSupervisor recognizers{host};
+    qenta::RecognizerSupervisor recognizers{host, HangDeadline()};
     bool watching = false; // the timer that watches recognizers owing something runs
     bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then

@@ -17,7 +17,8 @@
 
 namespace qenta {
 
-RecognizerSupervisor::RecognizerSupervisor(RecognizerHost& host) : host_(host) {
+RecognizerSupervisor::RecognizerSupervisor(RecognizerHost& host, Ticks hangDeadline)
+    : host_(host), hangDeadline_(hangDeadline) {
     ClearTaskLedger(tasks_);
 }
 
@@ -59,7 +60,7 @@ void RecognizerSupervisor::Watch() {
         if (processes_[camera] && IsRecognizerStarting(tasks_, camera) &&
             host_.FindRecognizerWindowOf(camera, processes_[camera]) && NoteRecognizerUp(tasks_, camera))
             HandOverHeld(camera);
-        if (!IsRecognizerHung(tasks_, camera, host_.Now(), HangDeadlineMs)) continue;
+        if (!IsRecognizerHung(tasks_, camera, host_.Now(), hangDeadline_)) continue;
         if (IsRecognizerStarting(tasks_, camera)) {
             // Its window never came up: nothing waits for it any more, but a program that
             // stopped at a message of its own is left to show it.

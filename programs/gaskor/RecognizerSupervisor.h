@@ -36,7 +36,8 @@ struct WriteFailure {
 
 class RecognizerSupervisor {
 public:
-    explicit RecognizerSupervisor(RecognizerHost& host);
+    // `hangDeadline`: HangDeadlineMs, or longer for a test that holds an answer back.
+    explicit RecognizerSupervisor(RecognizerHost& host, Ticks hangDeadline = HangDeadlineMs);
     ~RecognizerSupervisor();
     RecognizerSupervisor(const RecognizerSupervisor&) = delete;
     RecognizerSupervisor& operator=(const RecognizerSupervisor&) = delete;
@@ -90,6 +91,7 @@ private:
     void Ended(int camera);
 
     RecognizerHost& host_;
+    Ticks hangDeadline_;
     TaskLedger tasks_{};
     // By camera: the process of its recognizer, and whether it has been told to quit.
     ProcessRef processes_[5] = {};

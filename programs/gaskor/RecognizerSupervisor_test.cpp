@@ -172,8 +172,9 @@ const std::vector<Slot> FourPhotographs{{4, 0}, {1, 0}, {3, 0}, {2, 0}};
 
 // The dialog's side: loads, answers and the watch timer.
 struct Controller {
+    explicit Controller(Ticks hangDeadline = HangDeadlineMs) : recognizers(host, hangDeadline) {}
     FakeHost host;
-    RecognizerSupervisor recognizers{host};
+    RecognizerSupervisor recognizers;
     int load = 0;
     std::size_t answered = 0; // of host.posted
 
@@ -267,6 +268,24 @@ TEST(RecognizerSupervisor, ARecognizerRunningBeforeTheControllerIsAdoptedAndRepl
     EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
     EXPECT_TRUE(c.host.told.empty());
     EXPECT_EQ(c.host.Running(2), 1);
+}
+
+// A test that holds an answer back sets a longer deadline: camera 2, quiet past the usual
+// one, is stopped only at the deadline it was given.
+TEST(RecognizerSupervisor, ARecognizerIsTakenForHungAtTheDeadlineGiven) {
+    const Ticks deadline = 3 * HangDeadlineMs;
+    Controller c(deadline);
+    c.Open();
+    const unsigned long quiet = c.host.Serving(2);
+    c.Load(FourPhotographs);
+    c.OthersAnswer(2);
+    c.Tick(HangDeadlineMs);
+    c.Tick(deadline - HangDeadlineMs - 1);
+    EXPECT_TRUE(c.host.processes[quiet].running) << "stopped before the deadline it was given";
+    EXPECT_EQ(c.host.Launches(2), 1);
+    c.Tick(1);
+    EXPECT_FALSE(c.host.processes[quiet].running) << "not stopped at the deadline it was given";
+    EXPECT_EQ(c.host.Launches(2), 2);
 }
 
 // Camera 2 ends by itself while it owes load A an answer: nothing waits for it, and the

@@ -590,8 +590,8 @@ void LostBrowser(HWND gaskor, HANDLE process) {
     HARNESS_CHECK(hidden < width * caption / 4, "the browser's caption still shows behind the controller");
     HARNESS_CHECK(front > width * height * 97 / 100, "the browser does not show as it opened after the button");
 
-    // The close box, while the right side's recognizer still reads (well within the
-    // time after which the controller would take it for hung): the browse ends at once,
+    // The close box, while the right side's recognizer still reads (the controller
+    // does not take it for hung in this test): the browse ends at once,
     // and the controller waits for that recognizer to end before it ends itself.
     POINT closeBox{};
     HARNESS_CHECK(FindCloseBox(gaskor, closeBox), "no close box on the controller's caption");
@@ -665,6 +665,9 @@ int main(int argc, char** argv) {
         SetEnvironmentVariableW(
             L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS",
             std::to_wstring(mode == "answers-in-wait" ? LongAnswerWaitMs : ShortAnswerWaitMs).c_str());
+    // The right side's answer is held from the load until the close: however slow the
+    // machine, the controller must not take that recognizer for hung meanwhile.
+    if (lostBrowser) SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_HANG_DEADLINE_MS", L"300000");
     // A folder that does not exist keeps the browser open for the close test.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
                             FullPath(closeDuringBrowse ? L"nowhere" : PhotoDir).c_str());
