@@ -11,6 +11,7 @@
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/MemoAudits.h"
 #include "tests/support/SearchTrace.h"
 #include "tests/support/SyntheticPhotos.h"
 #include "tests/support/TestMaps.h"
@@ -102,7 +103,7 @@ TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
         const int answer = IsSingleCharGroup(g[0], g[1]);
         plain.emplace_back(answer, CandidateText);
     }
-    BeginGroupReadings();
+    const GroupReadingScope finder;
     for (int round = 0; round < 3; ++round)
         for (int k : {0, 2, 1, 3, 6, 4, 5, 0, 3, 2, 1, 5, 6, 4}) {
             const int answer = IsSingleCharGroup(groups[k][0], groups[k][1]);
@@ -111,7 +112,6 @@ TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
                 EXPECT_EQ(std::string(CandidateText), plain[static_cast<std::size_t>(k)].second) << "group " << k;
             }
         }
-    EndGroupReadings();
 }
 
 // A photograph's search keeps its readings over all its finders: a group read in one
@@ -121,20 +121,21 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     DrawAndExtract("H");
     ASSERT_GE(CharCount, 1);
     const int last = CharCount - 1;
-    GroupReadingAudit = {};
-    BeginGroupReadings(); // the photograph
-    BeginGroupReadings(); // its first finder
-    const int first = IsSingleCharGroup(0, last);
-    const std::string firstText = CandidateText;
-    EndGroupReadings();
-    BeginGroupReadings(); // the next finder
-    GroupReadingAudit.enabled = true;
-    EXPECT_EQ(IsSingleCharGroup(0, last), first);
-    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
-    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
-    GroupReadingAudit.enabled = false;
-    EndGroupReadings();
-    EndGroupReadings();
+    int first;
+    std::string firstText;
+    {
+        const GroupReadingScope photograph;
+        {
+            const GroupReadingScope finder;
+            first = IsSingleCharGroup(0, last);
+            firstText = CandidateText;
+        }
+        const GroupReadingScope next;
+        const AuditsOn audited{&GroupReadingAudit};
+        EXPECT_EQ(IsSingleCharGroup(0, last), first);
+        EXPECT_EQ(GroupReadingAudit.hits, 1u);
+        EXPECT_EQ(GroupReadingAudit.differences, 0u);
+    }
 
     // The next photograph: only the contour pixels stay, so the blobs, their threshold
     // and polarity are as before, and the glyph read is the H's outline.
@@ -150,12 +151,11 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     const int fresh = IsSingleCharGroup(0, last);
     const std::string freshText = CandidateText;
     ASSERT_TRUE(fresh != first || freshText != firstText) << "the outline reads as the letter did";
-    BeginGroupReadings();
+    const GroupReadingScope photograph;
     EXPECT_EQ(IsSingleCharGroup(0, last), fresh);
     if (fresh != 0) {
         EXPECT_EQ(std::string(CandidateText), freshText);
     }
-    EndGroupReadings();
 }
 
 // A finder standing in for the engine's: it reads one group, in a scope of its own as
@@ -165,9 +165,8 @@ int FinderCalls = 0;
 int ReadOneGroup(PackedPoint, PackedPoint) {
     ++FinderCalls;
     fixtures::SetCharList({MakeBox(100, 300, 224, 339)});
-    BeginGroupReadings();
+    const GroupReadingScope finder;
     IsSingleCharGroup(0, 0);
-    EndGroupReadings();
     return 1;
 }
 
@@ -179,8 +178,7 @@ TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
     ASSERT_TRUE(trace::RenderSetPhoto(trace::PhotoSet::Standard, RearCamera ? 13 : 0, photo, seed));
     std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
     FinderCalls = 0;
-    GroupReadingAudit = {};
-    GroupReadingAudit.enabled = true;
+    const AuditsOn audited{&GroupReadingAudit};
     if constexpr (RearCamera) {
         FaceSteps = EngineFaceSteps();
         FaceSteps.findFaceLines = ReadOneGroup;
@@ -194,11 +192,9 @@ TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
         RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
         SearchSteps = EngineSearchSteps();
     }
-    const GroupReadingCheck audit = GroupReadingAudit;
-    GroupReadingAudit = {};
     EXPECT_GT(FinderCalls, 2);
-    EXPECT_EQ(audit.readingHits, static_cast<std::uint32_t>(FinderCalls - 1));
-    EXPECT_EQ(audit.readingDifferences, 0u);
+    EXPECT_EQ(GroupReadingAudit.hits, static_cast<std::uint32_t>(FinderCalls - 1));
+    EXPECT_EQ(GroupReadingAudit.differences, 0u);
 }
 
 // A vertical stroke in the working map under the group's box, one or two columns wide,
@@ -229,28 +225,28 @@ TEST(SingleCharGroup, PolarityIsTestedAgainWhereTheMapOrTheDirectionsChanged) {
     ASSERT_NE(wide, thin);
     ASSERT_NE(thin, turned);
 
-    GroupReadingAudit = {};
-    GroupReadingAudit.enabled = true;
-    BeginGroupReadings();
-    DrawStroke(box, 2, 4);
-    IsSingleCharGroup(0, 0);
-    DrawStroke(box, 1, 4);
-    IsSingleCharGroup(0, 0);
-    EXPECT_EQ(GroupReadingAudit.polarityHits, 0u);
-    IsSingleCharGroup(0, 0);
-    EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
-    EndGroupReadings();
+    const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit};
+    {
+        const GroupReadingScope finder;
+        DrawStroke(box, 2, 4);
+        IsSingleCharGroup(0, 0);
+        DrawStroke(box, 1, 4);
+        IsSingleCharGroup(0, 0);
+        EXPECT_EQ(BoxPolarityAudit.hits, 0u);
+        IsSingleCharGroup(0, 0);
+        EXPECT_EQ(BoxPolarityAudit.hits, 1u);
+    }
     // Another finder: the directions may have been measured again.
     DrawStroke(box, 1, 0);
-    BeginGroupReadings();
-    IsSingleCharGroup(0, 0);
-    EndGroupReadings();
-    EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
-    EXPECT_EQ(GroupReadingAudit.polarityDifferences, 0u);
+    {
+        const GroupReadingScope finder;
+        IsSingleCharGroup(0, 0);
+    }
+    EXPECT_EQ(BoxPolarityAudit.hits, 1u);
+    EXPECT_EQ(BoxPolarityAudit.differences, 0u);
     // The same box at the same threshold but another polarity is another reading.
-    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
-    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
-    GroupReadingAudit = {};
+    EXPECT_EQ(GroupReadingAudit.hits, 1u);
+    EXPECT_EQ(GroupReadingAudit.differences, 0u);
 }
 
 // Short digit groups, each followed by a box open on its right of the characters'
@@ -307,16 +303,12 @@ TEST(SingleCharGroup, AnswersFromEarlierReadingsLeaveWhatReadingAgainLeaves) {
         std::uint32_t seed = 0;
         ASSERT_TRUE(p.index < 0 ? DrawForm(photo) : trace::RenderSetPhoto(p.set, p.index, photo, seed)) << p.name;
         const std::vector<std::string> plain = trace::TracePhoto(0, seed, photo);
-        GroupReadingAudit = {};
-        GroupReadingAudit.enabled = true;
-        const std::vector<std::string> audited = trace::TracePhoto(0, seed, photo);
-        const GroupReadingCheck audit = GroupReadingAudit;
-        GroupReadingAudit = {};
-        EXPECT_EQ(audited, plain) << p.name << " " << p.index;
-        EXPECT_EQ(audit.readingDifferences, 0u) << p.name << " " << p.index << ", of " << audit.readingHits;
-        EXPECT_EQ(audit.polarityDifferences, 0u) << p.name << " " << p.index << ", of " << audit.polarityHits;
-        readingHits += audit.readingHits;
-        polarityHits += audit.polarityHits;
+        const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit};
+        EXPECT_EQ(trace::TracePhoto(0, seed, photo), plain) << p.name << " " << p.index;
+        EXPECT_EQ(GroupReadingAudit.differences, 0u) << p.name << " " << p.index << ", of " << GroupReadingAudit.hits;
+        EXPECT_EQ(BoxPolarityAudit.differences, 0u) << p.name << " " << p.index << ", of " << BoxPolarityAudit.hits;
+        readingHits += GroupReadingAudit.hits;
+        polarityHits += BoxPolarityAudit.hits;
     }
     EXPECT_GT(readingHits, 0u);
     EXPECT_GT(polarityHits, 0u);

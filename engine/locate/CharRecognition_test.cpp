@@ -12,6 +12,7 @@
 #include "engine/meter/SearchWork.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/MemoAudits.h"
 #include "tests/support/SearchTrace.h"
 #include "tests/support/SyntheticPhotos.h"
 #include "tests/support/TestMaps.h"
@@ -356,16 +357,12 @@ TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
         std::uint32_t seed = 0;
         ASSERT_TRUE(trace::RenderSetPhoto(p.set, index, photo, seed));
         const std::vector<std::string> plain = trace::TracePhoto(index, seed, photo);
-        RecognitionMemoAudit = {};
-        RecognitionMemoAudit.enabled = true;
-        const std::vector<std::string> audited = trace::TracePhoto(index, seed, photo);
-        const RecognitionMemoCheck audit = RecognitionMemoAudit;
-        RecognitionMemoAudit = {};
+        const AuditsOn audited{&RecognitionMemoAudit};
         EXPECT_EQ(plain, golden[static_cast<std::size_t>(index)]);
-        EXPECT_EQ(audited, plain);
-        EXPECT_EQ(audit.differences, 0u) << "of " << audit.hits;
-        EXPECT_GT(audit.hits, 0u);
-        hits += audit.hits;
+        EXPECT_EQ(trace::TracePhoto(index, seed, photo), plain);
+        EXPECT_EQ(RecognitionMemoAudit.differences, 0u) << "of " << RecognitionMemoAudit.hits;
+        EXPECT_GT(RecognitionMemoAudit.hits, 0u);
+        hits += RecognitionMemoAudit.hits;
     }
     SearchWorkBound = DefaultSearchWorkBound;
     EXPECT_GT(hits, RearCamera ? 200u : 800u);

@@ -15,13 +15,15 @@
 // --dir DIR reads and writes the recordings in DIR instead of tests/fixtures/trace: a
 // speed-up that changes what is counted must still read as the engine before it did
 // without the bound. Record and check print, per set, each photograph's work as a share
-// of the recognizer's bound. Build it without sanitizers (as scripts/bench.sh does),
-// the hard and adversarial sets are slow. Record into the fixtures only from an engine
-// whose reads are meant to change.
+// of the recognizer's bound; check --counts also each photograph's work counted, kind
+// by kind, to compare two engines that must count alike. Build it without sanitizers
+// (as scripts/bench.sh does), the hard and adversarial sets are slow. Record into the
+// fixtures only from an engine whose reads are meant to change.
 #include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,7 @@ namespace {
 // Where the recordings are read and written; the fixtures unless --dir names a folder.
 std::string GoldenDir;
 bool Unbounded = false;
+bool PrintCounts = false;
 
 std::string RecordingPath(trace::PhotoSet set) {
     const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
@@ -44,7 +47,7 @@ std::string RecordingPath(trace::PhotoSet set) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--dir DIR] [SET...]\n"
+    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--counts] [--dir DIR] [SET...]\n"
                          "       search_trace print SET INDEX\n"
                          "SET:");
     for (trace::PhotoSet set : trace::AllPhotoSets) std::fprintf(stderr, " %s", trace::SetName(set));
@@ -141,6 +144,11 @@ int Check(trace::PhotoSet set) {
         std::vector<std::string> record;
         if (!Traced(set, i, record)) return -1;
         shares.push_back(WorkShare());
+        if (PrintCounts) {
+            std::printf("work %s %d:", trace::SetName(set), i);
+            for (const std::uint64_t count : SearchWorkCounts) std::printf(" %" PRIu64, count);
+            std::printf(" = %" PRIu64 "\n", SearchWork);
+        }
         if (record == golden[static_cast<std::size_t>(i)]) continue;
         ++differ;
         std::printf("%s %d differs: now %s\n", trace::SetName(set), i, record[0].c_str());
@@ -160,6 +168,8 @@ int main(int argc, char** argv) {
         for (; first < argc && argv[first][0] == '-'; ++first) {
             if (std::strcmp(argv[first], "--unbounded") == 0) {
                 Unbounded = true;
+            } else if (std::strcmp(argv[first], "--counts") == 0) {
+                PrintCounts = true;
             } else if (std::strcmp(argv[first], "--dir") == 0 && first + 1 < argc) {
                 GoldenDir = argv[++first];
             } else {
