@@ -182,6 +182,18 @@ struct LeftByReading {
     }
 };
 
+// Overwrites what AnswerFrom restores.
+void JunkWhatIsRestored(const Reading& reading) {
+    Spoil(GlyphRows);
+    Spoil(GlyphCols);
+    if (reading.loaded) Spoil(GlyphClipped);
+    if (reading.recognized) {
+        DigitCandidateCount = LetterCandidateCount = 0;
+        Spoil(CandidateCount);
+        CandidateText[0] = '\0';
+    }
+}
+
 // The answer kept for the group; audited, the group is read again first, and both must
 // leave the same on the state before.
 int AnswerFromMemo(const GroupReading& kept) {
@@ -192,6 +204,7 @@ int AnswerFromMemo(const GroupReading& kept) {
                              const Reading again = ReadGroup(kept.key);
                              const LeftByReading read = LeftByReading::Now(again.answer);
                              before.Restore();
+                             JunkWhatIsRestored(reading);
                              return read;
                          },
                          [&](const LeftByReading& read) { return LeftByReading::Now(reading.answer) == read; });

@@ -8,6 +8,7 @@
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/LineFixtures.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,34 +287,138 @@ struct AuditedPhoto {
     int index;
 };
 
-// Every group and every polarity answered from an earlier reading is read again: both
-// leave the same (answer, glyph size, clipped flag, candidates), and the search that
-// reads everything again finds and reads every line as the one that does not.
+// What a search leaves to compare: its trace, and the work it counted, each kind's and
+// the weighed sum.
+struct Searched {
+    std::vector<std::string> trace;
+    std::vector<std::uint64_t> counts;
+    bool operator==(const Searched& o) const { return trace == o.trace && counts == o.counts; }
+};
+
+Searched Search(const testing::SyntheticPhoto& photo, std::uint32_t seed) {
+    Searched searched{trace::TracePhoto(0, seed, photo), {}};
+    searched.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    searched.counts.push_back(SearchWork);
+    return searched;
+}
+
+void PrintTo(const Searched& s, std::ostream* os) {
+    *os << (s.trace.empty() ? std::string("(no trace)") : s.trace[0]) << ", work " << s.counts.back();
+}
+
+// Every group, every polarity and every recognition answered from a memo is computed
+// again: each leaves the same (answer, glyph size, clipped flag, candidates), and the
+// search that computes everything again finds and reads every line as the one that does
+// not, counts the same work, and stops at the bound where it stops.
 TEST(SingleCharGroup, AnswersFromEarlierReadingsLeaveWhatReadingAgainLeaves) {
-    // Photographs of each geometry whose search answers many groups from earlier readings.
+    // Photographs of each geometry whose search answers many groups from earlier
+    // readings, and an image searched for slowness, which runs to the bound.
     const AuditedPhoto photos[] = {
         {"standard", trace::PhotoSet::Standard, RearCamera ? 13 : 8},
         {"hard", trace::PhotoSet::Hard, RearCamera ? 34 : 16},
         {"hard", trace::PhotoSet::Hard, RearCamera ? 17 : 11},
         {"form", trace::PhotoSet::Standard, -1},
+        {"adversarial", trace::PhotoSet::Adversarial, RearCamera ? 0 : 1},
     };
     SearchSteps = EngineSearchSteps();
     FaceSteps = EngineFaceSteps();
-    std::uint32_t readingHits = 0, polarityHits = 0;
+    std::uint32_t readingHits = 0, polarityHits = 0, recognitionHits = 0;
     for (const AuditedPhoto& p : photos) {
+        SCOPED_TRACE(std::string(p.name) + " " + std::to_string(p.index));
         testing::SyntheticPhoto photo;
         std::uint32_t seed = 0;
-        ASSERT_TRUE(p.index < 0 ? DrawForm(photo) : trace::RenderSetPhoto(p.set, p.index, photo, seed)) << p.name;
-        const std::vector<std::string> plain = trace::TracePhoto(0, seed, photo);
-        const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit};
-        EXPECT_EQ(trace::TracePhoto(0, seed, photo), plain) << p.name << " " << p.index;
-        EXPECT_EQ(GroupReadingAudit.differences, 0u) << p.name << " " << p.index << ", of " << GroupReadingAudit.hits;
-        EXPECT_EQ(BoxPolarityAudit.differences, 0u) << p.name << " " << p.index << ", of " << BoxPolarityAudit.hits;
+        ASSERT_TRUE(p.index < 0 ? DrawForm(photo) : trace::RenderSetPhoto(p.set, p.index, photo, seed));
+        const Searched plain = Search(photo, seed);
+        const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit, &RecognitionMemoAudit};
+        EXPECT_EQ(Search(photo, seed), plain);
+        EXPECT_EQ(GroupReadingAudit.differences, 0u) << "of " << GroupReadingAudit.hits;
+        EXPECT_EQ(BoxPolarityAudit.differences, 0u) << "of " << BoxPolarityAudit.hits;
+        EXPECT_EQ(RecognitionMemoAudit.differences, 0u) << "of " << RecognitionMemoAudit.hits;
         readingHits += GroupReadingAudit.hits;
         polarityHits += BoxPolarityAudit.hits;
+        recognitionHits += RecognitionMemoAudit.hits;
     }
     EXPECT_GT(readingHits, 0u);
     EXPECT_GT(polarityHits, 0u);
+    EXPECT_GT(recognitionHits, 0u);
+}
+
+// What a group read twice in a photograph's search leaves, the second time answered from
+// the first reading, audited or not.
+struct ReadAgain {
+    int answer;
+    std::string text;
+    std::vector<std::uint64_t> counts;
+    MemoAudit groups, polarities, recognitions;
+};
+
+ReadAgain ReadGroupAgain(bool audited) {
+    BeginSearchWork();
+    const GroupReadingScope readings;
+    const RecognitionMemoScope recognitions;
+    IsSingleCharGroup(0, CharCount - 1);
+    ReadAgain again{};
+    {
+        const AuditsOn on{audited ? &GroupReadingAudit : nullptr, audited ? &BoxPolarityAudit : nullptr,
+                          audited ? &RecognitionMemoAudit : nullptr};
+        again.answer = IsSingleCharGroup(0, CharCount - 1);
+        again.text = CandidateText;
+        again.groups = GroupReadingAudit;
+        again.polarities = BoxPolarityAudit;
+        again.recognitions = RecognitionMemoAudit;
+    }
+    again.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    again.counts.push_back(SearchWork);
+    return again;
+}
+
+// The audit of a group reads it as if nothing were kept: its recognition is made, not
+// answered from the memo of recognitions, and neither the reading nor the polarity
+// measured again is counted.
+TEST(SingleCharGroup, AuditReadsAgainAsIfNothingWereKept) {
+    DrawAndExtract("H");
+    ASSERT_GE(CharCount, 1);
+    const ReadAgain plain = ReadGroupAgain(false);
+    const ReadAgain audited = ReadGroupAgain(true);
+    ASSERT_EQ(plain.answer, 1);
+    EXPECT_EQ(audited.answer, plain.answer);
+    EXPECT_EQ(audited.text, plain.text);
+    EXPECT_EQ(audited.groups.hits, 1u);
+    EXPECT_EQ(audited.groups.differences, 0u);
+    EXPECT_EQ(audited.polarities.hits, 1u);
+    EXPECT_EQ(audited.polarities.differences, 0u);
+    EXPECT_EQ(audited.recognitions.hits, 0u) << "the audit's reading answered from the memo of recognitions";
+    EXPECT_EQ(audited.recognitions.made, 0u) << "the audit's recognition counted as made";
+    EXPECT_EQ(audited.counts, plain.counts) << "the audit's reading or polarity counted";
+}
+
+// After an audited answer from the memos of group readings and of polarities, every
+// byte of the engine's state that the reading made afresh wrote is junk.
+TEST(SingleCharGroup, AuditSpoilsEveryByteAReadingWrites) {
+    const std::vector<StaticObject> statics = EngineStatics();
+    ASSERT_GT(statics.size(), 100u) << "the test program's symbol table";
+    DrawAndExtract("HX");
+    ASSERT_GE(CharCount, 2);
+    const int last = CharCount - 1;
+    IsSingleCharGroup(last, last);
+    const std::vector<std::uint8_t> start = SnapshotOf(statics);
+    ASSERT_EQ(IsSingleCharGroup(0, 0), 1);
+    const std::vector<std::uint8_t> made = SnapshotOf(statics);
+    {
+        const GroupReadingScope readings;
+        const RecognitionMemoScope recognitions;
+        IsSingleCharGroup(0, 0);
+        const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit, &RecognitionMemoAudit};
+        EXPECT_EQ(IsSingleCharGroup(0, 0), 1);
+        ASSERT_EQ(GroupReadingAudit.hits, 1u);
+        ASSERT_EQ(BoxPolarityAudit.hits, 1u);
+        EXPECT_EQ(GroupReadingAudit.differences + BoxPolarityAudit.differences, 0u);
+    }
+    std::set<std::string> written;
+    const std::string left = BytesLeftAsMade(statics, start, made, SnapshotOf(statics), written);
+    EXPECT_TRUE(left.empty()) << "bytes a reading wrote that the audits left as it wrote them:" << left;
+    // The crop's scratch among them.
+    EXPECT_EQ(written.count(std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::Histogram"), 1u);
 }
 
 TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {

@@ -80,7 +80,9 @@ static_assert(MaxDigitCandidates + LetterTestCount <= CandidateTextSize - 1, "ev
 // a rejected glyph leaves as they were. The lists are the characters of the text,
 // digits first. All else it writes is written again before it is read: the grids by
 // the loaders, the feature block and the probe results by the next recognition, the
-// scratch buffers Histogram, ProfileA and PointList by each of their readers.
+// scratch buffers Histogram, ProfileA and PointList by each of their readers, and what
+// the thinning, the features and the probes keep to themselves by them; an audited
+// answer leaves all of it spoiled (SpoilRecognitionScratch).
 struct Recognized {
     std::int16_t answer;
     std::int16_t rows, cols;
@@ -335,51 +337,18 @@ RecognitionMemoScope::~RecognitionMemoScope() {
     Recognitions.Close();
 }
 
-// What the memo does not restore: the next recognition writes it first.
 void SpoilRecognitionScratch() {
-    constexpr std::uint8_t Junk = 0x5A;
-    std::memset(GlyphGrid, GRID_INK, sizeof GlyphGrid);
-    std::memset(FilledGlyphGrid, GRID_INK, sizeof FilledGlyphGrid);
-    SavedGlyphRows = SavedGlyphCols = 0;
-    std::memset(&PointList, 0, sizeof PointList);
-    std::memset(Histogram, Junk, sizeof Histogram);
-    std::memset(ProfileA, Junk, sizeof ProfileA);
-    // Past the candidates.
-    const int text = static_cast<int>(std::strlen(CandidateText));
-    std::memset(CandidateText + text + 1, Junk, sizeof CandidateText - text - 1);
-    for (int i = Max(DigitCandidateCount, 0); i < MaxDigitCandidates; ++i) DigitCandidates[i] = Junk;
-    for (int i = Max(LetterCandidateCount, 0); i < LetterTestCount; ++i) LetterCandidates[i] = Junk;
-    // The thinning's, the feature block and the probes: the next recognition writes them first.
-    WalkCursor = WalkPrevious = {0, 0};
-    GlyphMaxSide = 0;
-    InkRatio = GlyphAspect = 0.0f;
-    std::memset(PrunedSpurs, 0, sizeof PrunedSpurs);
-    PrunedSpurCount = 0;
-    std::memset(EndPoints, 0, sizeof EndPoints);
-    std::memset(IsolatedPoints, 0, sizeof IsolatedPoints);
-    EndPointCount = IsolatedPointCount = 0;
-    SkeletonBox = {};
-    std::memset(Holes, 0, sizeof Holes);
-    std::memset(HoleEdgeRuns, 0, sizeof HoleEdgeRuns);
-    HoleCount = 0;
-    std::memset(Junctions, 0, sizeof Junctions);
-    std::memset(JunctionTypes, 0, sizeof JunctionTypes);
-    JunctionCount = 0;
-    LengthUnitX = LengthUnitY = LengthUnit = 0;
-    for (std::uint8_t* profile : {LeftMargins, RightMargins, TopMargins, BottomMargins, RowRunCounts, ColRunCounts,
-                                  RowWideRunCounts, ColWideRunCounts, RowCrossings, ColCrossings})
-        std::memset(profile, 0, ProfileLength);
-    std::memset(RowProjection, 0, sizeof RowProjection);
-    std::memset(ColProjection, 0, sizeof ColProjection);
-    ChordLength = ChordHitCount = WalkLength = 0;
-    ChordSign = ChordSteepness = WalkChordRatio = 0.0f;
-    std::memset(ChordHitRows, 0, sizeof ChordHitRows);
-    std::memset(ChordHitCols, 0, sizeof ChordHitCols);
-    std::memset(WalkDistances, 0, sizeof WalkDistances);
-    std::memset(WalkSides, 0, sizeof WalkSides);
-    std::memset(ColumnOrder, 0, sizeof ColumnOrder);
-    std::memset(JunctionArms, 0, sizeof JunctionArms);
-    std::memset(LetterSlots, 0, sizeof LetterSlots);
+    SpoilGlyphGridScratch();
+    SpoilThinningScratch();
+    SpoilFeatureScratch();
+    SpoilProbeScratch();
+    SpoilDigitScratch();
+    SpoilLetterScratch();
+    // The crop's and the probes' scratch.
+    Spoil(Histogram);
+    Spoil(ProfileA);
+    const std::size_t text = std::strlen(CandidateText) + 1;
+    SpoilBytes(CandidateText + text, sizeof CandidateText - text);
 }
 
 std::int16_t RecognizeChar(int kind) {

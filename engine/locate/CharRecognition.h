@@ -46,7 +46,9 @@ struct RecognitionMemoScope {
 extern MemoAudit& RecognitionMemoAudit;
 // For the memos' audits: spoils every piece of scratch that loading a glyph, testing a
 // box's polarity and recognizing a glyph write and read again only after writing it, all
-// but the glyph's size and clipped flag and the candidates up to their counts.
+// but the glyph's size and clipped flag and the candidates up to their counts. Every
+// means every byte of the engine's state, wherever it is kept: the tests hold it to that
+// against the program's symbol table.
 void SpoilRecognitionScratch();
 void CollectCandidates();
 // Copies box i of CurrentLine from BWBuf into the grid: 0 loaded, 1 refused (a box

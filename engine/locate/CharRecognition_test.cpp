@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -334,7 +335,7 @@ struct AuditedPhoto {
 // Every recognition answered from the memo is made again: both leave the same; the
 // search in which the memo's answers leave junk in all the memo does not restore finds
 // and reads every line as the search without junk, and that as the recorded trace of
-// the engine without a memo.
+// the engine without a memo, and counts the same work.
 TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
     // Photographs of each set whose search answers many glyphs from the memo.
     const AuditedPhoto photos[] = {
@@ -357,15 +358,122 @@ TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
         std::uint32_t seed = 0;
         ASSERT_TRUE(trace::RenderSetPhoto(p.set, index, photo, seed));
         const std::vector<std::string> plain = trace::TracePhoto(index, seed, photo);
+        const std::vector<std::uint64_t> counted(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
         const AuditsOn audited{&RecognitionMemoAudit};
         EXPECT_EQ(plain, golden[static_cast<std::size_t>(index)]);
         EXPECT_EQ(trace::TracePhoto(index, seed, photo), plain);
+        EXPECT_EQ(std::vector<std::uint64_t>(std::begin(SearchWorkCounts), std::end(SearchWorkCounts)), counted);
         EXPECT_EQ(RecognitionMemoAudit.differences, 0u) << "of " << RecognitionMemoAudit.hits;
         EXPECT_GT(RecognitionMemoAudit.hits, 0u);
         hits += RecognitionMemoAudit.hits;
     }
     SearchWorkBound = DefaultSearchWorkBound;
     EXPECT_GT(hits, RearCamera ? 200u : 800u);
+}
+
+//--- The audit
+
+// A recognition answered from the memo, audited or not, from the same start: the second
+// of a glyph recognized twice in a photograph's search, with the bound reached by the
+// lookup of the second, so that a recognition made then would be cut short.
+struct AnsweredAgain {
+    Left left;
+    std::vector<std::uint64_t> counts; // each kind's, then the weighed sum
+    MemoAudit audit;
+};
+
+AnsweredAgain AnswerAgainAtTheBound(const GridState& glyph, bool audited) {
+    BeginCounting();
+    const RecognitionMemoScope photograph;
+    glyph.Load();
+    RecognizeChar(CHAR_DIGITS);
+    SearchWorkBound = SearchWork + 1;
+    AnsweredAgain again{};
+    {
+        const AuditsOn on{audited ? &RecognitionMemoAudit : nullptr};
+        glyph.Load();
+        again.left = Left::Now(RecognizeChar(CHAR_DIGITS));
+        again.audit = RecognitionMemoAudit;
+    }
+    SearchWorkBound = DefaultSearchWorkBound;
+    again.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    again.counts.push_back(SearchWork);
+    return again;
+}
+
+// The audit recognizes the glyph again as if nothing were kept: its work is not
+// counted, and the bound, which the answer kept did not meet, does not cut it short.
+TEST(RecognitionMemoAudit, RecognizesAgainUncountedAndUncutByTheBound) {
+    const GridState glyph = RenderedGlyph('3');
+    const AnsweredAgain plain = AnswerAgainAtTheBound(glyph, false);
+    const AnsweredAgain audited = AnswerAgainAtTheBound(glyph, true);
+    ASSERT_GT(plain.left.answer, 0);
+    EXPECT_EQ(audited.left, plain.left);
+    EXPECT_EQ(audited.audit.hits, 1u);
+    EXPECT_EQ(audited.audit.differences, 0u);
+    EXPECT_EQ(audited.counts, plain.counts) << "the audit's recognition counted";
+    EXPECT_EQ(audited.audit.made, 0u) << "the audit's recognition counted as made";
+}
+
+struct SpoilCase {
+    const char* name;
+    std::function<GridState()> before; // a glyph recognized before, whose state the recognition overwrites
+    std::function<GridState()> glyph;
+    int kind;
+};
+
+// A drawn glyph of the fixtures, as loaded.
+GridState FileGlyph(const char* file) {
+    fixtures::LoadGlyph(fixtures::ReadGlyphFile(file));
+    return GridState::Now();
+}
+
+// After an audited answer from the memo, every byte of the engine's state that the
+// recognition made afresh wrote is junk, wherever it is kept: in a header, in an
+// anonymous namespace, in a function. A search that read any of it before writing it
+// would read otherwise with the audit than without.
+TEST(RecognitionMemoAudit, SpoilsEveryByteARecognitionWrites) {
+    const std::vector<StaticObject> statics = EngineStatics();
+    ASSERT_GT(statics.size(), 100u) << "the test program's symbol table";
+    const auto rendered = [](char c) { return [c] { return RenderedGlyph(c); }; };
+    const SpoilCase cases[] = {
+        {"8 after 1", rendered('1'), rendered('8'), CHAR_BOTH},
+        {"K after 0", rendered('0'), rendered('K'), CHAR_LETTERS},
+        {"4 after M", rendered('M'), rendered('4'), CHAR_DIGITS},
+        // Their end points and junctions ordered by column.
+        {"H after 1", rendered('1'), rendered('H'), CHAR_LETTERS},
+        {"a drawn 4 after 8", rendered('8'), [] { return FileGlyph("digit4/both-tails-foot.txt"); }, CHAR_DIGITS},
+    };
+    std::set<std::string> written;
+    for (const SpoilCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GridState before = c.before();
+        const GridState glyph = c.glyph();
+        before.Load();
+        RecognizeChar(c.kind);
+        glyph.Load();
+        const std::vector<std::uint8_t> start = SnapshotOf(statics);
+        RecognizeChar(c.kind);
+        const std::vector<std::uint8_t> made = SnapshotOf(statics);
+        {
+            const RecognitionMemoScope photograph;
+            glyph.Load();
+            RecognizeChar(c.kind);
+            const AuditsOn audited{&RecognitionMemoAudit};
+            glyph.Load();
+            RecognizeChar(c.kind);
+            ASSERT_EQ(RecognitionMemoAudit.hits, 1u);
+            EXPECT_EQ(RecognitionMemoAudit.differences, 0u);
+        }
+        const std::string left = BytesLeftAsMade(statics, start, made, SnapshotOf(statics), written);
+        EXPECT_TRUE(left.empty()) << "bytes a recognition wrote that the audit left as it wrote them:" << left;
+    }
+    // The scratch the engine keeps out of its headers is among what was reached.
+    const std::string space = std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::(anonymous namespace)::";
+    for (const char* scratch :
+         {"RowInk", "ContourStore", "SpurCandidates", "FilledRows", "RawDistances", "EndColumnScratch", "FillStack"})
+        EXPECT_EQ(written.count(space + scratch), 1u) << scratch;
+    EXPECT_EQ(written.count(space.substr(0, space.find("(anonymous")) + "ProfileA"), 1u);
 }
 
 //--- Loading a box from the edge map

@@ -28,6 +28,12 @@ MemoState::MemoState(MemoRenewal renewal, void (*spoilScratch)(), void* entries,
     EveryMemo = this;
 }
 
+MemoState::~MemoState() {
+    MemoState** link = &EveryMemo;
+    while (*link != nullptr && *link != this) link = &(*link)->next_;
+    if (*link == this) *link = next_;
+}
+
 void MemoState::Renew() {
     ringEnd_ = 0;
     sequence_ = 0;

@@ -62,10 +62,12 @@ private:
     static int depth_;
 };
 
-// Makes every byte of the n at p other than it was: the junk an audit leaves.
+// Makes every byte of the n at p other than it was: the junk an audit leaves. An odd
+// step, so that a byte spoiled again (by the audits of two memos answering one question)
+// still holds other than it held.
 inline void SpoilBytes(void* p, std::size_t n) {
     auto* bytes = static_cast<std::uint8_t*>(p);
-    for (std::size_t i = 0; i < n; ++i) bytes[i] ^= 0x5A;
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(bytes[i] + 0x5B);
 }
 template <typename T> void Spoil(T& object) {
     SpoilBytes(&object, sizeof object);
@@ -83,8 +85,9 @@ class MemoState {
 public:
     MemoState(const MemoState&) = delete;
     MemoState& operator=(const MemoState&) = delete;
+    ~MemoState();
 
-    // The scope types of each memo open and close it.
+    // The scope types of each memo open and close it; nothing else should.
     void Open();
     void Close();
     // Answers are kept and taken within a scope, and not while an audit computes afresh.
@@ -135,6 +138,18 @@ private:
     MemoState* next_; // every memo of the engine, for the tests' check
 };
 
+// A scope of one memo over a block.
+class MemoScope {
+public:
+    explicit MemoScope(MemoState& memo) : memo_(memo) { memo_.Open(); }
+    ~MemoScope() { memo_.Close(); }
+    MemoScope(const MemoScope&) = delete;
+    MemoScope& operator=(const MemoScope&) = delete;
+
+private:
+    MemoState& memo_;
+};
+
 // A memo of Sets x Ways entries and a ring of RingBytes. An Entry has a `generation`, a
 // `key` and what the memo restores; with more than one way a `sequence` (the oldest of a
 // full set goes first), with a ring a `ringStart` (where its bytes begin, counted from the
@@ -176,6 +191,7 @@ public:
         }
         slot->generation = generation_;
         if constexpr (Ways > 1) slot->sequence = sequence_++;
+        if constexpr (RingBytes > 0) slot->ringStart = ringEnd_;
         slot->key = key;
         return *slot;
     }
