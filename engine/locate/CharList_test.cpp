@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <set>
@@ -420,6 +421,190 @@ TEST(SingleCharGroup, AuditSpoilsEveryByteAReadingWrites) {
     // The crop's scratch among them.
     EXPECT_EQ(written.count(std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::Histogram"), 1u);
 }
+
+//--- The keys of the memos of groups and of polarities
+
+// A group as one blob of the table: its box, the contour points whose gray levels give
+// its threshold, and whether the gradient directions under the drawn group are turned
+// round, which turns its polarity.
+struct OneBlobGroup {
+    Box box;
+    std::vector<ContourPoint> contour;
+    bool turned;
+};
+
+// The directions measured under the drawn group, and a patch darker than its ink beside
+// it.
+std::vector<GradientCell> DrawnDirections;
+Box DrawnBox;
+std::vector<ContourPoint> DarkPatch;
+
+// An 'H' drawn and extracted, its blobs as one group.
+OneBlobGroup DrawGroup() {
+    DrawAndExtract("H");
+    OneBlobGroup group{CharList[0].box, {}, false};
+    for (int e = 0; e < CharCount; ++e) {
+        const Box& b = CharList[e].box;
+        group.box = MakeBox(std::min(group.box.left, b.left), std::min(group.box.top, b.top),
+                            std::max(group.box.right, b.right), std::max(group.box.bottom, b.bottom));
+        for (int k = 0; k < BlobContourCapacity && BlobTable[e].contour[k].col >= 0; ++k)
+            if (group.contour.size() + 1 < BlobContourCapacity) group.contour.push_back(BlobTable[e].contour[k]);
+    }
+    DrawnBox = group.box;
+    DrawnDirections.clear();
+    for (int r = DrawnBox.top; r <= DrawnBox.bottom; ++r)
+        for (int c = DrawnBox.left; c <= DrawnBox.right; ++c) DrawnDirections.push_back(GradientMap[r][c]);
+    DarkPatch.clear();
+    for (int r = 300; r < 306; ++r)
+        for (int c = 40; c < 46; ++c) {
+            GrayImage[r][c] = 10;
+            DarkPatch.push_back({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)});
+        }
+    return group;
+}
+
+void SetGroup(const OneBlobGroup& group) {
+    CharCount = 1;
+    CharList[0] = {group.box, 0, 0};
+    BlobTable[0].box = group.box;
+    std::copy(group.contour.begin(), group.contour.end(), BlobTable[0].contour);
+    BlobTable[0].contour[group.contour.size()] = {-1, -1};
+    std::size_t at = 0;
+    for (int r = DrawnBox.top; r <= DrawnBox.bottom; ++r)
+        for (int c = DrawnBox.left; c <= DrawnBox.right; ++c, ++at) {
+            GradientMap[r][c] = DrawnDirections[at];
+            if (group.turned)
+                GradientMap[r][c].direction = static_cast<std::int16_t>((GradientMap[r][c].direction + 4) % 8);
+        }
+}
+
+// What a group's reading leaves its caller.
+struct GroupRead {
+    int answer;
+    std::string text;
+    int rows, cols;
+    bool operator==(const GroupRead& o) const {
+        return answer == o.answer && text == o.text && rows == o.rows && cols == o.cols;
+    }
+};
+
+void PrintTo(const GroupRead& g, std::ostream* os) {
+    *os << g.answer << " \"" << g.text << "\" " << g.rows << " x " << g.cols;
+}
+
+GroupRead ReadGroup() {
+    const int answer = IsSingleCharGroup(0, 0);
+    return {answer, answer != 0 ? CandidateText : "", GlyphRows, GlyphCols};
+}
+
+struct GroupKeyCase {
+    const char* field;
+    std::function<void(OneBlobGroup&)> change;
+};
+
+void PrintTo(const GroupKeyCase& c, std::ostream* os) {
+    *os << c.field;
+}
+
+class GroupReadingKey : public ::testing::TestWithParam<GroupKeyCase> {};
+
+// A group that differs from one read before in one field of the key (a side of its box,
+// its polarity, its threshold) reads otherwise, and the memo reads it again: in the
+// next finder of the same photograph, where the directions may have been measured again.
+TEST_P(GroupReadingKey, AGroupDifferingInTheFieldIsReadAgain) {
+    const OneBlobGroup drawn = DrawGroup();
+    OneBlobGroup changed = drawn;
+    GetParam().change(changed);
+    SetGroup(drawn);
+    const GroupRead first = ReadGroup();
+    SetGroup(changed);
+    const GroupRead expected = ReadGroup();
+    ASSERT_FALSE(expected == first) << "the change must change the reading: " << ::testing::PrintToString(first);
+    const GroupReadingScope photograph;
+    {
+        const GroupReadingScope finder;
+        SetGroup(drawn);
+        ASSERT_EQ(ReadGroup(), first);
+    }
+    const GroupReadingScope finder;
+    SetGroup(changed);
+    EXPECT_EQ(ReadGroup(), expected);
+}
+
+const GroupKeyCase kGroupKeyCases[] = {
+    {"Top", [](OneBlobGroup& g) { g.box.top = static_cast<std::int16_t>(g.box.top + 12); }},
+    {"Left", [](OneBlobGroup& g) { g.box.left = static_cast<std::int16_t>(g.box.left + 8); }},
+    {"Bottom", [](OneBlobGroup& g) { g.box.bottom = static_cast<std::int16_t>(g.box.bottom - 12); }},
+    {"Right", [](OneBlobGroup& g) { g.box.right = static_cast<std::int16_t>(g.box.right - 8); }},
+    {"Polarity", [](OneBlobGroup& g) { g.turned = true; }},
+    {"Threshold", [](OneBlobGroup& g) { g.contour = DarkPatch; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, GroupReadingKey, ::testing::ValuesIn(kGroupKeyCases),
+                         [](const ::testing::TestParamInfo<GroupKeyCase>& info) { return info.param.field; });
+
+// A box over a working map all ink, so that its map is the same whatever its sides.
+const Box PolarityBox = MakeBox(100, 100, 139, 119);
+
+struct PolarityKeyCase {
+    const char* name;
+    std::function<void(Box&)> changeBox;
+    std::function<void(const Box&)> changeMap;
+    bool sameAsBefore; // box and map
+};
+
+void PrintTo(const PolarityKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoxPolarityKey : public ::testing::TestWithParam<PolarityKeyCase> {};
+
+// Within a finder, a box's polarity is taken from an earlier test only for the same box,
+// each of its sides, over the same working map, each of its pixels: the first, the last,
+// one of the last row, one of the last column.
+TEST_P(BoxPolarityKey, IsTestedAgainWhenABoxOrItsMapDiffers) {
+    const PolarityKeyCase& c = GetParam();
+    fixtures::ResetAssemblyState();
+    for (int r = PolarityBox.top - 10; r <= PolarityBox.bottom + 10; ++r)
+        for (int col = PolarityBox.left - 10; col <= PolarityBox.right + 10; ++col) {
+            TestWork()[r][col] = 1;
+            GradientMap[r][col].direction = static_cast<std::int16_t>((r + col) % 8);
+        }
+    Box box = PolarityBox;
+    const GroupReadingScope finder;
+    fixtures::SetCharList({box});
+    IsSingleCharGroup(0, 0);
+    c.changeBox(box);
+    c.changeMap(box);
+    fixtures::SetCharList({box});
+    BoxPolarityAudit.hits = 0;
+    IsSingleCharGroup(0, 0);
+    EXPECT_EQ(BoxPolarityAudit.hits, c.sameAsBefore ? 1u : 0u);
+}
+
+const auto SameBox = [](Box&) {};
+const auto SameMap = [](const Box&) {};
+// Clears one pixel of the working map.
+void ClearWork(int r, int c) {
+    TestWork()[r][c] = 0;
+}
+
+const PolarityKeyCase kPolarityKeyCases[] = {
+    {"SameBoxAndMap", SameBox, SameMap, true},
+    {"Top", [](Box& b) { ++b.top; }, SameMap, false},
+    {"Left", [](Box& b) { ++b.left; }, SameMap, false},
+    {"Bottom", [](Box& b) { --b.bottom; }, SameMap, false},
+    {"Right", [](Box& b) { --b.right; }, SameMap, false},
+    {"FirstPixel", SameBox, [](const Box& b) { ClearWork(b.top, b.left); }, false},
+    {"LastPixel", SameBox, [](const Box& b) { ClearWork(b.bottom, b.right); }, false},
+    {"LastRow", SameBox, [](const Box& b) { ClearWork(b.bottom, b.left + 7); }, false},
+    {"LastColumn", SameBox, [](const Box& b) { ClearWork(b.top + 7, b.right); }, false},
+    {"Middle", SameBox, [](const Box& b) { ClearWork((b.top + b.bottom) / 2, (b.left + b.right) / 2); }, false},
+    {"PastTheBox", SameBox, [](const Box& b) { ClearWork(b.bottom + 1, b.right + 1); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, BoxPolarityKey, ::testing::ValuesIn(kPolarityKeyCases),
+                         [](const ::testing::TestParamInfo<PolarityKeyCase>& info) { return info.param.name; });
 
 TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {
     SetChars({MakeBox(0, 10, 20, 50), MakeBox(25, 5, 40, 45), MakeBox(38, 12, 60, 55), MakeBox(70, 10, 90, 50)});

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -242,28 +243,11 @@ struct KeyCase {
     const char* name;
     std::function<void(GridState&, int&)> change; // of the glyph and the kind recognized the first time
     bool answeredFromMemo;
+    bool keepsExtent = false; // the rows and columns up to the last that holds ink
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-class RecognitionMemoKey : public ::testing::TestWithParam<KeyCase> {};
-
-// A glyph is answered from the memo only when the kind and every pixel of the grid are
-// those of a glyph recognized before, its size included.
-TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
-    const KeyCase& c = GetParam();
-    GridState glyph = RenderedGlyph('3');
-    int kind = CHAR_DIGITS;
-    const RecognitionMemoScope photograph;
-    BeginCounting();
-    glyph.Load();
-    RecognizeChar(kind);
-    c.change(glyph, kind);
-    glyph.Load();
-    RecognizeChar(kind);
-    EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
 }
 
 // Pixel (r, c) of a grid state.
@@ -271,10 +255,66 @@ std::uint8_t& Pixel(GridState& g, int r, int c) {
     return g.pixels[static_cast<std::size_t>(r * GlyphGridStorage + c)];
 }
 
+// The last row and the last column of the grid that hold ink.
+std::pair<int, int> Extent(GridState& g) {
+    std::pair<int, int> last{-1, -1};
+    for (int r = 0; r < GlyphGridStorage; ++r)
+        for (int c = 0; c < GlyphGridStorage; ++c)
+            if (Pixel(g, r, c) != 0) last = {r, std::max(last.second, c)};
+    return last;
+}
+
+// Inks the first blank pixel of row r, or of column c when r < 0.
+void InkFirstBlank(GridState& g, int r, int c) {
+    for (int k = 0; k < GlyphGridStorage; ++k) {
+        std::uint8_t& p = r >= 0 ? Pixel(g, r, k) : Pixel(g, k, c);
+        if (p != 0) continue;
+        p = 1;
+        return;
+    }
+}
+
+class RecognitionMemoKey : public ::testing::TestWithParam<KeyCase> {};
+
+// A glyph is answered from the memo only when the kind and every pixel of the grid are
+// those of a glyph recognized before, its size included; otherwise it is recognized as
+// outside the memo.
+TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
+    const KeyCase& c = GetParam();
+    GridState glyph = RenderedGlyph('3');
+    int kind = CHAR_DIGITS;
+    GridState changed = glyph;
+    int changedKind = kind;
+    c.change(changed, changedKind);
+    if (c.keepsExtent) EXPECT_EQ(Extent(changed), Extent(glyph)) << "the change is within the pixels packed";
+    WriteOtherCandidates();
+    changed.Load();
+    const Left fresh = Left::Now(RecognizeChar(changedKind));
+    const RecognitionMemoScope photograph;
+    BeginCounting();
+    glyph.Load();
+    RecognizeChar(kind);
+    WriteOtherCandidates();
+    changed.Load();
+    const Left again = Left::Now(RecognizeChar(changedKind));
+    EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
+    EXPECT_EQ(again, fresh);
+}
+
 const KeyCase kKeyCases[] = {
     {"SameGlyph", [](GridState&, int&) {}, true},
     {"OtherKind", [](GridState&, int& kind) { kind = CHAR_BOTH; }, false},
-    {"OnePixelOfTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows / 2, g.cols / 2) ^= 1; }, false},
+    {"OnePixelOfTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows / 2, g.cols / 2) ^= 1; }, false, true},
+    // The first and the last pixel packed, and one of the last row and of the last column.
+    {"FirstPixel", [](GridState& g, int&) { Pixel(g, 0, 0) ^= 1; }, false, true},
+    {"LastPixel",
+     [](GridState& g, int&) {
+         const auto [row, col] = Extent(g);
+         Pixel(g, row, col) = 1;
+     },
+     false, true},
+    {"PixelOfTheLastRow", [](GridState& g, int&) { InkFirstBlank(g, Extent(g).first, -1); }, false, true},
+    {"PixelOfTheLastColumn", [](GridState& g, int&) { InkFirstBlank(g, -1, Extent(g).second); }, false, true},
     // What a crop left past the glyph, where a walk from the frame may look.
     {"PixelPastTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows + 1, g.cols + 1) = 1; }, false},
     {"PixelInTheSpareRows", [](GridState& g, int&) { Pixel(g, GlyphGridStorage - 1, 0) = 1; }, false},
@@ -285,6 +325,25 @@ const KeyCase kKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, RecognitionMemoKey, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// Pairs of grids whose pixels, packed row after row up to the last row and column with
+// ink, are the same bits: two rows of three and two rows of four, two rows of four and
+// four rows of two. Only the extent packed tells them apart.
+TEST(RecognitionMemo, GridsPackedAlikeAreToldApartByTheirExtent) {
+    const fixtures::GlyphText pairs[][2] = {
+        {{"..#.", "#.#.", "....", "...."}, {"..##", ".#..", "....", "...."}},
+        {{"#..#", "..##", "....", "...."}, {"#...", ".#..", "....", "##.."}},
+    };
+    for (const auto& pair : pairs) {
+        const RecognitionMemoScope photograph;
+        BeginCounting();
+        for (const fixtures::GlyphText& glyph : pair) {
+            fixtures::LoadGlyph(glyph);
+            RecognizeChar(CHAR_DIGITS);
+        }
+        EXPECT_EQ(CountedRecognitions(), 2u) << fixtures::ToString(pair[1]);
+    }
+}
 
 // The memo holds within a photograph's search: outside one every recognition is made,
 // and a new photograph's search forgets the glyphs of the last. A nested scope does not.
