@@ -258,11 +258,10 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
 } // namespace
 
 int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
-    BeginGroupReadings();
+    const GroupReadingScope readings;
     BeginLineSearch();
     const int result = SearchFaceLines(topLeft, bottomRight);
     EndLineSearch();
-    EndGroupReadings();
     return result;
 }
 

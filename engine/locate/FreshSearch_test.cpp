@@ -18,6 +18,8 @@
 #include "engine/locate/BitmapFiles.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
+#include "engine/locate/CharList.h"
+#include "engine/locate/CharRecognition.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ExtractionJournal.h"
 #include "engine/locate/FaceSearch.h"
@@ -25,6 +27,7 @@
 #include "engine/locate/LineMeasure.h"
 #include "engine/locate/LineTable.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/meter/Memo.h"
 #include "engine/meter/SearchWork.h"
 #include "tests/support/TestMaps.h"
 
@@ -107,6 +110,11 @@ public:
             ADD_FAILURE() << "the test left " << s.what << " as it set it";
             if (s.putBack != nullptr) s.putBack();
         }
+        // A memo scope left open or an audit left on would hold through the tests after
+        // it: the test that left it fails, and the next starts without it.
+        const MemosLeftOpen left = CloseEveryMemo();
+        EXPECT_TRUE(left.scopes == 0 && left.audits == 0)
+            << left.scopes << " memo scopes left open, " << left.audits << " audits left on";
     }
 };
 
@@ -257,6 +265,25 @@ TEST(SearchWorkPerTest, ATestsEndFailsTheTestThatLeftASettingAndPutsItBack) {
     open.reset();
     fresh.OnTestEnd(ThisTest());
 #endif
+}
+
+// A test that leaves a memo's scope open or its audit on fails, whichever memo it is.
+TEST(MemoScopesPerTest, ATestThatLeavesAScopeOpenOrAnAuditOnFails) {
+    FreshCountPerTest listener;
+    const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
+    {
+        std::optional<RecognitionMemoScope> left;
+        left.emplace();
+        EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(info), "1 memo scopes left open, 0 audits left on");
+    }
+    {
+        std::optional<GroupReadingScope> left;
+        left.emplace();
+        GroupReadingAudit.enabled = true;
+        EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(info), "2 memo scopes left open, 1 audits left on");
+    }
+    // The scopes closing after the check leave nothing open either.
+    listener.OnTestEnd(info);
 }
 
 } // namespace
