@@ -1,9 +1,10 @@
 // The recognizer against its recorded trace (tests/fixtures/trace): every finder's
 // lines and every read at every threshold step, and the result, photograph by
 // photograph for every synthetic set, with the recognizer's bound on its work; and that
-// work against the bound: no photograph of a wall needs half of it, and no image
-// searched for slowness passes it by more than a twentieth. One test per photograph, so
-// that the slow ones run in parallel.
+// work against the bound: no photograph whose code is read needs half of it, and no
+// search passes it by more than the work that can run between two checks
+// (MaxWorkPastTheBound). One test per photograph, so that the slow ones run in parallel.
+#include "contract/ResultRecord.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/meter/SearchWork.h"
@@ -69,15 +70,13 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
         ASSERT_EQ(got, want) << trace::SetName(set) << " photograph " << index << ", line " << i
                              << " of its record; result now: " << actual[0];
     }
-    // The bound on a photograph's work is for images that are no container wall: the
-    // walls stay well clear of it, so that it cuts none of their reads. Elsewhere the
-    // search stops within a twentieth of it past the bound.
-    if (trace::IsRealistic(set)) {
+    // A photograph whose code is read needs less than half of the bound, so that the
+    // bound cuts no read; any search stops within the work that can run between two
+    // checks past it.
+    if (TaskResult.code[0] != '\0')
         EXPECT_LE(2 * SearchWork, DefaultSearchWorkBound) << trace::SetName(set) << " photograph " << index;
-    } else {
-        EXPECT_LE(SearchWork, DefaultSearchWorkBound + DefaultSearchWorkBound / 20)
-            << trace::SetName(set) << " photograph " << index;
-    }
+    EXPECT_LE(SearchWork, DefaultSearchWorkBound + MaxWorkPastTheBound)
+        << trace::SetName(set) << " photograph " << index;
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);

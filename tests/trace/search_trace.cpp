@@ -58,15 +58,18 @@ void BoundFor(trace::PhotoSet) {
 }
 
 // Each photograph's work over the recognizer's bound: median, 90th percentile and
-// worst, and the photographs past a half, two thirds, all of it and 1.05 times it.
+// worst, and the photographs past a half, two thirds, all of it, and the most a search
+// can count past it (MaxWorkPastTheBound).
 void PrintWork(trace::PhotoSet set, const std::vector<double>& shares) {
     if (shares.empty()) return;
     std::vector<double> sorted = shares;
     std::sort(sorted.begin(), sorted.end());
     std::printf("%s %s work over the bound: median %.3f, p90 %.3f, max %.3f\n", RearCamera ? "rear" : "side",
                 trace::SetName(set), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back());
-    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0, 1.05};
-    const char* const names[] = {"1/2", "2/3", "1", "1.05"};
+    const double most = 1.0 + static_cast<double>(MaxWorkPastTheBound) / static_cast<double>(DefaultSearchWorkBound);
+    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0, most};
+    const std::string mostName = std::to_string(most).substr(0, 6);
+    const char* const names[] = {"1/2", "2/3", "1", mostName.c_str()};
     for (int k = 0; k < 4; ++k) {
         std::string past;
         int count = 0;
