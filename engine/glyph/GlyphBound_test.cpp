@@ -43,8 +43,9 @@ void AtEveryCheck(const std::function<void()>& prepare, const std::function<void
     }
 }
 
-bool At(const bound::Check& check, const char* site) {
-    return check.site == site;
+// Checks are told apart by the function they stand in, never by their line.
+bool In(const bound::Check& check, const char* function) {
+    return check.function == function;
 }
 
 // A comb: a bar with teeth of three lengths, whose spurs are pruned one pass each.
@@ -77,13 +78,13 @@ TEST(GlyphPassBound, ThinningStopsAtEveryCheck) {
             },
             [&answer] { answer = ThinCharacter(); },
             [&](const bound::Check& at, const bound::Run& run, std::uint64_t) {
-                if (At(at, "Thinning.cpp:626")) {
+                if (In(at, "PruneSpurs")) {
                     EXPECT_EQ(answer, 0) << "the skeleton is kept with its spurs";
                     ++prunings;
                 } else {
                     EXPECT_EQ(answer, 1);
                 }
-                if (At(at, "Thinning.cpp:451")) EXPECT_EQ(run.work, at.work);
+                if (In(at, "PeelContours")) EXPECT_EQ(run.work, at.work);
             });
     }
     EXPECT_GE(prunings, 3) << "the comb's spurs are pruned in passes";
@@ -108,7 +109,8 @@ TEST(GlyphPassBound, RepairStopsAtEveryCheck) {
         [&](const bound::Check& at, const bound::Run& run, std::uint64_t) {
             EXPECT_EQ(answer, 1);
             EXPECT_EQ(run.work, at.work);
-            rowChecks += At(at, "Features.cpp:271");
+            // Between passes (at most eight) and after each row with repairs.
+            rowChecks += In(at, "RepairSkeleton");
         });
     EXPECT_GT(rowChecks, 10);
 }

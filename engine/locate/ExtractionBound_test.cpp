@@ -90,14 +90,16 @@ TEST(ExtractionBound, GrowthFromTheMarksStopsAtEveryCheck) {
         TestEdges()[399][399] = TRACE_START;
     };
     const auto grow = [] { GrowTracedMarks(PackPoint(100, 100), PackPoint(399, 399)); };
-    int sweeps = 0, counts = 0;
+    std::vector<std::string> sites;
+    int checks = 0;
     AtEveryCheck(prepare, grow, [&](const bound::Check& at, const bound::Run& run) {
         EXPECT_EQ(run.work, at.work) << "counted past the check that found the bound";
-        sweeps += at.site == "MapEdits.cpp:198";
-        counts += at.site == "MapEdits.cpp:168";
+        if (std::find(sites.begin(), sites.end(), at.site) == sites.end()) sites.push_back(at.site);
+        ++checks;
     });
-    EXPECT_GE(sweeps, 4);
-    EXPECT_GT(counts, 0);
+    // The count every 65,536 pixels grown from the stack, and the sweeps.
+    EXPECT_EQ(sites.size(), 2u);
+    EXPECT_GE(checks, 5);
 }
 
 // Rows of small outlines, each with a speck and a flat bar below it that the filter
@@ -130,6 +132,10 @@ TEST(ExtractionBound, ScanStopsAtEveryCheck) {
     const int blobs = BlobCount;
     ASSERT_EQ(blobs, 20);
     const std::uint64_t column = (region.bottom - region.top + 1) * WorkWeights[static_cast<int>(Work::ScanPixel)];
+    // The scan's check after a column is the later of the two in ScanRegion.
+    int columnCheck = 0;
+    for (const bound::Check& c : bound::RunUnder(UINT64_MAX, prepare, scan).checks)
+        if (c.function == "ScanRegion" && c.line > columnCheck) columnCheck = c.line;
     std::vector<std::string> sites;
     int finished = 0;
     AtEveryCheck(
@@ -138,7 +144,7 @@ TEST(ExtractionBound, ScanStopsAtEveryCheck) {
             // Only the check after the last column finds nothing left to stop.
             finished += answer == 0;
             EXPECT_LE(BlobCount, blobs);
-            EXPECT_LE(run.work - at.work, at.site == "Blobs.cpp:326" ? 0 : column);
+            EXPECT_LE(run.work - at.work, at.line == columnCheck ? 0 : column);
             if (std::find(sites.begin(), sites.end(), at.site) == sites.end()) sites.push_back(at.site);
         },
         false);
@@ -198,7 +204,7 @@ TEST(ExtractionBound, JournalMovesStopAtEveryCheck) {
         if (j != i + 1 || unbounded.checks[i].site != site) continue;
         SCOPED_TRACE("trips at " + site + ", work " + std::to_string(unbounded.checks[i].work));
         EXPECT_LT(ends[i], ends[j]) << "the trip went on past the bound";
-        if (site == "ExtractionJournal.cpp:595") {
+        if (unbounded.checks[j].function == "TakeOver") {
             EXPECT_EQ(ends[i] - unbounded.checks[i].work, ends[j] - unbounded.checks[j].work);
             ++moves;
         } else {

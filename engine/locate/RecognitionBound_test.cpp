@@ -53,7 +53,8 @@ TEST(RecognitionBound, StopsBetweenStagesAtEveryCheck) {
         ASSERT_GT(got.answer, 0);
         ASSERT_EQ(SearchWorkCounts[Classifications], 2u);
         int entries = 0, given = 0, digitsOnly = 0;
-        for (std::size_t i : bound::DecidingChecks(unbounded.checks)) {
+        const std::vector<std::size_t> deciding = bound::DecidingChecks(unbounded.checks);
+        for (std::size_t i : deciding) {
             const bound::Check& at = unbounded.checks[i];
             SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
             const bound::Run run = bound::RunUnder(at.work, prepare, recognize);
@@ -67,8 +68,10 @@ TEST(RecognitionBound, StopsBetweenStagesAtEveryCheck) {
                 ++given;
             }
             digitsOnly += begun == 1;
-            if (at.site == "CharRecognition.cpp:449") {
-                EXPECT_EQ(run.work, at.work);
+            // The first check is the one on entry.
+            if (i == deciding.front()) {
+                EXPECT_EQ(at.function, "RecognizeChar");
+                EXPECT_EQ(run.work, at.work) << "counted past the check on entry";
                 ++entries;
             }
         }

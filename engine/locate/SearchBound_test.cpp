@@ -6,10 +6,12 @@
 // the count of a photograph is its own.
 #include "contract/ResultRecord.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/locate/Blobs.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/FaceSearch.h"
+#include "engine/locate/LineFinders.h"
 #include "engine/meter/SearchWork.h"
 #include "tests/support/BoundChecks.h"
 #include "tests/support/SearchTrace.h"
@@ -36,25 +38,55 @@ struct Answer {
 
 // The work counted when the search for the size type began, when the code sweep last
 // began to read a line, when it last finished reading one and when the size-type
-// sweep last finished reading a line; the finders called once the bound was reached.
+// sweep last finished reading a line. Once the bound was reached: the finders called,
+// the work they counted, and the lines loaded and extractions begun. (The bound is
+// compared here rather than asked, so that the test makes no check of its own.)
 std::uint64_t WorkAtSizeTypeSearch;
 std::uint64_t WorkAtLastCodeRead;
 std::uint64_t WorkAfterCodeLineRead;
 std::uint64_t WorkAfterSizeTypeRead;
 int FindsPastTheBound;
+std::uint64_t WorkOfFindsPastTheBound;
+int LoadsPastTheBound;
+int ExtractionsPastTheBound;
 
-void NoteFind() {
+bool PastTheBound() {
+    return SearchWork >= SearchWorkBound;
+}
+
+// Runs a finder, noting it.
+template <typename Finder> int NoteFind(Finder find, PackedPoint a, PackedPoint b) {
     if (CodeFound == 1 && WorkAtSizeTypeSearch == 0) WorkAtSizeTypeSearch = SearchWork;
-    // Compared here rather than asked, so that the test makes no check of its own.
-    if (SearchWork >= SearchWorkBound) ++FindsPastTheBound;
+    const bool past = PastTheBound();
+    const std::uint64_t before = SearchWork;
+    const int found = find(a, b);
+    if (past) {
+        ++FindsPastTheBound;
+        WorkOfFindsPastTheBound += SearchWork - before;
+    }
+    return found;
 }
 
 void NoteRead() {
     if (CodeFound == 0) WorkAtLastCodeRead = SearchWork;
+    if (PastTheBound()) ++LoadsPastTheBound;
+}
+
+int NotedExtraction(int orientation, ExtractionOf kind) {
+    if (PastTheBound()) ++ExtractionsPastTheBound;
+    return ExtractLineBlobs(orientation, kind);
 }
 
 void NoteReadDone() {
     (CodeFound == 0 ? WorkAfterCodeLineRead : WorkAfterSizeTypeRead) = SearchWork;
+}
+
+// Past the bound a finder finds nothing and counts nothing, no line is loaded and no
+// extraction begins.
+void ExpectNothingBegunPastTheBound() {
+    EXPECT_EQ(WorkOfFindsPastTheBound, 0u) << "a finder called past the bound went to work";
+    EXPECT_EQ(LoadsPastTheBound, 0) << "lines loaded past the bound";
+    EXPECT_EQ(ExtractionsPastTheBound, 0) << "extractions begun past the bound";
 }
 
 class SearchWorkBoundTest : public ::testing::Test {
@@ -74,6 +106,7 @@ protected:
         SearchWorkBound = DefaultSearchWorkBound;
         SearchSteps = EngineSearchSteps();
         FaceSteps = EngineFaceSteps();
+        CandidateExtraction = ExtractLineBlobs;
     }
 
     void SetUpSteps() {
@@ -90,15 +123,16 @@ protected:
         WorkAfterCodeLineRead = 0;
         WorkAfterSizeTypeRead = 0;
         FindsPastTheBound = 0;
+        WorkOfFindsPastTheBound = 0;
+        LoadsPastTheBound = 0;
+        ExtractionsPastTheBound = 0;
+        CandidateExtraction = NotedExtraction;
         std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
         int result;
         if constexpr (RearCamera) {
             static FaceSearchSteps inner;
             inner = EngineFaceSteps();
-            FaceSteps.findFaceLines = [](PackedPoint a, PackedPoint b) {
-                NoteFind();
-                return inner.findFaceLines(a, b);
-            };
+            FaceSteps.findFaceLines = [](PackedPoint a, PackedPoint b) { return NoteFind(inner.findFaceLines, a, b); };
             FaceSteps.loadCurrentLine = [](int k) {
                 NoteRead();
                 inner.loadCurrentLine(k);
@@ -120,20 +154,16 @@ protected:
             static CodeSearchSteps inner;
             inner = EngineSearchSteps();
             SearchSteps.findHorizontalCodeLines = [](PackedPoint a, PackedPoint b) {
-                NoteFind();
-                return inner.findHorizontalCodeLines(a, b);
+                return NoteFind(inner.findHorizontalCodeLines, a, b);
             };
             SearchSteps.findVerticalCodeLines = [](PackedPoint a, PackedPoint b) {
-                NoteFind();
-                return inner.findVerticalCodeLines(a, b);
+                return NoteFind(inner.findVerticalCodeLines, a, b);
             };
             SearchSteps.findHorizontalSizeTypeLines = [](PackedPoint a, PackedPoint b) {
-                NoteFind();
-                return inner.findHorizontalSizeTypeLines(a, b);
+                return NoteFind(inner.findHorizontalSizeTypeLines, a, b);
             };
             SearchSteps.findVerticalSizeTypeLines = [](PackedPoint a, PackedPoint b) {
-                NoteFind();
-                return inner.findVerticalSizeTypeLines(a, b);
+                return NoteFind(inner.findVerticalSizeTypeLines, a, b);
             };
             SearchSteps.loadCurrentLine = [](int k) {
                 NoteRead();
@@ -173,10 +203,12 @@ TEST_F(SearchWorkBoundTest, AnswersWhatTheSearchHasWhenTheBoundIsReached) {
     ASSERT_EQ(unbounded.code, photo.code);
     ASSERT_EQ(unbounded.sizeTypeFound, 1);
     const std::uint64_t total = SearchWork, atSizeType = WorkAtSizeTypeSearch, atLastRead = WorkAtLastCodeRead;
+    const std::uint64_t afterLastRead = WorkAfterCodeLineRead;
     ASSERT_GT(atSizeType, 0u);
     ASSERT_LT(atSizeType, total);
     ASSERT_GT(atLastRead, 0u);
-    ASSERT_LT(atLastRead, atSizeType);
+    ASSERT_LT(atLastRead, afterLastRead);
+    ASSERT_LT(afterLastRead, atSizeType);
     const int none = RearCamera ? FACE_SEARCH_DONE : CODE_SEARCH_NONE;
     const int found = RearCamera ? FACE_SEARCH_DONE : CODE_SEARCH_FOUND;
 
@@ -188,9 +220,12 @@ TEST_F(SearchWorkBoundTest, AnswersWhatTheSearchHasWhenTheBoundIsReached) {
     };
     const Case cases[] = {
         {"in the first threshold step", 1, {none, "", "", 0, 0}, true},
-        // The step that read the code reaches the bound as it reads the code's last line:
-        // what it read may be cut short, and it accepts nothing.
+        // The step that read the code reaches the bound as it reads the code's line: the
+        // reader stops, what it read is cut short, and the step accepts nothing.
         {"while the code's line is read", atLastRead + 1, {none, "", "", 0, 0}, true},
+        // The bound reached by the last work of the read, after the reader's last check:
+        // the line is read whole, and the step's own check takes nothing.
+        {"as the code's line read ends", afterLastRead, {none, "", "", 0, 0}, true},
         {"as the size-type search begins", atSizeType, {found, photo.code, "", 1, 0}, true},
         {"just beyond the whole search", total + 1, unbounded, false},
     };
@@ -203,6 +238,7 @@ TEST_F(SearchWorkBoundTest, AnswersWhatTheSearchHasWhenTheBoundIsReached) {
         // No threshold step begins past the bound: only the finders of the step that
         // reached it are called (the side's horizontal and vertical ones), and find nothing.
         EXPECT_LE(FindsPastTheBound, RearCamera ? 1 : 2) << c.name;
+        ExpectNothingBegunPastTheBound();
     }
 }
 
@@ -322,6 +358,7 @@ TEST_P(BoundAtEveryCheck, AnswersByWhereTheBoundLies) {
         EXPECT_TRUE(answer == expected) << "code \"" << answer.code << "\" status " << answer.status << " size type \""
                                         << answer.sizeType << "\" found " << answer.sizeTypeFound;
         EXPECT_LE(FindsPastTheBound, RearCamera ? 1 : 2);
+        ExpectNothingBegunPastTheBound();
         const std::size_t first = run.FirstSpent();
         if (first == run.checks.size()) continue;
         ASSERT_LT(first, unbounded.checks.size());

@@ -83,7 +83,7 @@ inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000
 // 757,568 entries; candidates given up, 1,120,000 entries), then the journal comparing
 // what the candidate cleared (three passes of 480,000) and 64 of its boxes against the
 // table (51,264 box tests), all before the finder's next check: 20.2 million units, taken
-// as 21 million, 1.0195 times the side bound and 1.117 times the rear one (about 5 ms).
+// as 21 million, 1.0194 times the side bound and 1.117 times the rear one (about 5 ms).
 // Measured: at most 1.0014 (side) and 1.0025 (rear) times on the sets here, 1.0074 (rear)
 // on independent images.
 inline constexpr std::uint64_t MaxWorkPastTheBound = 21'000'000;
@@ -107,12 +107,13 @@ inline void CountWork(Work kind, std::uint64_t count) {
 // Test builds only: every check reports where it stands and what it decided, so that a
 // test can find the work at each check of a search and place the bound there. The
 // recognizers and the builds that measure carry no observer.
-using SearchWorkCheckObserver = void (*)(const char* file, int line, bool spent);
+using SearchWorkCheckObserver = void (*)(const char* file, const char* function, int line, bool spent);
 extern SearchWorkCheckObserver SearchWorkChecked;
 
-inline bool SearchWorkSpent(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+inline bool SearchWorkSpent(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                            int line = __builtin_LINE()) {
     const bool spent = SearchWork >= SearchWorkBound;
-    if (SearchWorkChecked != nullptr) SearchWorkChecked(file, line, spent);
+    if (SearchWorkChecked != nullptr) SearchWorkChecked(file, function, line, spent);
     return spent;
 }
 #else

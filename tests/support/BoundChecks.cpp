@@ -9,10 +9,10 @@ namespace {
 
 CheckRecorder* Recording = nullptr;
 
-[[maybe_unused]] void Note(const char* file, int line, bool spent) {
+[[maybe_unused]] void Note(const char* file, const char* function, int line, bool spent) {
     std::string site = file;
     site = site.substr(site.rfind('/') + 1) + ":" + std::to_string(line);
-    Check check{SearchWork, site, spent, {}};
+    Check check{SearchWork, site, function, line, spent, {}};
     for (int k = 0; k < WorkKinds; ++k) check.counts[static_cast<std::size_t>(k)] = SearchWorkCounts[k];
     Recording->checks.push_back(std::move(check));
 }
