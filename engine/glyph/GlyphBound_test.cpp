@@ -60,7 +60,10 @@ GlyphText Comb() {
 
 // The glyphs of the largest size the readers load, thinned in many passes, and a comb:
 // a pass of the thinning that finds the bound rejects the glyph at once; the pruning
-// leaves the spurs and the skeleton it has.
+// leaves the spurs and the skeleton it has. And wherever the bound falls in the first
+// half of a large glyph's way to the pruning, between the checks too, the glyph is
+// rejected: a thinning that ran on past the bound would reach the pruning and keep
+// its skeleton.
 TEST(GlyphPassBound, ThinningStopsAtEveryCheck) {
     if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
     const std::vector<std::pair<const char*, GlyphText>> glyphs = {
@@ -86,6 +89,22 @@ TEST(GlyphPassBound, ThinningStopsAtEveryCheck) {
                 }
                 if (In(at, "PeelContours")) EXPECT_EQ(run.work, at.work);
             });
+        const auto prepare = [&glyph = glyph] {
+            LoadGlyph(glyph);
+            CropGrid();
+        };
+        const auto thin = [&answer] { answer = ThinCharacter(); };
+        std::uint64_t pruning = 0;
+        for (const bound::Check& c : bound::RunUnder(UINT64_MAX, prepare, thin).checks)
+            if (pruning == 0 && In(c, "PruneSpurs")) pruning = c.work;
+        ASSERT_GT(pruning, 0u);
+        // The large glyphs thin in a dozen passes and more: the first half of the way
+        // to the pruning lies before the last pass.
+        if (glyph.size() < 90) continue;
+        for (int eighth = 1; eighth <= 4; ++eighth) {
+            bound::RunUnder(pruning * eighth / 8, prepare, thin);
+            EXPECT_EQ(answer, 1) << "the bound at " << eighth << " eighths of the way to the pruning";
+        }
     }
     EXPECT_GE(prunings, 3) << "the comb's spurs are pruned in passes";
 }

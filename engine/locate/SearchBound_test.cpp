@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,6 +80,18 @@ int NotedExtraction(int orientation, ExtractionOf kind) {
 
 void NoteReadDone() {
     (CodeFound == 0 ? WorkAfterCodeLineRead : WorkAfterSizeTypeRead) = SearchWork;
+}
+
+// Each check that finds the bound ends its loop: a place finds it again only as the
+// search leaves the functions it stands in, a few times at most. The map sums are
+// left out: past the bound they answer 0 and let the assembly go on to its next
+// check, box by box.
+int MostTimesOnePlaceFoundTheBound(const bound::Run& run) {
+    std::map<std::string, int> found;
+    int most = 0;
+    for (const bound::Check& c : run.checks)
+        if (c.spent && c.function != "SumMap") most = std::max(most, ++found[c.site]);
+    return most;
 }
 
 // Past the bound a finder finds nothing and counts nothing, no line is loaded and no
@@ -369,6 +382,7 @@ TEST_P(BoundAtEveryCheck, AnswersByWhereTheBoundLies) {
             ends[b.check] = run.work;
         }
         EXPECT_LE(run.work, b.work + MaxWorkPastTheBound);
+        EXPECT_LE(MostTimesOnePlaceFoundTheBound(run), 4) << "a loop went on past the bound";
     }
     // Two trips in a row of a loop: the search stopped at the first ends with less
     // work than the one stopped at the second; a loop that went on past the bound

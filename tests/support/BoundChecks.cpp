@@ -39,10 +39,6 @@ std::size_t Run::FirstSpent() const {
     return i;
 }
 
-int Run::SpentChecks() const {
-    return static_cast<int>(std::count_if(checks.begin(), checks.end(), [](const Check& c) { return c.spent; }));
-}
-
 Run RunUnder(std::uint64_t bound, const std::function<void()>& prepare, const std::function<void()>& run) {
     prepare();
     BeginSearchWork();

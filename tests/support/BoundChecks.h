@@ -43,8 +43,6 @@ struct Run {
     std::uint64_t work = 0;
     // The first check that found the bound reached; checks.size() when none did.
     std::size_t FirstSpent() const;
-    // The checks that found it reached.
-    int SpentChecks() const;
 };
 
 // prepare() uncounted, then run() from nothing counted under the bound (UINT64_MAX:
