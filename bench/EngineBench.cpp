@@ -140,9 +140,12 @@ void BM_RecognitionMemo(benchmark::State& state) {
         for (auto _ : state) recognize();
     } else {
         for (auto _ : state) {
-            if (memo == 1) BeginRecognitionMemo();
-            recognize();
-            if (memo == 1) EndRecognitionMemo();
+            if (memo == 1) {
+                const RecognitionMemoScope photograph;
+                recognize();
+            } else {
+                recognize();
+            }
         }
     }
     state.counters["candidates"] = candidates;

@@ -92,7 +92,10 @@ HWND FindMarkedWindow(const InstanceMarker& marker) {
 bool ActivateRunningInstance(const InstanceMarker& marker) {
     HWND running = FindMarkedWindow(marker);
     if (!running) return false;
-    ShowWindow(running, SW_SHOWNORMAL);
+    // Asked, not waited for: ShowWindow on another thread's window waits for that thread,
+    // and a hung recognizer would hold this start, and the controller's, forever.
+    // SetForegroundWindow does not wait for the window's thread.
+    ShowWindowAsync(running, SW_SHOWNORMAL);
     SetForegroundWindow(running);
     return true;
 }

@@ -34,8 +34,9 @@ bool ReceiveResultRecord(LPARAM address, ResultRecord& record);
 
 // Single instance: the first top-level window that carries the marker with its value.
 HWND FindMarkedWindow(const InstanceMarker& marker);
-// When a marked window exists, shows it in its normal state, brings it to the
-// front and returns true; the caller then ends without opening its dialog.
+// When a marked window exists, asks it to show itself in its normal state, brings it
+// to the front and returns true at once, also when that window's thread is hung; the
+// caller then ends without opening its dialog.
 bool ActivateRunningInstance(const InstanceMarker& marker);
 // Marks the dialog of a running recognizer and takes it off the task bar.
 void MarkInstanceWindow(HWND dialog, const InstanceMarker& marker);

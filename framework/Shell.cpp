@@ -72,13 +72,14 @@ bool WriteProfileString(const std::wstring& file, const std::wstring& section, c
 
 namespace {
 
-struct InitialFolder {
-    const wchar_t* path;
+struct BrowseState {
+    const wchar_t* path; // selected as the browser opens; nullptr for none
     bool confirm;
+    HWND* window; // told the browser's window as it opens
 };
 
 // The folder browser is modal, so one selection is pending at a time per program.
-const InitialFolder* PendingSelection = nullptr;
+const BrowseState* PendingSelection = nullptr;
 const UINT_PTR ReselectTimer = 0x5153;
 
 // Wine's browser sometimes ignores a selection made while it is still filling its
@@ -88,20 +89,21 @@ void CALLBACK Reselect(HWND browser, UINT, UINT_PTR, DWORD) {
         SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(PendingSelection->path));
 }
 
-int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM parameter, LPARAM data) {
-    const auto* initial = reinterpret_cast<const InitialFolder*>(data);
-    if (!initial) return 0;
+int CALLBACK OnBrowserEvent(HWND browser, UINT message, LPARAM parameter, LPARAM data) {
+    const auto* state = reinterpret_cast<const BrowseState*>(data);
     if (message == BFFM_INITIALIZED) {
-        if (initial->confirm) {
-            PendingSelection = initial;
+        *state->window = browser;
+        if (!state->path) return 0;
+        if (state->confirm) {
+            PendingSelection = state;
             SetTimer(browser, ReselectTimer, 200, Reselect);
         }
-        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(initial->path));
-    } else if (message == BFFM_SELCHANGED && initial->confirm && PendingSelection) {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(state->path));
+    } else if (message == BFFM_SELCHANGED && state->confirm && PendingSelection) {
         // Confirmed only once the tree has really moved to the folder.
         wchar_t path[MAX_PATH];
         if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter), path) &&
-            lstrcmpiW(path, initial->path) == 0) {
+            lstrcmpiW(path, state->path) == 0) {
             PendingSelection = nullptr;
             KillTimer(browser, ReselectTimer);
             PostMessageW(browser, WM_COMMAND, IDOK, 0);
@@ -114,16 +116,21 @@ int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM parameter, L
 
 FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection,
                              bool confirmSelection) {
+    FolderBrowser browser;
+    return browser.Browse(owner, title, initialSelection, confirmSelection);
+}
+
+FolderChoice FolderBrowser::Browse(HWND owner, const std::wstring& title, const wchar_t* initialSelection,
+                                   bool confirmSelection) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    const InitialFolder initial{initialSelection, confirmSelection};
-    if (initialSelection) {
-        info.lpfn = SelectInitialFolder;
-        info.lParam = reinterpret_cast<LPARAM>(&initial);
-    }
+    const BrowseState state{initialSelection, initialSelection && confirmSelection, &window_};
+    info.lpfn = OnBrowserEvent;
+    info.lParam = reinterpret_cast<LPARAM>(&state);
+    open_ = true;
     FolderChoice choice;
     if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
         choice.chosen = true;
@@ -134,9 +141,22 @@ FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_
         }
         CoTaskMemFree(item);
     }
+    open_ = false;
+    window_ = nullptr;
     PendingSelection = nullptr;
     if (SUCCEEDED(com)) CoUninitialize();
     return choice;
+}
+
+bool FolderBrowser::BringToFront() const {
+    if (!window_ || !IsWindow(window_)) return false;
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(window_);
+    return true;
+}
+
+void FolderBrowser::Cancel() const {
+    if (window_ && IsWindow(window_)) SendMessageW(window_, WM_COMMAND, IDCANCEL, 0);
 }
 
 std::optional<std::wstring> ChooseFileToOpen(HWND owner, const std::wstring& defaultExtension,

@@ -38,6 +38,24 @@ struct FolderChoice {
 FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection = nullptr,
                              bool confirmSelection = false);
 
+// The same browser, run by an object that knows it while it is open: a handler that
+// the browser's own loop dispatches (a click on a window it leaves enabled, a close)
+// can show it again or end it. One browse at a time: the caller asks IsOpen first.
+class FolderBrowser {
+public:
+    FolderChoice Browse(HWND owner, const std::wstring& title, const wchar_t* initialSelection = nullptr,
+                        bool confirmSelection = false);
+    bool IsOpen() const { return open_; }
+    // Raises and activates the open browser; false when none is on screen.
+    bool BringToFront() const;
+    // Ends the open browser as its Cancel button does: Browse returns nothing chosen.
+    void Cancel() const;
+
+private:
+    bool open_ = false;
+    HWND window_ = nullptr; // from the browser's first message on
+};
+
 // The open-file dialog: `filter` as "Text (*.X)|*.X|" pairs, `initialName` in the
 // name box; hides the read-only box, asks before overwriting, leaves the current
 // directory as it was. Nothing when the operator cancels.

@@ -13,7 +13,9 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    # Not a pipe into grep -q: under pipefail, a grep that stops at its match can end
+    # dpkg-query by SIGPIPE and a package that is there would count as missing.
+    if [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) != *"install ok installed"* ]]; then
         missing+=("$p")
     fi
 done

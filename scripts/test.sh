@@ -1,8 +1,9 @@
 #!/bin/bash
 # Installs what is missing, builds everything and runs every test: the native tests
 # under AddressSanitizer and UBSan, built by GCC and again by clang, then the Windows
-# programs' cross-process tests under Wine on a private Xvfb display. The last line
-# gives the time of each stage.
+# programs' cross-process tests under Wine on a private Xvfb display, and last
+# scripts/run.sh as a new user starts it, with a display and without, closed by a
+# click on the controller's close box. The last line gives the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -47,7 +48,12 @@ if [[ -x tests/wine/run-tests.sh ]]; then
     stage "Wine tests" tests/wine/run-tests.sh "$root/build/win" || wine_status=$?
 fi
 
-if ((native_status || clang_status || wine_status)); then
-    echo "test.sh: native tests exit $native_status (GCC), $clang_status (clang), Wine tests exit $wine_status" >&2
+# On the MinGW build above: run.sh's own build is then a no-op.
+smoke_status=0
+stage "run.sh smoke" tests/smoke/run-smoke.sh || smoke_status=$?
+
+if ((native_status || clang_status || wine_status || smoke_status)); then
+    echo "test.sh: native tests exit $native_status (GCC), $clang_status (clang), Wine tests exit $wine_status," \
+        "run.sh smoke test exit $smoke_status" >&2
     exit 1
 fi

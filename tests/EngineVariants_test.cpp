@@ -73,7 +73,7 @@ TEST(ENGINE_VARIANTS, StrongEdgeLevelOfThreeNeighbouringBins) {
 void ResetEdgeImages() {
     std::memset(GrayImage, 100, sizeof GrayImage);
     std::memset(TDBuf, 0, sizeof TDBuf);
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    FillEdgesMap(0);
 }
 
 void SetSingleBox(const Box& box, std::uint8_t threshold, std::uint8_t polarity) {
@@ -89,9 +89,9 @@ void SetSingleBox(const Box& box, std::uint8_t threshold, std::uint8_t polarity)
 TEST(ENGINE_VARIANTS, RethresholdingKeepsOrClearsTheEarlierEdgeMap) {
     ResetEdgeImages();
     for (int c = 0; c < 40; ++c) GrayImage[60][100 + c] = static_cast<std::uint8_t>(80 + c);
-    std::memset(TestEdges(), 1, sizeof TestEdges());
-    TestEdges()[60][130] = 0; // fails the gray test and held nothing
-    TestEdges()[61][100] = 4; // a tracing mark outside the box
+    FillEdgesMap(1);
+    SetEdgesPixel(60, 130, 0); // fails the gray test and held nothing
+    SetEdgesPixel(61, 100, 4); // a tracing mark outside the box
     SetSingleBox(MakeBox(100, 60, 139, 60), 100, POLARITY_INK_DARKER);
 
     RethresholdLineChars();
@@ -186,7 +186,7 @@ void DrawLine(const std::string& text, bool lastFramed) {
     fixtures::DrawLine(text, kLineTop, kLineLeft, style, framed);
     LoadCurrentLine(0);
     // The line search has traced the line's blobs out of the edge map before reading.
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    FillEdgesMap(0);
 }
 
 // A '_' is an empty box: its place stays unread.
@@ -276,14 +276,15 @@ TEST(ENGINE_VARIANTS, CodeLineReaderDumpsTheRedrawnLine) {
 //--- Row bands during the size-type search
 
 void ClearBands() {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    FillEdgesMap(0);
     std::memset(StrokeCounts, 0, sizeof StrokeCounts);
 }
 
 // `count` vertical strokes 3 columns wide, 10 apart, over one row: count - 1 positions.
 void DrawStrokeRow(int row, int count) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int j = 0; j < count; ++j)
-        for (int c = 0; c < 3; ++c) TestEdges()[row][50 + 10 * j + c] = 1;
+        for (int c = 0; c < 3; ++c) edit.EdgesMap()[row][50 + 10 * j + c] = 1;
 }
 
 std::vector<std::pair<int, int>> Bands() {
@@ -333,15 +334,16 @@ TEST(ENGINE_VARIANTS, LongBandDuringTheSizeTypeSearch) {
 //--- Blobs in the lowest quarter of a region
 
 void ResetBlobMaps() {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
-    std::memset(TestWork(), 0, sizeof TestWork());
+    FillEdgesMap(0);
+    FillWorkMap(0);
     BlobCount = 0;
     CharCount = 0;
 }
 
 void DrawRect(int top, int left, int bottom, int right) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) TestEdges()[r][c] = TestWork()[r][c] = 1;
+        for (int c = left; c <= right; ++c) edit.EdgesMap()[r][c] = edit.WorkMap()[r][c] = 1;
 }
 
 int InkIn(int top, int left, int bottom, int right) {

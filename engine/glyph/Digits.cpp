@@ -11,9 +11,11 @@
 // would leave the glyph's rows or columns (small glyphs) skip those entries.
 #include "engine/glyph/Digits.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
+#include "engine/meter/Memo.h"
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -174,6 +176,11 @@ std::int16_t Is6Not4() {
     if (HoleCount == 0) return 1;
     const float low = static_cast<float>(Holes[0].top) / static_cast<float>(GlyphRows - Holes[0].bottom + 1);
     return low > 2.6 ? 1 : 0;
+}
+
+void SpoilDigitScratch() {
+    const int count = Min(Max(DigitCandidateCount, 0), MaxDigitCandidates);
+    SpoilBytes(DigitCandidates + count, sizeof(std::int16_t) * static_cast<std::size_t>(MaxDigitCandidates - count));
 }
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -94,4 +94,7 @@ std::int16_t Reject8ByWaist();
 std::int16_t Reject9ByLowerHalf();
 std::int16_t Reject9ByRightSide();
 
+// For the memos' audits: spoils the candidates past their count.
+void SpoilDigitScratch();
+
 } // namespace qenta::QENTA_GEOMETRY

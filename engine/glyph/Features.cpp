@@ -14,10 +14,12 @@
 
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/GridWords.h"
+#include "engine/meter/Memo.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -485,6 +487,23 @@ std::int16_t MeasureDistance(std::int16_t row0, std::int16_t col0, std::int16_t 
     const int dr = row1 - row0;
     const int dc = col1 - col0;
     return static_cast<std::int16_t>(std::sqrt(static_cast<double>(dr * dr + dc * dc)) + 0.4);
+}
+
+void SpoilFeatureScratch() {
+    Spoil(Junctions);
+    Spoil(JunctionCount);
+    Spoil(JunctionTypes);
+    Spoil(LengthUnitX);
+    Spoil(LengthUnitY);
+    Spoil(LengthUnit);
+    for (std::uint8_t* profile : {LeftMargins, RightMargins, TopMargins, BottomMargins, RowRunCounts, ColRunCounts,
+                                  RowWideRunCounts, ColWideRunCounts, RowCrossings, ColCrossings})
+        SpoilBytes(profile, ProfileLength);
+    Spoil(RowProjection);
+    Spoil(ColProjection);
+    Spoil(FilledRows);
+    Spoil(SkeletonRows);
+    Spoil(FilledFlags);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

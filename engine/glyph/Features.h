@@ -79,4 +79,7 @@ void SortHolesBySize();
 // trunc(sqrt((row1-row0)^2 + (col1-col0)^2) + 0.4).
 std::int16_t MeasureDistance(std::int16_t row0, std::int16_t col0, std::int16_t row1, std::int16_t col1);
 
+// For the memos' audits: spoils the whole feature block and the rows it is measured on.
+void SpoilFeatureScratch();
+
 } // namespace qenta::QENTA_GEOMETRY

@@ -3,6 +3,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridWords.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/Memo.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cstring>
@@ -661,6 +662,20 @@ std::int32_t CountGridInk() {
         for (int c = 0; c < GlyphCols; c += 8)
             ink += CountFlags(NonZero(Word(GlyphGrid, r, c)) & FirstBytes(GlyphCols - c));
     return ink;
+}
+
+void SpoilGlyphGridScratch() {
+    Spoil(GlyphGrid);
+    Spoil(FilledGlyphGrid);
+    Spoil(SavedGlyphRows);
+    Spoil(SavedGlyphCols);
+    Spoil(WalkCursor);
+    Spoil(WalkPrevious);
+    Spoil(PointList);
+    Spoil(Holes);
+    Spoil(HoleCount);
+    Spoil(HoleEdgeRuns);
+    Spoil(FillStack);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

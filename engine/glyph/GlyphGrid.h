@@ -215,4 +215,9 @@ PointListBox GetPointListBox();
 // Non-zero pixels of the unframed glyph.
 std::int32_t CountGridInk();
 
+// For the memos' audits: spoils all this module's state that loading, cropping,
+// testing a box's polarity and recognizing a glyph write before they read it, all but
+// the glyph's size.
+void SpoilGlyphGridScratch();
+
 } // namespace qenta::QENTA_GEOMETRY

@@ -383,6 +383,7 @@ TEST_F(GrayLoader, RefusesEmptyInvertedAndOffImageBoxes) {
 // when that difference is negative; the code points to the brighter side
 // (0 E, 1 SE, 2 S, 3 SW, 4 W, 5 NW, 6 N, 7 NE).
 void BuildDirections(int top, int left, int bottom, int right) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) {
             auto g = [](int rr, int cc) { return static_cast<int>(GrayImage[rr][cc]); };
@@ -394,7 +395,7 @@ void BuildDirections(int top, int left, int bottom, int right) {
             const int magnitude = std::abs(d[best]);
             GradientMap[r][c].magnitude = static_cast<std::int16_t>(magnitude > 255 ? 255 : magnitude);
             GradientMap[r][c].direction = static_cast<std::int16_t>(best + (d[best] < 0 ? 4 : 0));
-            TestWork()[r][c] = magnitude > 60 ? 1 : 0;
+            edit.WorkMap()[r][c] = magnitude > 60 ? 1 : 0;
         }
 }
 
@@ -404,7 +405,7 @@ protected:
     // edge map in BWWorkBuf.
     void DrawBar(std::uint8_t ground, std::uint8_t ink) {
         std::memset(GrayImage, ground, sizeof GrayImage);
-        std::memset(TestWork(), 0, sizeof TestWork());
+        FillWorkMap(0);
         for (int r = 20; r <= 39; ++r)
             for (int c = 30; c <= 35; ++c) GrayImage[r][c] = ink;
         BuildDirections(10, 20, 50, 45);

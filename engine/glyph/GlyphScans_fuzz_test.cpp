@@ -1731,11 +1731,14 @@ TEST(PlainForms, PolarityOfRandomEdgeBoxes) {
         const int rows = rng.Range(1, 126), cols = rng.Range(1, 126);
         const int top = rng.Range(0, ImageHeight - rows), left = rng.Range(0, ImageWidth - cols);
         const int density = rng.Range(5, 60);
-        for (int r = top; r < top + rows; ++r)
-            for (int c = left; c < left + cols; ++c) {
-                TestWork()[r][c] = static_cast<int>(rng.Next() % 100) < density ? 1 : 0;
-                GradientMap[r][c].direction = static_cast<std::int16_t>(rng.Range(0, 7));
-            }
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Both);
+            for (int r = top; r < top + rows; ++r)
+                for (int c = left; c < left + cols; ++c) {
+                    edit.WorkMap()[r][c] = static_cast<int>(rng.Next() % 100) < density ? 1 : 0;
+                    GradientMap[r][c].direction = static_cast<std::int16_t>(rng.Range(0, 7));
+                }
+        }
         const PackedPoint tl = PackPoint(top, left), br = PackPoint(top + rows - 1, left + cols - 1);
         ASSERT_EQ(CompareRuns([tl, br] { return long{plain::DetectBoxPolarity(tl, br)}; },
                               [tl, br] { return long{DetectBoxPolarity(tl, br)}; }),

@@ -16,6 +16,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridAccess.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/meter/Memo.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cmath>
@@ -707,6 +708,23 @@ void OrderEndsByColumn(std::int16_t first, std::int16_t last) {
 /// As OrderEndsByColumn, over Junctions; uses ProfileA as scratch.
 void OrderJunctionsByColumn(std::int16_t first, std::int16_t last) {
     OrderByColumn(Junctions, MaxJunctions, ProfileA, first, last);
+}
+
+void SpoilProbeScratch() {
+    Spoil(ChordLength);
+    Spoil(ChordSign);
+    Spoil(ChordSteepness);
+    Spoil(ChordHitCount);
+    Spoil(ChordHitRows);
+    Spoil(ChordHitCols);
+    Spoil(WalkLength);
+    Spoil(WalkDistances);
+    Spoil(WalkSides);
+    Spoil(WalkChordRatio);
+    Spoil(ColumnOrder);
+    Spoil(JunctionArms);
+    Spoil(RawDistances);
+    Spoil(EndColumnScratch);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -114,4 +114,7 @@ std::int16_t GetGridCell(std::int16_t n, std::int16_t col, std::int16_t row);
 void OrderEndsByColumn(std::int16_t first, std::int16_t last);
 void OrderJunctionsByColumn(std::int16_t first, std::int16_t last);
 
+// For the memos' audits: spoils all the probes' results and scratch.
+void SpoilProbeScratch();
+
 } // namespace qenta::QENTA_GEOMETRY

@@ -2,6 +2,7 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridWords.h"
+#include "engine/meter/Memo.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cstring>
@@ -748,6 +749,24 @@ std::int16_t ThinCharacter() {
         if (FillSmallGaps() != 0) return 1;
     }
     return 1;
+}
+
+void SpoilThinningScratch() {
+    Spoil(GlyphMaxSide);
+    Spoil(InkRatio);
+    Spoil(GlyphAspect);
+    Spoil(PrunedSpurs);
+    Spoil(PrunedSpurCount);
+    Spoil(EndPoints);
+    Spoil(EndPointCount);
+    Spoil(IsolatedPoints);
+    Spoil(IsolatedPointCount);
+    Spoil(SkeletonBox);
+    Spoil(ContourStore);
+    Spoil(SpurCandidates);
+    Spoil(RowInk);
+    Spoil(ColumnInk);
+    Spoil(ColumnMarked);
 }
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -99,4 +99,7 @@ std::int16_t FindEndPoints();
 void PruneSpurs();
 void ComputeSkeletonBox();
 
+// For the memos' audits: spoils all the thinning's state, all but the clipped flag.
+void SpoilThinningScratch();
+
 } // namespace qenta::QENTA_GEOMETRY

@@ -13,6 +13,13 @@
 // An edit is cheap (a flag stored per map, folded into the generation when somebody
 // asks): a routine opens one for its whole work, and marking a pixel or a span
 // through it costs what a plain store costs.
+//
+// A mark or a load is taken between edits, never while one is open: the edit's note
+// would go into it and what the edit wrote after would not (checked in the test
+// builds, which count the open edits; the others carry nothing for it). So a write
+// happens only while its edit is open, the maps are handed out only by a named edit,
+// never by one that ends with its expression, and what a test or a routine reaches
+// through an edit it does not keep past the edit's end.
 #pragma once
 
 #include "engine/geometry/EngineChecks.h"
@@ -37,26 +44,38 @@ class EdgeMapEdit {
 public:
     enum Maps : int { Edges = 1, Work = 2, Both = 3 };
 
-    explicit EdgeMapEdit(Maps maps) : maps_(maps) { Note(); }
-    // Noted again at its end: a mark taken while it was open does not hide what it wrote after.
-    ~EdgeMapEdit() { Note(); }
+    explicit EdgeMapEdit(Maps maps) : maps_(maps) {
+        Note();
+#if QENTA_ENGINE_CHECKS
+        ++openEdits_;
+#endif
+    }
+#if QENTA_ENGINE_CHECKS
+    ~EdgeMapEdit() {
+        --openEdits_;
+    }
+#endif
     EdgeMapEdit(const EdgeMapEdit&) = delete;
     EdgeMapEdit& operator=(const EdgeMapEdit&) = delete;
 
-    // The maps this edit may write.
-    EdgeMap& EdgesMap() const {
+    // The maps this edit may write, while it is open.
+    EdgeMap& EdgesMap() const& {
         QENTA_CHECK((maps_ & Edges) != 0, "BWBuf is written only by an edit opened for it");
         return edges_;
     }
-    EdgeMap& WorkMap() const {
+    EdgeMap& WorkMap() const& {
         QENTA_CHECK((maps_ & Work) != 0, "BWWorkBuf is written only by an edit opened for it");
         return work_;
     }
+    // An edit that ends with its expression would hand out a map to be written after its end.
+    EdgeMap& EdgesMap() const&& = delete;
+    EdgeMap& WorkMap() const&& = delete;
 
     // BWBuf := BWWorkBuf, noted as a load.
     static void LoadEdgesFromWork();
 
     static EdgeMapsMark Now() {
+        CheckNoEditOpen();
         Settle();
         return mark_;
     }
@@ -67,9 +86,21 @@ public:
         return now.work == then.work && now.edges == then.edges + 1 && now.edgesLoaded == now.edges;
     }
 
+#if QENTA_ENGINE_CHECKS
+    // The edits open now (test builds).
+    static int OpenEdits() {
+        return openEdits_;
+    }
+#endif
+
 private:
     friend class KeptEdgeMaps; // tests: an oracle run between leaves no trace
 
+    static void CheckNoEditOpen() {
+#if QENTA_ENGINE_CHECKS
+        QENTA_CHECK(openEdits_ == 0, "a mark or a load of the edge maps waits until no edit of them is open");
+#endif
+    }
     void Note() const {
         if ((maps_ & Edges) != 0) edgesWritten_ = true;
         if ((maps_ & Work) != 0) workWritten_ = true;
@@ -87,6 +118,9 @@ private:
     // A store each, not an increment: an edit in a hot path waits for no earlier one.
     static bool edgesWritten_;
     static bool workWritten_;
+#if QENTA_ENGINE_CHECKS
+    static int openEdits_;
+#endif
     Maps maps_;
 
 public:

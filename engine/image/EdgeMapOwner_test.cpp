@@ -12,11 +12,26 @@ namespace {
 static_assert(std::is_const_v<std::remove_reference_t<decltype(BWBuf[0][0])>>, "BWBuf is read-only");
 static_assert(std::is_const_v<std::remove_reference_t<decltype(BWWorkBuf[0][0])>>, "BWWorkBuf is read-only");
 
+// A map is handed out by a named edit only: one that ends with its expression would
+// hand out a map that is written after the edit has ended.
+template <typename Edit, typename = void> struct HandsOutEdges : std::false_type {};
+template <typename Edit>
+struct HandsOutEdges<Edit, std::void_t<decltype(std::declval<Edit>().EdgesMap())>> : std::true_type {};
+template <typename Edit, typename = void> struct HandsOutWork : std::false_type {};
+template <typename Edit>
+struct HandsOutWork<Edit, std::void_t<decltype(std::declval<Edit>().WorkMap())>> : std::true_type {};
+static_assert(HandsOutEdges<const EdgeMapEdit&>::value && HandsOutWork<const EdgeMapEdit&>::value,
+              "a named edit hands out its maps");
+static_assert(!HandsOutEdges<EdgeMapEdit>::value && !HandsOutWork<EdgeMapEdit>::value,
+              "an edit that ends with its expression hands out nothing");
+
 void EditEdges() {
-    EdgeMapEdit(EdgeMapEdit::Edges).EdgesMap()[3][4] = 1;
+    const EdgeMapEdit edit(EdgeMapEdit::Edges);
+    edit.EdgesMap()[3][4] = 1;
 }
 void EditWork() {
-    EdgeMapEdit(EdgeMapEdit::Work).WorkMap()[3][4] = 1;
+    const EdgeMapEdit edit(EdgeMapEdit::Work);
+    edit.WorkMap()[3][4] = 1;
 }
 void Load() {
     EdgeMapEdit::LoadEdgesFromWork();
@@ -52,18 +67,43 @@ TEST(EdgeMapOwner, LoadedOnceSinceOnlyAfterOneLoadAndNothingElse) {
     }
 }
 
-// A mark taken while an edit is open: what the edit writes after it is still seen.
-TEST(EdgeMapOwner, WriteAfterAMarkWithinOneEditIsSeen) {
+#if QENTA_ENGINE_CHECKS
+// A mark or a load while an edit is open would miss what the edit writes after it:
+// the test builds stop there. Each case opens the edit for one map or both, then
+// takes the mark or the load, nested edits too; the same step between edits is fine.
+TEST(EdgeMapOwnerDeathTest, NoMarkOrLoadWhileAnEditIsOpen) {
     const KeptEdgeMaps kept;
-    EdgeMapsMark then{};
-    {
-        const EdgeMapEdit edit(EdgeMapEdit::Work);
-        then = EdgeMapEdit::Now();
-        edit.WorkMap()[5][6] = 1;
+    struct Case {
+        const char* what;
+        void (*step)();
+    };
+    const Case cases[] = {
+        {"a mark", [] { static_cast<void>(EdgeMapEdit::Now()); }},
+        {"a load", Load},
+        {"a question since a mark", [] { static_cast<void>(EdgeMapEdit::LoadedOnceSince(EdgeMapsMark{})); }},
+    };
+    for (const Case& c : cases) {
+        for (const EdgeMapEdit::Maps maps : {EdgeMapEdit::Edges, EdgeMapEdit::Work, EdgeMapEdit::Both}) {
+            EXPECT_DEATH(
+                {
+                    const EdgeMapEdit edit(maps);
+                    c.step();
+                },
+                "waits until no edit of them is open")
+                << c.what << ", maps " << maps;
+        }
+        EXPECT_DEATH(
+            {
+                const EdgeMapEdit outer(EdgeMapEdit::Work);
+                { const EdgeMapEdit inner(EdgeMapEdit::Edges); }
+                c.step();
+            },
+            "waits until no edit of them is open")
+            << c.what << " after a nested edit ended";
+        c.step(); // between edits
     }
-    Load();
-    EXPECT_FALSE(EdgeMapEdit::LoadedOnceSince(then));
 }
+#endif
 
 TEST(EdgeMapOwner, LoadCopiesTheWorkingMap) {
     const KeptEdgeMaps kept;

@@ -5,9 +5,11 @@
 //   IsCNotG, IsENotC, IsHNotX                 the discriminators
 #include "engine/letters/LetterClassifier.h"
 
+#include "engine/geometry/IntMath.h"
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Probes.h"
+#include "engine/meter/Memo.h"
 
 #include <cmath>
 
@@ -137,6 +139,12 @@ std::int16_t IsHNotX() {
     if (!BranchSlope(1, d2)) return 0;
     // The legs that start at the first two end points run parallel in an 'H'.
     return std::fabs(d1 - d2) <= 0.2 ? 1 : 0;
+}
+
+void SpoilLetterScratch() {
+    Spoil(LetterSlots);
+    const int count = Min(Max(LetterCandidateCount, 0), LetterTestCount);
+    SpoilBytes(LetterCandidates + count, sizeof(std::int16_t) * static_cast<std::size_t>(LetterTestCount - count));
 }
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -145,4 +145,7 @@ std::int16_t MatchT_H0J1E3_1();
 std::int16_t MatchT_H0J2E4_1();
 std::int16_t MatchT_H0J0E2_1();
 
+// For the memos' audits: spoils the slots, and the candidates past their count.
+void SpoilLetterScratch();
+
 } // namespace qenta::QENTA_GEOMETRY

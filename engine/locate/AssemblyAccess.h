@@ -59,7 +59,9 @@ inline int Work(int row, int col) {
 }
 
 inline void ClearWork(int row, int col) {
-    if (InsideImage(row, col)) EdgeMapEdit(EdgeMapEdit::Work).WorkMap()[row][col] = 0;
+    if (!InsideImage(row, col)) return;
+    const EdgeMapEdit edit(EdgeMapEdit::Work);
+    edit.WorkMap()[row][col] = 0;
 }
 
 // IsSingleCharGroup read the group as 'W' or 'M' first: such letters are wide.

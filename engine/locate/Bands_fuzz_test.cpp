@@ -88,14 +88,15 @@ std::uint8_t InkValue(Random& rng) {
     return static_cast<std::uint8_t>(rng.Range(0, 7) == 0 ? rng.Range(2, 255) : 1);
 }
 
-std::uint8_t& Pixel(bool alongColumns, int line, int position) {
-    return alongColumns ? TestEdges()[position][line] : TestEdges()[line][position];
+std::uint8_t& Pixel(const EdgeMapEdit& edit, bool alongColumns, int line, int position) {
+    return alongColumns ? edit.EdgesMap()[position][line] : edit.EdgesMap()[line][position];
 }
 
 // Runs along the lines of the scan, with gaps up to a few pixels past MaxStrokeGap,
 // over noise of a random density.
 void DrawRandomMap(Random& rng, bool alongColumns) {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
     const int lines = alongColumns ? ImageWidth : ImageHeight;
     const int length = alongColumns ? ImageHeight : ImageWidth;
     const int maxRun = rng.Range(1, 6);
@@ -103,12 +104,12 @@ void DrawRandomMap(Random& rng, bool alongColumns) {
     for (int i = 0; i < lines; ++i) {
         for (int p = rng.Range(0, maxGap); p < length; p += rng.Range(1, maxGap)) {
             const int run = rng.Range(1, maxRun);
-            for (int k = 0; k < run && p < length; ++k, ++p) Pixel(alongColumns, i, p) = InkValue(rng);
+            for (int k = 0; k < run && p < length; ++k, ++p) Pixel(edit, alongColumns, i, p) = InkValue(rng);
         }
     }
     const int noise = rng.Range(0, 2) == 0 ? 0 : rng.Range(1, 40); // percent
     if (noise == 0) return;
-    for (auto& row : TestEdges())
+    for (auto& row : edit.EdgesMap())
         for (std::uint8_t& pixel : row)
             if (static_cast<int>(rng.Next() % 100) < noise) pixel = InkValue(rng);
 }
@@ -191,13 +192,15 @@ TEST(StrokeScans, BitSetScansFindWhatAPixelScanFinds) {
 // Bars over the whole image, many more than the blob table holds, with specks between
 // that the extraction erases.
 void DrawBarsAndSpecks(Random& rng) {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    EdgeMap& edges = edit.EdgesMap();
+    std::memset(edges, 0, sizeof edges);
     const int rowPitch = rng.Range(9, 12), colPitch = rng.Range(4, 6);
     for (int r = rng.Range(0, rowPitch - 1); r < ImageHeight; r += rowPitch)
         for (int c = rng.Range(0, colPitch - 1) + r % 3; c + 1 < ImageWidth; c += colPitch)
-            for (int d = 0; d < 7 && r + d < ImageHeight; ++d) TestEdges()[r + d][c] = TestEdges()[r + d][c + 1] = 1;
+            for (int d = 0; d < 7 && r + d < ImageHeight; ++d) edges[r + d][c] = edges[r + d][c + 1] = 1;
     const int specks = rng.Range(8, 20); // in 256
-    for (auto& row : TestEdges())
+    for (auto& row : edges)
         for (std::uint8_t& pixel : row)
             if ((rng.Next() & 0xFF) < static_cast<std::uint32_t>(specks)) pixel = 1;
 }
@@ -207,11 +210,12 @@ void DrawBarsAndSpecks(Random& rng) {
 // the specks and nothing before them.
 void DrawLedge(bool alongColumns, int at) {
     const int lines = alongColumns ? ImageWidth : ImageHeight;
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int i = 0; i < lines; ++i) {
-        Pixel(alongColumns, i, at - 2) = 1;
-        Pixel(alongColumns, i, at - 1) = 0;
-        Pixel(alongColumns, i, at) = i % 3 == 0 ? 1 : 0;
-        Pixel(alongColumns, i, at + 1) = 0;
+        Pixel(edit, alongColumns, i, at - 2) = 1;
+        Pixel(edit, alongColumns, i, at - 1) = 0;
+        Pixel(edit, alongColumns, i, at) = i % 3 == 0 ? 1 : 0;
+        Pixel(edit, alongColumns, i, at + 1) = 0;
     }
 }
 
@@ -269,7 +273,7 @@ TEST(StrokeScans, ScansAgainAfterAFullTableFindWhatAPixelScanFinds) {
             SCOPED_TRACE("extraction rows " + std::to_string(line.top) + ".." + std::to_string(line.bottom) +
                          ", columns " + std::to_string(line.left) + ".." + std::to_string(line.right));
 
-            std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
+            CopyIntoWorkMap(BWBuf);
             CodeFound = 0;
             BeginSearchWork();
             ForgetExtractionJournal();
@@ -294,7 +298,7 @@ TEST(StrokeScans, ScansAgainAfterAFullTableFindWhatAPixelScanFinds) {
                     erasedLast[i] = static_cast<std::int16_t>(p);
                 }
             }
-            std::memcpy(TestEdges(), TestWork(), sizeof TestEdges());
+            CopyIntoEdgesMap(BWWorkBuf);
 
             for (std::int16_t& count : StrokeCounts) count = Unscanned;
             const std::uint64_t before = ScannedPixels();

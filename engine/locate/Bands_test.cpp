@@ -26,23 +26,25 @@ std::ostream& operator<<(std::ostream& os, const Band& b) {
 namespace {
 
 void ClearMaps() {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    FillEdgesMap(0);
     std::memset(StrokeCounts, 0, sizeof StrokeCounts);
     CodeFound = 0;
 }
 
 // count vertical strokes `width` columns wide, one every `pitch` columns, over rows top..bottom.
 void DrawVerticalStrokes(int top, int bottom, int firstCol, int count, int pitch = 10, int width = 3) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int j = 0; j < count; ++j)
         for (int r = top; r <= bottom; ++r)
-            for (int c = 0; c < width; ++c) TestEdges()[r][firstCol + j * pitch + c] = 1;
+            for (int c = 0; c < width; ++c) edit.EdgesMap()[r][firstCol + j * pitch + c] = 1;
 }
 
 // The same, transposed: horizontal strokes stacked over columns left..right.
 void DrawHorizontalStrokes(int left, int right, int firstRow, int count, int pitch = 10, int height = 3) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int j = 0; j < count; ++j)
         for (int r = 0; r < height; ++r)
-            for (int c = left; c <= right; ++c) TestEdges()[firstRow + j * pitch + r][c] = 1;
+            for (int c = left; c <= right; ++c) edit.EdgesMap()[firstRow + j * pitch + r][c] = 1;
 }
 
 std::vector<Band> Bands() {
@@ -71,9 +73,13 @@ TEST(StrokePositions, GapOfTwentyFiveBlankPixelsCountsTwentySixDoesNot) {
     };
     for (const Case& t : {Case{24, 1}, Case{25, 1}, Case{26, 0}, Case{40, 0}}) {
         ClearMaps();
-        TestEdges()[100][100] = TestEdges()[100][101] = 1;
         const int next = 102 + t.blank;
-        TestEdges()[100][next] = TestEdges()[100][next + 1] = 1;
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Both);
+            EdgeMap& edges = edit.EdgesMap();
+            edges[100][100] = edges[100][101] = 1;
+            edges[100][next] = edges[100][next + 1] = 1;
+        }
         FindRowBands(PackPoint(100, 20), PackPoint(100, 400));
         EXPECT_EQ(StrokeCounts[100], t.expected) << t.blank << " blank columns";
     }
@@ -82,7 +88,10 @@ TEST(StrokePositions, GapOfTwentyFiveBlankPixelsCountsTwentySixDoesNot) {
 TEST(StrokePositions, ColumnsNeedTwoBlankPixelsAfterARun) {
     ClearMaps();
     // Runs of rows 100..102 then 104..106: one blank row only, then 120..122.
-    for (int r : {100, 101, 102, 104, 105, 106, 120, 121, 122}) TestEdges()[r][50] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        for (int r : {100, 101, 102, 104, 105, 106, 120, 121, 122}) edit.EdgesMap()[r][50] = 1;
+    }
     FindColumnBands(PackPoint(40, 50), PackPoint(400, 50));
     ASSERT_EQ(StrokeCounts[50], 1);
     EXPECT_EQ(StrokePositions[50][0], 120);
@@ -91,7 +100,10 @@ TEST(StrokePositions, ColumnsNeedTwoBlankPixelsAfterARun) {
 TEST(StrokePositions, ARowHoldsAtMostSeventyNine) {
     ClearMaps();
     // Runs two columns wide with one blank column between: every run end counts.
-    for (int c = 0; c + 1 < ImageWidth; c += 3) TestEdges()[100][c] = TestEdges()[100][c + 1] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        for (int c = 0; c + 1 < ImageWidth; c += 3) edit.EdgesMap()[100][c] = edit.EdgesMap()[100][c + 1] = 1;
+    }
     FindRowBands(PackPoint(100, 0), PackPoint(100, ImageWidth - 1));
     // The scan goes on two past the next run's start, here past that run, so every
     // second run end is passed over: positions 3, 9, 15, ...
@@ -148,9 +160,12 @@ TEST(RowBands, TwoLinesCloseTogetherSplitAtTheValley) {
 TEST(RowBands, LongBandWithoutValleyStaysWhole) {
     ClearMaps();
     // Strokes starting two rows apart: the counts climb over the band, no dip.
-    for (int j = 0; j < 40; ++j)
-        for (int r = 100 + 2 * j; r <= 185; ++r)
-            for (int c = 0; c < 3; ++c) TestEdges()[r][50 + 8 * j + c] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        for (int j = 0; j < 40; ++j)
+            for (int r = 100 + 2 * j; r <= 185; ++r)
+                for (int c = 0; c < 3; ++c) edit.EdgesMap()[r][50 + 8 * j + c] = 1;
+    }
     EXPECT_EQ(FindRowBands(RegionTopLeft, RegionBottomRight), 0);
     ASSERT_EQ(BandCount, 1);
     EXPECT_GT(BandList[0].end - BandList[0].start, RowBandSplitLength);
@@ -207,9 +222,13 @@ TEST(ColumnBands, RegionEndingAtTheLastImageRowReadsNothingBelowIt) {
     ClearMaps();
     // Strokes down to the row above the last: an edge run ending there makes the
     // scan look two rows ahead, past the image.
-    for (int r = ImageHeight - 40; r < ImageHeight - 3; r += 8)
-        for (int c = 100; c <= 140; ++c) TestEdges()[r][c] = TestEdges()[r + 1][c] = TestEdges()[r + 2][c] = 1;
-    for (int c = 100; c <= 140; ++c) TestEdges()[ImageHeight - 2][c] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        EdgeMap& edges = edit.EdgesMap();
+        for (int r = ImageHeight - 40; r < ImageHeight - 3; r += 8)
+            for (int c = 100; c <= 140; ++c) edges[r][c] = edges[r + 1][c] = edges[r + 2][c] = 1;
+        for (int c = 100; c <= 140; ++c) edges[ImageHeight - 2][c] = 1;
+    }
     FindColumnBands(PackPoint(ImageHeight - 50, 90), PackPoint(ImageHeight - 1, 200));
     EXPECT_GT(StrokeCounts[120], 0);
 }
@@ -388,16 +407,20 @@ TEST(BandsAgain, AfterAFullTableTheyAreTheWholeSearchs) {
     const AgainCase cases[] = {{true, FindColumnBands, FindColumnBandsAgain}, {false, FindRowBands, FindRowBandsAgain}};
     for (const AgainCase& k : cases) {
         ClearMaps();
-        std::uint32_t x = 12345;
-        for (int r = 12; r + 8 < ImageHeight - 10; r += 10)
-            for (int c = 18 + r % 3; c + 2 < ImageWidth - 16; c += 5)
-                for (int d = 0; d < 7; ++d) TestEdges()[r + d][c] = TestEdges()[r + d][c + 1] = 1;
-        for (int r = 0; r < ImageHeight; ++r)
-            for (int c = 0; c < ImageWidth; ++c) {
-                x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-                if ((x & 0xFF) < 12) TestEdges()[r][c] = 1;
-            }
-        std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Both);
+            EdgeMap& edges = edit.EdgesMap();
+            std::uint32_t x = 12345;
+            for (int r = 12; r + 8 < ImageHeight - 10; r += 10)
+                for (int c = 18 + r % 3; c + 2 < ImageWidth - 16; c += 5)
+                    for (int d = 0; d < 7; ++d) edges[r + d][c] = edges[r + d][c + 1] = 1;
+            for (int r = 0; r < ImageHeight; ++r)
+                for (int c = 0; c < ImageWidth; ++c) {
+                    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                    if ((x & 0xFF) < 12) edges[r][c] = 1;
+                }
+        }
+        CopyIntoWorkMap(BWBuf);
         const PackedPoint tl = PackPoint(8, 4), br = PackPoint(ImageHeight - 8, ImageWidth - 32);
         k.find(tl, br);
         LineCount = 1;

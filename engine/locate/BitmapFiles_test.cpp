@@ -37,7 +37,7 @@ class BitmapFilesTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(BmpImage, Former, sizeof BmpImage);
-        std::memset(TestEdges(), 0, sizeof TestEdges());
+        FillEdgesMap(0);
         BmpWidth = FormerWidth;
         BmpHeight = FormerHeight;
         BmpRowBytes = FormerRowBytes;
@@ -363,9 +363,13 @@ TEST_F(BitmapFilesTest, EdgePixelsAreZeroBitsLeftmostInTheHighBit) {
         "..#......#...", // row 0, written last
         "#.....3.....1", // row 1, written first; a tracing mark (3) is an edge too
     };
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 13; ++c) TestEdges()[r][c] = map[r][c] == '.' ? 0 : map[r][c] == '#' ? 1 : map[r][c] - '0';
-    TestEdges()[0][13] = 1; // beyond the width: not written
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        EdgeMap& edges = edit.EdgesMap();
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 13; ++c) edges[r][c] = map[r][c] == '.' ? 0 : map[r][c] == '#' ? 1 : map[r][c] - '0';
+        edges[0][13] = 1; // beyond the width: not written
+    }
     BmpWidth = 13;
     BmpHeight = 2;
     const std::string path = dir.File("edge.bmp");

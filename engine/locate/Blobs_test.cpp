@@ -94,7 +94,7 @@ TEST(ExtractBlobs, SizeAndShapeFilters) {
 
 TEST(ExtractBlobs, WithoutSizeFilterEverythingIsKept) {
     ResetMaps();
-    TestEdges()[150][100] = 1;
+    SetEdgesPixel(150, 100, 1);
     DrawRect(150, 120, 150, 125);
     EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 0), 0);
     EXPECT_EQ(BlobCount, 2);
@@ -130,7 +130,7 @@ TEST(ExtractBlobs, RowScanTakesTheUpperBlobFirst) {
 TEST(ExtractBlobs, DotInsideAnAcceptedRingStaysInTheWorkingMap) {
     ResetMaps();
     DrawRing(150, 100, 179, 119, 3);
-    TestEdges()[164][109] = TestWork()[164][109] = 1;
+    DrawRect(164, 109, 164, 109);
     EXPECT_EQ(ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1), 0);
     EXPECT_EQ(BlobCount, 1);
     EXPECT_EQ(BWWorkBuf[164][109], 1);
@@ -138,7 +138,7 @@ TEST(ExtractBlobs, DotInsideAnAcceptedRingStaysInTheWorkingMap) {
     // The same dot outside the ring is erased.
     ResetMaps();
     DrawRing(150, 100, 179, 119, 3);
-    TestEdges()[164][150] = TestWork()[164][150] = 1;
+    DrawRect(164, 150, 164, 150);
     ExtractBlobs(PackPoint(100, 50), PackPoint(399, 300), SCAN_HORIZONTAL, 1);
     EXPECT_EQ(BWWorkBuf[164][150], 0);
 }
@@ -264,8 +264,8 @@ int ExtractLikeThePlainLoop(int orientation, ExtractionOf kind, const std::vecto
 
     // The maps stay as the journalled run left them, for the run after.
     const KeptEdgeMaps kept;
-    std::memcpy(TestEdges(), edges.data(), sizeof TestEdges());
-    std::memcpy(TestWork(), work.data(), sizeof TestWork());
+    CopyIntoEdgesMap(edges.data());
+    CopyIntoWorkMap(work.data());
     SetCandidates(regions);
     BeginSearchWork();
     EXPECT_EQ(ExtractEveryCandidate(orientation), result);
@@ -293,8 +293,8 @@ TEST(ExtractLineBlobs, LonePixelsAreErasedUnlessInsideAnAcceptedBlob) {
         SetCandidates({MakeBox(50, 100, 300, 219)});
         DrawRing(150, 100, 179, 119, 3);
         const int lone[][2] = {{164, 109}, {164, 150}, {101, 60}, {218, 200}, {218, 230}};
-        for (const auto& p : lone) TestEdges()[p[0]][p[1]] = TestWork()[p[0]][p[1]] = 1;
-        TestEdges()[205][200] = TestWork()[205][200] = 1; // in the lowest quarter too, above (218, 200)
+        for (const auto& p : lone) DrawRect(p[0], p[1], p[0], p[1]);
+        DrawRect(205, 200, 205, 200); // in the lowest quarter too, above (218, 200)
         ASSERT_EQ(ExtractLineBlobs(orientation, ExtractionOf::NewCandidates), 0);
         EXPECT_EQ(BlobCount, 1) << orientation;
         const bool kept = orientation == SCAN_HORIZONTAL && LowQuarterRuleForAllBlobs;
@@ -343,10 +343,14 @@ TEST(ExtractLineBlobs, PassAfterTheWorkingMapChangedEndsAsAFullPass) {
         ASSERT_EQ(ExtractLikeThePlainLoop(orientation, ExtractionOf::NewCandidates, regions), 0);
         for (const auto& p : lone) ASSERT_EQ(BWWorkBuf[p[0]][p[1]], 0);
 
-        for (const auto& p : lone) TestWork()[p[0]][p[1]] = 1;
-        for (int r = 125; r <= 131; ++r) TestWork()[r][70] = TestWork()[r][71] = 1;
-        for (int r = 198; r <= 210; ++r)
-            for (int c = 250; c <= 290; ++c) TestWork()[r][c] = 0;
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Both);
+            EdgeMap& work = edit.WorkMap();
+            for (const auto& p : lone) work[p[0]][p[1]] = 1;
+            for (int r = 125; r <= 131; ++r) work[r][70] = work[r][71] = 1;
+            for (int r = 198; r <= 210; ++r)
+                for (int c = 250; c <= 290; ++c) work[r][c] = 0;
+        }
         LoadEdgesFromWork();
         ExtractLikeThePlainLoop(orientation, ExtractionOf::Retry, regions);
     }
@@ -379,8 +383,9 @@ TEST(ExtractLineBlobs, RetriesRedoOnlyTheLinesTheirEditReaches) {
         auto edit = [&](int line, int along, int offset, int deep, int wide, std::uint8_t value) {
             const auto [r0, c0] = place(line, along, offset);
             const int rows = across ? deep : wide, cols = across ? wide : deep;
+            const EdgeMapEdit maps(EdgeMapEdit::Both);
             for (int r = r0; r < r0 + rows && r < ImageHeight; ++r)
-                for (int c = c0; c < c0 + cols && c < ImageWidth; ++c) TestWork()[r][c] = value;
+                for (int c = c0; c < c0 + cols && c < ImageWidth; ++c) maps.WorkMap()[r][c] = value;
         };
         ResetMaps();
         testing::Random random(orientation + 3);
@@ -460,8 +465,11 @@ TEST(ExtractLineBlobs, RetryThatShrinksAnAcceptedBoxReleasesWhatItHeldInTheNextL
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::Retry, regions);
 
-    for (int c = 150; c <= 200; ++c)
-        for (int r = 40; r <= 43; ++r) TestWork()[r][c] = 0;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        for (int c = 150; c <= 200; ++c)
+            for (int r = 40; r <= 43; ++r) edit.WorkMap()[r][c] = 0;
+    }
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_HORIZONTAL, ExtractionOf::Retry, regions);
     EXPECT_EQ(BWWorkBuf[81][180], 0);
@@ -487,7 +495,7 @@ TEST(ExtractLineBlobs, RetryThatChangesTheTableCountBeforeALineRedoesIt) {
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::Retry, regions);
 
-    for (int c = 30; c <= 39; ++c) TestWork()[50][c] = 0; // the first character in two
+    for (int c = 30; c <= 39; ++c) SetWorkPixel(50, c, 0); // the first character in two
     LoadEdgesFromWork();
     ExtractLikeThePlainLoop(SCAN_VERTICAL, ExtractionOf::Retry, regions);
     EXPECT_EQ(BlobCount, count + 2);

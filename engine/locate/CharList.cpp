@@ -66,84 +66,84 @@ namespace {
 // at every retry of a candidate pass, at every threshold and in every finder. Within a
 // scope of readings, a group read before is answered as it was, with what the reading
 // leaves for its caller (the glyph's size, the clipped flag, the candidates).
-struct GroupReading {
-    std::uint32_t generation;
+struct GroupKey {
     PackedPoint topLeft, bottomRight;
-    std::uint8_t polarity, threshold;
+    std::uint16_t polarity, threshold;
+};
+
+// What a reading leaves.
+struct Reading {
     bool loaded;     // LoadGridFromGray took the box
     bool recognized; // and RecognizeChar got as far as classifying
-    int answer;
-    std::int16_t rows, cols;
+    std::uint8_t answer;
     std::uint8_t clipped;
-    char text[CandidateTextSize];
-    std::uint8_t candidateCount;
-    std::int16_t letters[LetterTestCount];
+    std::int16_t rows, cols;
     std::int16_t letterCount;
+    std::int16_t letters[LetterTestCount];
+    std::uint8_t candidateCount;
+    char text[CandidateTextSize];
 };
+
+struct GroupReading {
+    std::uint32_t generation;
+    GroupKey key;
+    Reading reading;
+};
+
 // A photograph of the synthetic sets reads at most 1,424 distinct groups (without the
 // work bound); a slot taken by another group only costs a reading again.
-constexpr int GroupReadingSlots = 8192;
-GroupReading GroupReadings[GroupReadingSlots];
-// Slots of another generation are empty; outside a scope nothing is kept or taken.
-std::uint32_t GroupReadingGeneration = 1;
-int GroupReadingScopes = 0;
+Memo<GroupReading, 8192> GroupReadings(MemoRenewal::Outermost, SpoilRecognitionScratch);
 
-GroupReading& GroupReadingSlot(PackedPoint topLeft, PackedPoint bottomRight, int polarity, int threshold) {
+std::uint64_t GroupHash(const GroupKey& key) {
     std::uint64_t h =
-        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
-    h ^= static_cast<std::uint64_t>(polarity << 8 | threshold) * 0x165667B19E3779F9u;
-    return GroupReadings[(h >> 40) % GroupReadingSlots];
+        (std::uint64_t{key.topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{key.bottomRight} * 0xC2B2AE3D27D4EB4Fu);
+    h ^= static_cast<std::uint64_t>(key.polarity << 8 | key.threshold) * 0x165667B19E3779F9u;
+    return h >> 40;
 }
 
-bool SameKey(const GroupReading& slot, PackedPoint tl, PackedPoint br, int polarity, int threshold) {
-    return slot.generation == GroupReadingGeneration && slot.topLeft == tl && slot.bottomRight == br &&
-           slot.polarity == polarity && slot.threshold == threshold;
-}
-
-// Reads the union box afresh and notes what the reading leaves in slot.
-void ReadGroup(GroupReading& slot, PackedPoint tl, PackedPoint br, std::uint8_t polarity, std::uint8_t threshold) {
-    slot.answer = 0;
-    slot.loaded = LoadGridFromGray(tl, br, polarity, threshold) == 0;
-    slot.recognized = false;
-    if (slot.loaded) {
+// Reads the union box afresh.
+Reading ReadGroup(const GroupKey& key) {
+    Reading reading{};
+    reading.loaded = LoadGridFromGray(key.topLeft, key.bottomRight, static_cast<std::uint8_t>(key.polarity),
+                                      static_cast<std::uint8_t>(key.threshold)) == 0;
+    if (reading.loaded) {
         CropGrid();
         const int count = RecognizeChar(CHAR_LETTERS);
-        slot.recognized = count >= 0;
-        slot.answer = count > 0 ? 1 : 0;
+        reading.recognized = count >= 0;
+        reading.answer = count > 0 ? 1 : 0;
     }
-    slot.topLeft = tl;
-    slot.bottomRight = br;
-    slot.polarity = polarity;
-    slot.threshold = threshold;
-    slot.rows = GlyphRows;
-    slot.cols = GlyphCols;
-    slot.clipped = GlyphClipped;
-    if (slot.recognized) {
-        std::memcpy(slot.text, CandidateText, std::strlen(CandidateText) + 1);
-        slot.candidateCount = CandidateCount;
-        slot.letterCount = LetterCandidateCount;
-        std::memcpy(slot.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
+    reading.rows = GlyphRows;
+    reading.cols = GlyphCols;
+    reading.clipped = GlyphClipped;
+    if (reading.recognized) {
+        std::memcpy(reading.text, CandidateText, std::strlen(CandidateText) + 1);
+        reading.candidateCount = CandidateCount;
+        reading.letterCount = LetterCandidateCount;
+        std::memcpy(reading.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
     }
+    return reading;
 }
 
-// Leaves what the reading of slot left.
-void AnswerFrom(const GroupReading& slot) {
-    GlyphRows = slot.rows;
-    GlyphCols = slot.cols;
-    if (slot.recognized) {
-        GlyphClipped = slot.clipped;
+// Leaves what the reading left.
+void AnswerFrom(const Reading& reading) {
+    GlyphRows = reading.rows;
+    GlyphCols = reading.cols;
+    if (reading.recognized) {
+        GlyphClipped = reading.clipped;
         DigitCandidateCount = 0;
-        LetterCandidateCount = slot.letterCount;
-        std::memcpy(LetterCandidates, slot.letters, sizeof(std::int16_t) * Max(slot.letterCount, 0));
-        std::memcpy(CandidateText, slot.text, std::strlen(slot.text) + 1);
-        CandidateCount = slot.candidateCount;
-    } else if (slot.loaded) {
-        GlyphClipped = slot.clipped;
+        LetterCandidateCount = reading.letterCount;
+        std::memcpy(LetterCandidates, reading.letters, sizeof(std::int16_t) * Max(reading.letterCount, 0));
+        std::memcpy(CandidateText, reading.text, std::strlen(reading.text) + 1);
+        CandidateCount = reading.candidateCount;
+    } else if (reading.loaded) {
+        GlyphClipped = reading.clipped;
     }
 }
 
-// What a reading leaves that its callers and the code after them read.
+// What a reading leaves that its callers and the code after them read, as the engine
+// holds it, for the audit.
 struct LeftByReading {
+    int answer;
     std::int16_t rows, cols;
     std::uint8_t clipped;
     char text[CandidateTextSize];
@@ -151,8 +151,9 @@ struct LeftByReading {
     std::int16_t digitCount, letterCount;
     std::int16_t letters[LetterTestCount];
 
-    static LeftByReading Now() {
+    static LeftByReading Now(int answer) {
         LeftByReading left{};
+        left.answer = answer;
         left.rows = GlyphRows;
         left.cols = GlyphCols;
         left.clipped = GlyphClipped;
@@ -175,75 +176,64 @@ struct LeftByReading {
         std::memcpy(LetterCandidates, letters, sizeof(std::int16_t) * Max(Min(letterCount, LetterTestCount), 0));
     }
     bool operator==(const LeftByReading& o) const {
-        return rows == o.rows && cols == o.cols && clipped == o.clipped && std::strcmp(text, o.text) == 0 &&
-               candidateCount == o.candidateCount && digitCount == o.digitCount && letterCount == o.letterCount &&
-               std::memcmp(letters, o.letters, sizeof letters) == 0;
+        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped &&
+               std::strcmp(text, o.text) == 0 && candidateCount == o.candidateCount && digitCount == o.digitCount &&
+               letterCount == o.letterCount && std::memcmp(letters, o.letters, sizeof letters) == 0;
     }
 };
 
-// Saves the work counted so far and puts it back: what an audit reads is not counted,
-// and the bound does not cut it short.
-struct UncountedWork {
-    std::uint64_t counts[WorkKinds];
-    std::uint64_t work = SearchWork;
-    std::uint64_t bound = SearchWorkBound;
-    UncountedWork() {
-        std::memcpy(counts, SearchWorkCounts, sizeof counts);
-        SearchWorkBound = UINT64_MAX;
+// Overwrites what AnswerFrom restores.
+void JunkWhatIsRestored(const Reading& reading) {
+    Spoil(GlyphRows);
+    Spoil(GlyphCols);
+    if (reading.loaded) Spoil(GlyphClipped);
+    if (reading.recognized) {
+        DigitCandidateCount = LetterCandidateCount = 0;
+        Spoil(CandidateCount);
+        CandidateText[0] = '\0';
     }
-    ~UncountedWork() {
-        std::memcpy(SearchWorkCounts, counts, sizeof counts);
-        SearchWork = work;
-        SearchWorkBound = bound;
-    }
-};
+}
 
-// Reads the group afresh, then answers from slot as from the state before: both must
-// leave the same.
-void AnswerAndCheck(const GroupReading& slot, PackedPoint tl, PackedPoint br, std::uint8_t polarity,
-                    std::uint8_t threshold) {
-    const UncountedWork uncounted;
-    const LeftByReading before = LeftByReading::Now();
-    GroupReading again{};
-    ReadGroup(again, tl, br, polarity, threshold);
-    const LeftByReading read = LeftByReading::Now();
-    before.Restore();
-    AnswerFrom(slot);
-    ++GroupReadingAudit.readingHits;
-    if (again.answer != slot.answer || !(LeftByReading::Now() == read)) ++GroupReadingAudit.readingDifferences;
+// The answer kept for the group; audited, the group is read again first, and both must
+// leave the same on the state before.
+int AnswerFromMemo(const GroupReading& kept) {
+    const Reading& reading = kept.reading;
+    GroupReadings.Answer([&] { AnswerFrom(reading); },
+                         [&] {
+                             const LeftByReading before = LeftByReading::Now(0);
+                             const Reading again = ReadGroup(kept.key);
+                             const LeftByReading read = LeftByReading::Now(again.answer);
+                             before.Restore();
+                             JunkWhatIsRestored(reading);
+                             return read;
+                         },
+                         [&](const LeftByReading& read) { return LeftByReading::Now(reading.answer) == read; });
+    return reading.answer;
 }
 
 // The polarity of a group's box is measured on the working map and the gradient
 // directions. The directions stay within one scope of readings (a finder's run), and a
 // retry changes the map only where it edits: a box whose map is byte for byte as when
-// its polarity was measured has that polarity. The maps measured are kept in a ring.
+// its polarity was measured has that polarity. The maps measured are kept in the ring.
+struct BoxKey {
+    PackedPoint topLeft, bottomRight;
+};
+
 struct BoxPolarity {
     std::uint32_t generation;
-    PackedPoint topLeft, bottomRight;
+    BoxKey key;
     std::uint8_t polarity;
-    std::uint64_t mapStart; // where its map begins in the ring, counted from the first byte ever kept
+    std::uint64_t ringStart;
 };
-constexpr int BoxPolaritySlots = 1024;
-constexpr std::uint64_t PolarityMapBytes = 1 << 20;
-BoxPolarity BoxPolarities[BoxPolaritySlots];
-std::uint8_t PolarityMaps[PolarityMapBytes];
-std::uint64_t PolarityMapsEnd = 0;
-std::uint32_t BoxPolarityGeneration = 1;
 
 // The ring starts again with every scope: whether a kept map is still whole depends on
 // the maps kept in this scope alone, not on what photographs came before.
-void ForgetBoxPolarities() {
-    PolarityMapsEnd = 0;
-    if (++BoxPolarityGeneration == 0) {
-        for (BoxPolarity& slot : BoxPolarities) slot.generation = 0;
-        BoxPolarityGeneration = 1;
-    }
-}
+Memo<BoxPolarity, 1024, 1, 1 << 20> BoxPolarities(MemoRenewal::EveryScope, SpoilRecognitionScratch);
 
-BoxPolarity& BoxPolaritySlot(PackedPoint topLeft, PackedPoint bottomRight) {
+std::uint64_t BoxHash(const BoxKey& key) {
     const std::uint64_t h =
-        (std::uint64_t{topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{bottomRight} * 0xC2B2AE3D27D4EB4Fu);
-    return BoxPolarities[(h >> 40) % BoxPolaritySlots];
+        (std::uint64_t{key.topLeft} * 0x9E3779B97F4A7C15u) ^ (std::uint64_t{key.bottomRight} * 0xC2B2AE3D27D4EB4Fu);
+    return h >> 40;
 }
 
 // The rows of the map under the box, one after another.
@@ -256,60 +246,58 @@ bool SameMap(const std::uint8_t* kept, int top, int left, int rows, int cols) {
     return r == rows;
 }
 
-void KeepMap(BoxPolarity& slot, int top, int left, int rows, int cols) {
-    const auto bytes = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-    const std::uint64_t at = PolarityMapsEnd % PolarityMapBytes;
-    if (at + bytes > PolarityMapBytes) PolarityMapsEnd += PolarityMapBytes - at;
-    slot.mapStart = PolarityMapsEnd;
-    std::uint8_t* out = &PolarityMaps[PolarityMapsEnd % PolarityMapBytes];
+void KeepMap(std::uint8_t* out, int top, int left, int rows, int cols) {
     CountWork(Work::ScanPixel, static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols / 8 + 1));
     for (int r = 0; r < rows; ++r, out += cols)
         std::memcpy(out, &BWWorkBuf[top + r][left], static_cast<std::size_t>(cols));
-    PolarityMapsEnd += bytes;
 }
 
 std::uint8_t GroupPolarity(PackedPoint tl, PackedPoint br) {
     const int top = PointRow(tl), left = PointCol(tl), bottom = PointRow(br), right = PointCol(br);
     const int rows = bottom - top + 1, cols = right - left + 1;
     // Only boxes that the test loads are kept; it answers the others at once.
-    if (GroupReadingScopes == 0 || rows < 1 || cols < 1 || rows > PolarityBoxMaxSide || cols > PolarityBoxMaxSide ||
-        top < 0 || left < 0 || bottom >= ImageHeight || right >= ImageWidth)
+    if (!BoxPolarities.Active() || rows < 1 || cols < 1 || rows > PolarityBoxMaxSide || cols > PolarityBoxMaxSide ||
+        top < 0 || left < 0 || bottom >= ImageHeight || right >= ImageWidth) {
+        BoxPolarities.NoteMade();
         return DetectBoxPolarity(tl, br);
-    BoxPolarity& slot = BoxPolaritySlot(tl, br);
-    // A kept map stays whole until the ring has gone round once past its start.
-    if (slot.generation == BoxPolarityGeneration && slot.topLeft == tl && slot.bottomRight == br &&
-        PolarityMapsEnd - slot.mapStart <= PolarityMapBytes &&
-        SameMap(&PolarityMaps[slot.mapStart % PolarityMapBytes], top, left, rows, cols)) {
-        if (GroupReadingAudit.enabled) {
-            ++GroupReadingAudit.polarityHits;
-            if (DetectBoxPolarity(tl, br) != slot.polarity) ++GroupReadingAudit.polarityDifferences;
-        }
-        return slot.polarity;
     }
-    slot.generation = BoxPolarityGeneration;
-    slot.topLeft = tl;
-    slot.bottomRight = br;
+    const BoxKey key{tl, br};
+    const std::uint64_t hash = BoxHash(key);
+    const auto sameMap = [&](const std::uint8_t* kept) { return SameMap(kept, top, left, rows, cols); };
+    if (const BoxPolarity* kept = BoxPolarities.Find(hash, key, sameMap)) {
+        // The test loads the box into the grid: a polarity kept leaves it, and the glyph's
+        // size, as they were.
+        BoxPolarities.Answer([] {},
+                             [&] {
+                                 const std::uint8_t polarity = DetectBoxPolarity(tl, br);
+                                 Spoil(GlyphRows);
+                                 Spoil(GlyphCols);
+                                 return polarity;
+                             },
+                             [&](std::uint8_t polarity) { return polarity == kept->polarity; });
+        return kept->polarity;
+    }
+    BoxPolarity& slot = BoxPolarities.Claim(hash, key);
+    BoxPolarities.NoteMade();
     slot.polarity = DetectBoxPolarity(tl, br);
-    KeepMap(slot, top, left, rows, cols);
+    KeepMap(BoxPolarities.Keep(slot, static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols)), top, left,
+            rows, cols);
     return slot.polarity;
 }
 
 } // namespace
 
-GroupReadingCheck GroupReadingAudit;
+MemoAudit& GroupReadingAudit = GroupReadings.audit;
+MemoAudit& BoxPolarityAudit = BoxPolarities.audit;
 
-void BeginGroupReadings() {
-    ForgetBoxPolarities();
-    if (GroupReadingScopes++ > 0) return;
-    if (++GroupReadingGeneration == 0) {
-        for (GroupReading& slot : GroupReadings) slot.generation = 0;
-        GroupReadingGeneration = 1;
-    }
+GroupReadingScope::GroupReadingScope() {
+    BoxPolarities.Open();
+    GroupReadings.Open();
 }
 
-void EndGroupReadings() {
-    ForgetBoxPolarities();
-    if (GroupReadingScopes > 0) --GroupReadingScopes;
+GroupReadingScope::~GroupReadingScope() {
+    BoxPolarities.Close();
+    GroupReadings.Close();
 }
 
 // Blobs of a group between two counts of its histogram.
@@ -352,23 +340,18 @@ int IsSingleCharGroup(int first, int last) {
     const PackedPoint tl = PackPoint(top, left);
     const PackedPoint br = PackPoint(bottom, right);
     const std::uint8_t polarity = GroupPolarity(tl, br);
-    if (GroupReadingScopes == 0) {
-        GroupReading reading;
-        ReadGroup(reading, tl, br, polarity, threshold);
-        return reading.answer;
+    const GroupKey key{tl, br, polarity, threshold};
+    if (!GroupReadings.Active()) {
+        GroupReadings.NoteMade();
+        return ReadGroup(key).answer;
     }
-    GroupReading& slot = GroupReadingSlot(tl, br, polarity, threshold);
-    if (SameKey(slot, tl, br, polarity, threshold)) {
-        if (GroupReadingAudit.enabled) {
-            AnswerAndCheck(slot, tl, br, polarity, threshold);
-        } else {
-            AnswerFrom(slot);
-        }
-        return slot.answer;
-    }
-    ReadGroup(slot, tl, br, polarity, threshold);
-    slot.generation = GroupReadingGeneration;
-    return slot.answer;
+    const std::uint64_t hash = GroupHash(key);
+    if (const GroupReading* kept = GroupReadings.Find(hash, key)) return AnswerFromMemo(*kept);
+    GroupReadings.NoteMade();
+    const Reading reading = ReadGroup(key);
+    // One cut short by the bound is not what the group reads.
+    if (!SearchWorkSpent()) GroupReadings.Claim(hash, key).reading = reading;
+    return reading.answer;
 }
 
 //--- Edits of CharList

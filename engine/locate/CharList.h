@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/meter/Memo.h"
 
 #include <cstdint>
 
@@ -37,31 +38,21 @@ int FindTypicalCharGap(int orientation);
 // 1 when the union of entries first..last reads as at least one letter (the
 // candidates stay in CandidateText), else 0.
 int IsSingleCharGroup(int first, int last);
-// Between these, over which the gray image must stay, a group read before is answered
-// from what its first reading left, and within the innermost scope (over which the
-// gradient directions must stay) a box's polarity is kept while the working map under
-// it is unchanged. They nest: a photograph's search holds one scope over all its
-// finders, and each finder holds its own.
-void BeginGroupReadings();
-void EndGroupReadings();
-// A scope of group readings over a block.
+// Within a scope of group readings, over which the gray image must stay, a group read
+// before is answered from what its first reading left; and within the innermost scope
+// (over which the gradient directions must stay) a box's polarity is kept while the
+// working map under it is unchanged. Scopes nest: a photograph's search holds one over
+// all its finders, and each finder holds its own.
 struct GroupReadingScope {
-    GroupReadingScope() { BeginGroupReadings(); }
-    ~GroupReadingScope() { EndGroupReadings(); }
+    GroupReadingScope();
+    ~GroupReadingScope();
     GroupReadingScope(const GroupReadingScope&) = delete;
     GroupReadingScope& operator=(const GroupReadingScope&) = delete;
 };
 
-// For tests: each group answered from an earlier reading is also read afresh (its work
-// not counted), and a difference in what the two leave is counted; so is each polarity
-// answered from an earlier test that the test answers otherwise.
-struct GroupReadingCheck {
-    bool enabled;
-    std::uint32_t readingHits;
-    std::uint32_t readingDifferences;
-    std::uint32_t polarityHits;
-    std::uint32_t polarityDifferences;
-};
-extern GroupReadingCheck GroupReadingAudit;
+// The audits of the group readings and of the boxes' polarities (engine/meter/Memo.h):
+// a reading compares the answer, the glyph's size, the clipped flag and the candidates.
+extern MemoAudit& GroupReadingAudit;
+extern MemoAudit& BoxPolarityAudit;
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -8,16 +8,21 @@
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/ScanOrientation.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/MemoAudits.h"
 #include "tests/support/SearchTrace.h"
 #include "tests/support/SyntheticPhotos.h"
 #include "tests/support/TestMaps.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +107,7 @@ TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
         const int answer = IsSingleCharGroup(g[0], g[1]);
         plain.emplace_back(answer, CandidateText);
     }
-    BeginGroupReadings();
+    const GroupReadingScope finder;
     for (int round = 0; round < 3; ++round)
         for (int k : {0, 2, 1, 3, 6, 4, 5, 0, 3, 2, 1, 5, 6, 4}) {
             const int answer = IsSingleCharGroup(groups[k][0], groups[k][1]);
@@ -111,7 +116,6 @@ TEST(SingleCharGroup, GroupsReadAgainWithinAFinderAnswerAsBefore) {
                 EXPECT_EQ(std::string(CandidateText), plain[static_cast<std::size_t>(k)].second) << "group " << k;
             }
         }
-    EndGroupReadings();
 }
 
 // A photograph's search keeps its readings over all its finders: a group read in one
@@ -121,20 +125,21 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     DrawAndExtract("H");
     ASSERT_GE(CharCount, 1);
     const int last = CharCount - 1;
-    GroupReadingAudit = {};
-    BeginGroupReadings(); // the photograph
-    BeginGroupReadings(); // its first finder
-    const int first = IsSingleCharGroup(0, last);
-    const std::string firstText = CandidateText;
-    EndGroupReadings();
-    BeginGroupReadings(); // the next finder
-    GroupReadingAudit.enabled = true;
-    EXPECT_EQ(IsSingleCharGroup(0, last), first);
-    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
-    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
-    GroupReadingAudit.enabled = false;
-    EndGroupReadings();
-    EndGroupReadings();
+    int first;
+    std::string firstText;
+    {
+        const GroupReadingScope photograph;
+        {
+            const GroupReadingScope finder;
+            first = IsSingleCharGroup(0, last);
+            firstText = CandidateText;
+        }
+        const GroupReadingScope next;
+        const AuditsOn audited{&GroupReadingAudit};
+        EXPECT_EQ(IsSingleCharGroup(0, last), first);
+        EXPECT_EQ(GroupReadingAudit.hits, 1u);
+        EXPECT_EQ(GroupReadingAudit.differences, 0u);
+    }
 
     // The next photograph: only the contour pixels stay, so the blobs, their threshold
     // and polarity are as before, and the glyph read is the H's outline.
@@ -150,12 +155,11 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     const int fresh = IsSingleCharGroup(0, last);
     const std::string freshText = CandidateText;
     ASSERT_TRUE(fresh != first || freshText != firstText) << "the outline reads as the letter did";
-    BeginGroupReadings();
+    const GroupReadingScope photograph;
     EXPECT_EQ(IsSingleCharGroup(0, last), fresh);
     if (fresh != 0) {
         EXPECT_EQ(std::string(CandidateText), freshText);
     }
-    EndGroupReadings();
 }
 
 // A finder standing in for the engine's: it reads one group, in a scope of its own as
@@ -165,9 +169,8 @@ int FinderCalls = 0;
 int ReadOneGroup(PackedPoint, PackedPoint) {
     ++FinderCalls;
     fixtures::SetCharList({MakeBox(100, 300, 224, 339)});
-    BeginGroupReadings();
+    const GroupReadingScope finder;
     IsSingleCharGroup(0, 0);
-    EndGroupReadings();
     return 1;
 }
 
@@ -179,8 +182,7 @@ TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
     ASSERT_TRUE(trace::RenderSetPhoto(trace::PhotoSet::Standard, RearCamera ? 13 : 0, photo, seed));
     std::memcpy(GrayImage, photo.pixels.data(), sizeof GrayImage);
     FinderCalls = 0;
-    GroupReadingAudit = {};
-    GroupReadingAudit.enabled = true;
+    const AuditsOn audited{&GroupReadingAudit};
     if constexpr (RearCamera) {
         FaceSteps = EngineFaceSteps();
         FaceSteps.findFaceLines = ReadOneGroup;
@@ -194,19 +196,18 @@ TEST(SingleCharGroup, APhotographsFindersShareTheirReadings) {
         RecognizeImage(SideSearchTopLeft, SideSearchBottomRight);
         SearchSteps = EngineSearchSteps();
     }
-    const GroupReadingCheck audit = GroupReadingAudit;
-    GroupReadingAudit = {};
     EXPECT_GT(FinderCalls, 2);
-    EXPECT_EQ(audit.readingHits, static_cast<std::uint32_t>(FinderCalls - 1));
-    EXPECT_EQ(audit.readingDifferences, 0u);
+    EXPECT_EQ(GroupReadingAudit.hits, static_cast<std::uint32_t>(FinderCalls - 1));
+    EXPECT_EQ(GroupReadingAudit.differences, 0u);
 }
 
 // A vertical stroke in the working map under the group's box, one or two columns wide,
 // with every gradient direction set to dir.
 void DrawStroke(const Box& box, int width, std::int16_t dir) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int r = box.top; r <= box.bottom; ++r)
         for (int c = box.left; c <= box.right; ++c) {
-            TestWork()[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
+            edit.WorkMap()[r][c] = c - box.left >= 4 && c - box.left < 4 + width ? 1 : 0;
             GradientMap[r][c].direction = dir;
         }
 }
@@ -229,28 +230,28 @@ TEST(SingleCharGroup, PolarityIsTestedAgainWhereTheMapOrTheDirectionsChanged) {
     ASSERT_NE(wide, thin);
     ASSERT_NE(thin, turned);
 
-    GroupReadingAudit = {};
-    GroupReadingAudit.enabled = true;
-    BeginGroupReadings();
-    DrawStroke(box, 2, 4);
-    IsSingleCharGroup(0, 0);
-    DrawStroke(box, 1, 4);
-    IsSingleCharGroup(0, 0);
-    EXPECT_EQ(GroupReadingAudit.polarityHits, 0u);
-    IsSingleCharGroup(0, 0);
-    EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
-    EndGroupReadings();
+    const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit};
+    {
+        const GroupReadingScope finder;
+        DrawStroke(box, 2, 4);
+        IsSingleCharGroup(0, 0);
+        DrawStroke(box, 1, 4);
+        IsSingleCharGroup(0, 0);
+        EXPECT_EQ(BoxPolarityAudit.hits, 0u);
+        IsSingleCharGroup(0, 0);
+        EXPECT_EQ(BoxPolarityAudit.hits, 1u);
+    }
     // Another finder: the directions may have been measured again.
     DrawStroke(box, 1, 0);
-    BeginGroupReadings();
-    IsSingleCharGroup(0, 0);
-    EndGroupReadings();
-    EXPECT_EQ(GroupReadingAudit.polarityHits, 1u);
-    EXPECT_EQ(GroupReadingAudit.polarityDifferences, 0u);
+    {
+        const GroupReadingScope finder;
+        IsSingleCharGroup(0, 0);
+    }
+    EXPECT_EQ(BoxPolarityAudit.hits, 1u);
+    EXPECT_EQ(BoxPolarityAudit.differences, 0u);
     // The same box at the same threshold but another polarity is another reading.
-    EXPECT_EQ(GroupReadingAudit.readingHits, 1u);
-    EXPECT_EQ(GroupReadingAudit.readingDifferences, 0u);
-    GroupReadingAudit = {};
+    EXPECT_EQ(GroupReadingAudit.hits, 1u);
+    EXPECT_EQ(GroupReadingAudit.differences, 0u);
 }
 
 // Short digit groups, each followed by a box open on its right of the characters'
@@ -288,39 +289,323 @@ struct AuditedPhoto {
     int index;
 };
 
-// Every group and every polarity answered from an earlier reading is read again: both
-// leave the same (answer, glyph size, clipped flag, candidates), and the search that
-// reads everything again finds and reads every line as the one that does not.
+// What a search leaves to compare: its trace, and the work it counted, each kind's and
+// the weighed sum.
+struct Searched {
+    std::vector<std::string> trace;
+    std::vector<std::uint64_t> counts;
+    bool operator==(const Searched& o) const { return trace == o.trace && counts == o.counts; }
+};
+
+Searched Search(const testing::SyntheticPhoto& photo, std::uint32_t seed) {
+    Searched searched{trace::TracePhoto(0, seed, photo), {}};
+    searched.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    searched.counts.push_back(SearchWork);
+    return searched;
+}
+
+void PrintTo(const Searched& s, std::ostream* os) {
+    *os << (s.trace.empty() ? std::string("(no trace)") : s.trace[0]) << ", work " << s.counts.back();
+}
+
+// Every group, every polarity and every recognition answered from a memo is computed
+// again: each leaves the same (answer, glyph size, clipped flag, candidates), and the
+// search that computes everything again finds and reads every line as the one that does
+// not, counts the same work, and stops at the bound where it stops.
 TEST(SingleCharGroup, AnswersFromEarlierReadingsLeaveWhatReadingAgainLeaves) {
-    // Photographs of each geometry whose search answers many groups from earlier readings.
+    // Photographs of each geometry whose search answers many groups from earlier
+    // readings, and an image searched for slowness, which runs to the bound.
     const AuditedPhoto photos[] = {
         {"standard", trace::PhotoSet::Standard, RearCamera ? 13 : 8},
         {"hard", trace::PhotoSet::Hard, RearCamera ? 34 : 16},
         {"hard", trace::PhotoSet::Hard, RearCamera ? 17 : 11},
         {"form", trace::PhotoSet::Standard, -1},
+        {"adversarial", trace::PhotoSet::Adversarial, RearCamera ? 0 : 1},
     };
     SearchSteps = EngineSearchSteps();
     FaceSteps = EngineFaceSteps();
-    std::uint32_t readingHits = 0, polarityHits = 0;
+    std::uint32_t readingHits = 0, polarityHits = 0, recognitionHits = 0;
     for (const AuditedPhoto& p : photos) {
+        SCOPED_TRACE(std::string(p.name) + " " + std::to_string(p.index));
         testing::SyntheticPhoto photo;
         std::uint32_t seed = 0;
-        ASSERT_TRUE(p.index < 0 ? DrawForm(photo) : trace::RenderSetPhoto(p.set, p.index, photo, seed)) << p.name;
-        const std::vector<std::string> plain = trace::TracePhoto(0, seed, photo);
-        GroupReadingAudit = {};
-        GroupReadingAudit.enabled = true;
-        const std::vector<std::string> audited = trace::TracePhoto(0, seed, photo);
-        const GroupReadingCheck audit = GroupReadingAudit;
-        GroupReadingAudit = {};
-        EXPECT_EQ(audited, plain) << p.name << " " << p.index;
-        EXPECT_EQ(audit.readingDifferences, 0u) << p.name << " " << p.index << ", of " << audit.readingHits;
-        EXPECT_EQ(audit.polarityDifferences, 0u) << p.name << " " << p.index << ", of " << audit.polarityHits;
-        readingHits += audit.readingHits;
-        polarityHits += audit.polarityHits;
+        ASSERT_TRUE(p.index < 0 ? DrawForm(photo) : trace::RenderSetPhoto(p.set, p.index, photo, seed));
+        const Searched plain = Search(photo, seed);
+        const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit, &RecognitionMemoAudit};
+        EXPECT_EQ(Search(photo, seed), plain);
+        EXPECT_EQ(GroupReadingAudit.differences, 0u) << "of " << GroupReadingAudit.hits;
+        EXPECT_EQ(BoxPolarityAudit.differences, 0u) << "of " << BoxPolarityAudit.hits;
+        EXPECT_EQ(RecognitionMemoAudit.differences, 0u) << "of " << RecognitionMemoAudit.hits;
+        readingHits += GroupReadingAudit.hits;
+        polarityHits += BoxPolarityAudit.hits;
+        recognitionHits += RecognitionMemoAudit.hits;
     }
     EXPECT_GT(readingHits, 0u);
     EXPECT_GT(polarityHits, 0u);
+    EXPECT_GT(recognitionHits, 0u);
 }
+
+// What a group read twice in a photograph's search leaves, the second time answered from
+// the first reading, audited or not.
+struct ReadAgain {
+    int answer;
+    std::string text;
+    std::vector<std::uint64_t> counts;
+    MemoAudit groups, polarities, recognitions;
+};
+
+ReadAgain ReadGroupAgain(bool audited) {
+    BeginSearchWork();
+    const GroupReadingScope readings;
+    const RecognitionMemoScope recognitions;
+    IsSingleCharGroup(0, CharCount - 1);
+    ReadAgain again{};
+    {
+        const AuditsOn on{audited ? &GroupReadingAudit : nullptr, audited ? &BoxPolarityAudit : nullptr,
+                          audited ? &RecognitionMemoAudit : nullptr};
+        again.answer = IsSingleCharGroup(0, CharCount - 1);
+        again.text = CandidateText;
+        again.groups = GroupReadingAudit;
+        again.polarities = BoxPolarityAudit;
+        again.recognitions = RecognitionMemoAudit;
+    }
+    again.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    again.counts.push_back(SearchWork);
+    return again;
+}
+
+// The audit of a group reads it as if nothing were kept: its recognition is made, not
+// answered from the memo of recognitions, and neither the reading nor the polarity
+// measured again is counted.
+TEST(SingleCharGroup, AuditReadsAgainAsIfNothingWereKept) {
+    DrawAndExtract("H");
+    ASSERT_GE(CharCount, 1);
+    const ReadAgain plain = ReadGroupAgain(false);
+    const ReadAgain audited = ReadGroupAgain(true);
+    ASSERT_EQ(plain.answer, 1);
+    EXPECT_EQ(audited.answer, plain.answer);
+    EXPECT_EQ(audited.text, plain.text);
+    EXPECT_EQ(audited.groups.hits, 1u);
+    EXPECT_EQ(audited.groups.differences, 0u);
+    EXPECT_EQ(audited.polarities.hits, 1u);
+    EXPECT_EQ(audited.polarities.differences, 0u);
+    EXPECT_EQ(audited.recognitions.hits, 0u) << "the audit's reading answered from the memo of recognitions";
+    EXPECT_EQ(audited.recognitions.made, 0u) << "the audit's recognition counted as made";
+    EXPECT_EQ(audited.counts, plain.counts) << "the audit's reading or polarity counted";
+}
+
+// After an audited answer from the memos of group readings and of polarities, every
+// byte of the engine's state that the reading made afresh wrote is junk.
+TEST(SingleCharGroup, AuditSpoilsEveryByteAReadingWrites) {
+    const std::vector<StaticObject> statics = EngineStatics();
+    ASSERT_GT(statics.size(), 100u) << "the test program's symbol table";
+    DrawAndExtract("HX");
+    ASSERT_GE(CharCount, 2);
+    const int last = CharCount - 1;
+    IsSingleCharGroup(last, last);
+    const std::vector<std::uint8_t> start = SnapshotOf(statics);
+    ASSERT_EQ(IsSingleCharGroup(0, 0), 1);
+    const std::vector<std::uint8_t> made = SnapshotOf(statics);
+    {
+        const GroupReadingScope readings;
+        const RecognitionMemoScope recognitions;
+        IsSingleCharGroup(0, 0);
+        const AuditsOn audited{&GroupReadingAudit, &BoxPolarityAudit, &RecognitionMemoAudit};
+        EXPECT_EQ(IsSingleCharGroup(0, 0), 1);
+        ASSERT_EQ(GroupReadingAudit.hits, 1u);
+        ASSERT_EQ(BoxPolarityAudit.hits, 1u);
+        EXPECT_EQ(GroupReadingAudit.differences + BoxPolarityAudit.differences, 0u);
+    }
+    std::set<std::string> written;
+    const std::string left = BytesLeftAsMade(statics, start, made, SnapshotOf(statics), written);
+    EXPECT_TRUE(left.empty()) << "bytes a reading wrote that the audits left as it wrote them:" << left;
+    // The crop's scratch among them.
+    EXPECT_EQ(written.count(std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::Histogram"), 1u);
+}
+
+//--- The keys of the memos of groups and of polarities
+
+// A group as one blob of the table: its box, the contour points whose gray levels give
+// its threshold, and whether the gradient directions under the drawn group are turned
+// round, which turns its polarity.
+struct OneBlobGroup {
+    Box box;
+    std::vector<ContourPoint> contour;
+    bool turned;
+};
+
+// The directions measured under the drawn group, and a patch darker than its ink beside
+// it.
+std::vector<GradientCell> DrawnDirections;
+Box DrawnBox;
+std::vector<ContourPoint> DarkPatch;
+
+// An 'H' drawn and extracted, its blobs as one group.
+OneBlobGroup DrawGroup() {
+    DrawAndExtract("H");
+    OneBlobGroup group{CharList[0].box, {}, false};
+    for (int e = 0; e < CharCount; ++e) {
+        const Box& b = CharList[e].box;
+        group.box = MakeBox(std::min(group.box.left, b.left), std::min(group.box.top, b.top),
+                            std::max(group.box.right, b.right), std::max(group.box.bottom, b.bottom));
+        for (int k = 0; k < BlobContourCapacity && BlobTable[e].contour[k].col >= 0; ++k)
+            if (group.contour.size() + 1 < BlobContourCapacity) group.contour.push_back(BlobTable[e].contour[k]);
+    }
+    DrawnBox = group.box;
+    DrawnDirections.clear();
+    for (int r = DrawnBox.top; r <= DrawnBox.bottom; ++r)
+        for (int c = DrawnBox.left; c <= DrawnBox.right; ++c) DrawnDirections.push_back(GradientMap[r][c]);
+    DarkPatch.clear();
+    for (int r = 300; r < 306; ++r)
+        for (int c = 40; c < 46; ++c) {
+            GrayImage[r][c] = 10;
+            DarkPatch.push_back({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)});
+        }
+    return group;
+}
+
+void SetGroup(const OneBlobGroup& group) {
+    CharCount = 1;
+    CharList[0] = {group.box, 0, 0};
+    BlobTable[0].box = group.box;
+    std::copy(group.contour.begin(), group.contour.end(), BlobTable[0].contour);
+    BlobTable[0].contour[group.contour.size()] = {-1, -1};
+    std::size_t at = 0;
+    for (int r = DrawnBox.top; r <= DrawnBox.bottom; ++r)
+        for (int c = DrawnBox.left; c <= DrawnBox.right; ++c, ++at) {
+            GradientMap[r][c] = DrawnDirections[at];
+            if (group.turned)
+                GradientMap[r][c].direction = static_cast<std::int16_t>((GradientMap[r][c].direction + 4) % 8);
+        }
+}
+
+// What a group's reading leaves its caller.
+struct GroupRead {
+    int answer;
+    std::string text;
+    int rows, cols;
+    bool operator==(const GroupRead& o) const {
+        return answer == o.answer && text == o.text && rows == o.rows && cols == o.cols;
+    }
+};
+
+void PrintTo(const GroupRead& g, std::ostream* os) {
+    *os << g.answer << " \"" << g.text << "\" " << g.rows << " x " << g.cols;
+}
+
+GroupRead ReadGroup() {
+    const int answer = IsSingleCharGroup(0, 0);
+    return {answer, answer != 0 ? CandidateText : "", GlyphRows, GlyphCols};
+}
+
+struct GroupKeyCase {
+    const char* field;
+    std::function<void(OneBlobGroup&)> change;
+};
+
+void PrintTo(const GroupKeyCase& c, std::ostream* os) {
+    *os << c.field;
+}
+
+class GroupReadingKey : public ::testing::TestWithParam<GroupKeyCase> {};
+
+// A group that differs from one read before in one field of the key (a side of its box,
+// its polarity, its threshold) reads otherwise, and the memo reads it again: in the
+// next finder of the same photograph, where the directions may have been measured again.
+TEST_P(GroupReadingKey, AGroupDifferingInTheFieldIsReadAgain) {
+    const OneBlobGroup drawn = DrawGroup();
+    OneBlobGroup changed = drawn;
+    GetParam().change(changed);
+    SetGroup(drawn);
+    const GroupRead first = ReadGroup();
+    SetGroup(changed);
+    const GroupRead expected = ReadGroup();
+    ASSERT_FALSE(expected == first) << "the change must change the reading: " << ::testing::PrintToString(first);
+    const GroupReadingScope photograph;
+    {
+        const GroupReadingScope finder;
+        SetGroup(drawn);
+        ASSERT_EQ(ReadGroup(), first);
+    }
+    const GroupReadingScope finder;
+    SetGroup(changed);
+    EXPECT_EQ(ReadGroup(), expected);
+}
+
+const GroupKeyCase kGroupKeyCases[] = {
+    {"Top", [](OneBlobGroup& g) { g.box.top = static_cast<std::int16_t>(g.box.top + 12); }},
+    {"Left", [](OneBlobGroup& g) { g.box.left = static_cast<std::int16_t>(g.box.left + 8); }},
+    {"Bottom", [](OneBlobGroup& g) { g.box.bottom = static_cast<std::int16_t>(g.box.bottom - 12); }},
+    {"Right", [](OneBlobGroup& g) { g.box.right = static_cast<std::int16_t>(g.box.right - 8); }},
+    {"Polarity", [](OneBlobGroup& g) { g.turned = true; }},
+    {"Threshold", [](OneBlobGroup& g) { g.contour = DarkPatch; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, GroupReadingKey, ::testing::ValuesIn(kGroupKeyCases),
+                         [](const ::testing::TestParamInfo<GroupKeyCase>& info) { return info.param.field; });
+
+// A box over a working map all ink, so that its map is the same whatever its sides.
+const Box PolarityBox = MakeBox(100, 100, 139, 119);
+
+struct PolarityKeyCase {
+    const char* name;
+    std::function<void(Box&)> changeBox;
+    std::function<void(const Box&)> changeMap;
+    bool sameAsBefore; // box and map
+};
+
+void PrintTo(const PolarityKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoxPolarityKey : public ::testing::TestWithParam<PolarityKeyCase> {};
+
+// Within a finder, a box's polarity is taken from an earlier test only for the same box,
+// each of its sides, over the same working map, each of its pixels: the first, the last,
+// one of the last row, one of the last column.
+TEST_P(BoxPolarityKey, IsTestedAgainWhenABoxOrItsMapDiffers) {
+    const PolarityKeyCase& c = GetParam();
+    fixtures::ResetAssemblyState();
+    for (int r = PolarityBox.top - 10; r <= PolarityBox.bottom + 10; ++r)
+        for (int col = PolarityBox.left - 10; col <= PolarityBox.right + 10; ++col) {
+            TestWork()[r][col] = 1;
+            GradientMap[r][col].direction = static_cast<std::int16_t>((r + col) % 8);
+        }
+    Box box = PolarityBox;
+    const GroupReadingScope finder;
+    fixtures::SetCharList({box});
+    IsSingleCharGroup(0, 0);
+    c.changeBox(box);
+    c.changeMap(box);
+    fixtures::SetCharList({box});
+    BoxPolarityAudit.hits = 0;
+    IsSingleCharGroup(0, 0);
+    EXPECT_EQ(BoxPolarityAudit.hits, c.sameAsBefore ? 1u : 0u);
+}
+
+const auto SameBox = [](Box&) {};
+const auto SameMap = [](const Box&) {};
+// Clears one pixel of the working map.
+void ClearWork(int r, int c) {
+    TestWork()[r][c] = 0;
+}
+
+const PolarityKeyCase kPolarityKeyCases[] = {
+    {"SameBoxAndMap", SameBox, SameMap, true},
+    {"Top", [](Box& b) { ++b.top; }, SameMap, false},
+    {"Left", [](Box& b) { ++b.left; }, SameMap, false},
+    {"Bottom", [](Box& b) { --b.bottom; }, SameMap, false},
+    {"Right", [](Box& b) { --b.right; }, SameMap, false},
+    {"FirstPixel", SameBox, [](const Box& b) { ClearWork(b.top, b.left); }, false},
+    {"LastPixel", SameBox, [](const Box& b) { ClearWork(b.bottom, b.right); }, false},
+    {"LastRow", SameBox, [](const Box& b) { ClearWork(b.bottom, b.left + 7); }, false},
+    {"LastColumn", SameBox, [](const Box& b) { ClearWork(b.top + 7, b.right); }, false},
+    {"Middle", SameBox, [](const Box& b) { ClearWork((b.top + b.bottom) / 2, (b.left + b.right) / 2); }, false},
+    {"PastTheBox", SameBox, [](const Box& b) { ClearWork(b.bottom + 1, b.right + 1); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, BoxPolarityKey, ::testing::ValuesIn(kPolarityKeyCases),
+                         [](const ::testing::TestParamInfo<PolarityKeyCase>& info) { return info.param.name; });
 
 TEST(CharListEdits, MergeKeepsTheFirstBlobAndJoinsTheBoxes) {
     SetChars({MakeBox(0, 10, 20, 50), MakeBox(25, 5, 40, 45), MakeBox(38, 12, 60, 55), MakeBox(70, 10, 90, 50)});

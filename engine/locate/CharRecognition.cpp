@@ -62,30 +62,6 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
     return true;
 }
 
-// Thinning, measuring and classifying the glyph in the grid.
-std::int16_t RecognizeAfresh(int kind) {
-    ++RecognitionMemoAudit.made;
-    if (GlyphEmpty()) {
-        // Nothing to thin; the clipped flag must not speak for an earlier glyph.
-        GlyphClipped = 0;
-        return -1;
-    }
-    if (ThinCharacter() != 0 || SearchWorkSpent()) return -1;
-    if (ExtractSkeletonFeatures() != 0 || SearchWorkSpent()) return -1;
-    DigitCandidateCount = 0;
-    LetterCandidateCount = 0;
-    if (kind == CHAR_DIGITS || kind == CHAR_BOTH) {
-        CountWork(Work::Classification, 1);
-        ClassifyDigit();
-    }
-    if ((kind == CHAR_LETTERS || kind == CHAR_BOTH) && !SearchWorkSpent()) {
-        CountWork(Work::Classification, 1);
-        ClassifyLetter();
-    }
-    CollectCandidates();
-    return CandidateCount;
-}
-
 //--- The memo of recognitions
 //
 // A recognition reads the grid, the glyph's size and the kind, and nothing else: the
@@ -104,7 +80,9 @@ static_assert(MaxDigitCandidates + LetterTestCount <= CandidateTextSize - 1, "ev
 // a rejected glyph leaves as they were. The lists are the characters of the text,
 // digits first. All else it writes is written again before it is read: the grids by
 // the loaders, the feature block and the probe results by the next recognition, the
-// scratch buffers Histogram, ProfileA and PointList by each of their readers.
+// scratch buffers Histogram, ProfileA and PointList by each of their readers, and what
+// the thinning, the features and the probes keep to themselves by them; an audited
+// answer leaves all of it spoiled (SpoilRecognitionScratch).
 struct Recognized {
     std::int16_t answer;
     std::int16_t rows, cols;
@@ -141,22 +119,21 @@ struct Recognized {
 
 // The key: the kind, the glyph's size and the grid's pixels, a bit each, row after row
 // over the rows and columns up to the last that holds ink; beyond those the grid is 0.
+// The pixels (bytes of them, packed) are kept in the ring and compared there; the hash
+// covers them and the fields.
 struct GlyphKey {
-    std::uint8_t kind;
+    std::uint32_t hash;
+    std::int16_t kind;
     std::int16_t rows, cols;         // the glyph's
     std::int16_t gridRows, gridCols; // those packed
-    int bytes;
-    std::uint32_t hash;
+    std::int16_t bytes;
 };
 
 struct KeptRecognition {
     std::uint32_t generation; // of the memo; an entry of another generation is empty
     std::uint32_t sequence;   // when it was kept: the oldest of a full set goes first
-    std::uint32_t hash;
-    std::uint8_t kind;
-    std::int16_t rows, cols;
-    std::int16_t gridRows, gridCols;
-    std::uint64_t gridStart; // where its pixels begin in the ring, counted from the first byte ever kept
+    std::uint64_t ringStart;  // where its pixels begin in the ring
+    GlyphKey key;
     Recognized left;
 };
 static_assert(sizeof(KeptRecognition) <= 80, "an entry's size as counted below");
@@ -172,15 +149,34 @@ std::uint8_t PackedGrid[PackedGridCapacity]; // 2,186 bytes
 // 134,325 bytes of pixels (the old adversarial set 3,628 and 726,117; the widened one up
 // to 11,450 and 5 MB, of which it finds 6 % again). An entry lost to a later one only
 // costs its recognition again. 4 x 1,024 entries of 80 bytes: 320 KiB; the ring 1 MiB.
-constexpr int KeptWays = 4;
-constexpr int KeptSets = 1024;
-KeptRecognition Kept[KeptSets * KeptWays];
-constexpr std::uint64_t KeptGridBytes = 1 << 20;
-std::uint8_t KeptGrids[KeptGridBytes];
-std::uint64_t KeptGridsEnd = 0;
-std::uint32_t KeptSequence = 0;
-std::uint32_t RecognitionMemoGeneration = 1;
-int RecognitionMemoScopes = 0;
+// The ring starts anew with the outermost scope too: where an entry wraps, and so how
+// long it is kept, must not depend on earlier photographs, or neither would the work
+// counted.
+Memo<KeptRecognition, 1024, 4, 1 << 20> Recognitions(MemoRenewal::Outermost, SpoilRecognitionScratch);
+
+// Thinning, measuring and classifying the glyph in the grid.
+std::int16_t RecognizeAfresh(int kind) {
+    Recognitions.NoteMade();
+    if (GlyphEmpty()) {
+        // Nothing to thin; the clipped flag must not speak for an earlier glyph.
+        GlyphClipped = 0;
+        return -1;
+    }
+    if (ThinCharacter() != 0 || SearchWorkSpent()) return -1;
+    if (ExtractSkeletonFeatures() != 0 || SearchWorkSpent()) return -1;
+    DigitCandidateCount = 0;
+    LetterCandidateCount = 0;
+    if (kind == CHAR_DIGITS || kind == CHAR_BOTH) {
+        CountWork(Work::Classification, 1);
+        ClassifyDigit();
+    }
+    if ((kind == CHAR_LETTERS || kind == CHAR_BOTH) && !SearchWorkSpent()) {
+        CountWork(Work::Classification, 1);
+        ClassifyLetter();
+    }
+    CollectCandidates();
+    return CandidateCount;
+}
 
 // Appends the n low bits of value (n <= 57) to PackedGrid.
 struct BitWriter {
@@ -239,7 +235,7 @@ bool PackGrid(GlyphKey& key) {
             const std::uint64_t bits = GridBits[r][c / 64] >> (c % 64);
             out.Put(bits & ((std::uint64_t{1} << n) - 1), n);
         }
-    key.bytes = out.Finish();
+    key.bytes = static_cast<std::int16_t>(out.Finish());
     return true;
 }
 
@@ -257,55 +253,12 @@ std::uint32_t HashGrid(const GlyphKey& key) {
     return static_cast<std::uint32_t>(h >> 32);
 }
 
-KeptRecognition* KeptSet(std::uint32_t hash) {
-    return &Kept[(hash % KeptSets) * KeptWays];
-}
-
-// An entry of this generation whose pixels the ring still holds.
-bool Holds(const KeptRecognition& e) {
-    return e.generation == RecognitionMemoGeneration && KeptGridsEnd - e.gridStart <= KeptGridBytes;
-}
-
-// The grid's pixels are compared in full; the hash only picks the entries to compare.
-const KeptRecognition* FindKept(const GlyphKey& key) {
-    const KeptRecognition* set = KeptSet(key.hash);
-    for (int w = 0; w < KeptWays; ++w) {
-        const KeptRecognition& e = set[w];
-        if (Holds(e) && e.hash == key.hash && e.kind == key.kind && e.rows == key.rows && e.cols == key.cols &&
-            e.gridRows == key.gridRows && e.gridCols == key.gridCols &&
-            std::memcmp(&KeptGrids[e.gridStart % KeptGridBytes], PackedGrid, static_cast<std::size_t>(key.bytes)) == 0)
-            return &e;
-    }
-    return nullptr;
-}
-
-// Keeps what the recognition of the grid in PackedGrid left, in place of the oldest
-// entry of its set.
+// Keeps what the recognition of the grid in PackedGrid left.
 void Keep(const GlyphKey& key, std::int16_t answer) {
-    KeptRecognition* set = KeptSet(key.hash);
-    KeptRecognition* slot = &set[0];
-    for (int w = 0; w < KeptWays; ++w) {
-        if (!Holds(set[w])) {
-            slot = &set[w];
-            break;
-        }
-        if (set[w].sequence < slot->sequence) slot = &set[w];
-    }
-    const auto bytes = static_cast<std::uint64_t>(key.bytes);
-    const std::uint64_t at = KeptGridsEnd % KeptGridBytes;
-    if (at + bytes > KeptGridBytes) KeptGridsEnd += KeptGridBytes - at;
-    slot->gridStart = KeptGridsEnd;
-    std::memcpy(&KeptGrids[KeptGridsEnd % KeptGridBytes], PackedGrid, bytes);
-    KeptGridsEnd += bytes;
-    slot->generation = RecognitionMemoGeneration;
-    slot->sequence = KeptSequence++;
-    slot->hash = key.hash;
-    slot->kind = key.kind;
-    slot->rows = key.rows;
-    slot->cols = key.cols;
-    slot->gridRows = key.gridRows;
-    slot->gridCols = key.gridCols;
-    slot->left = Recognized::Now(answer);
+    KeptRecognition& kept = Recognitions.Claim(key.hash, key);
+    std::memcpy(Recognitions.Keep(kept, static_cast<std::uint64_t>(key.bytes)), PackedGrid,
+                static_cast<std::size_t>(key.bytes));
+    kept.left = Recognized::Now(answer);
 }
 
 //--- The audit
@@ -345,124 +298,76 @@ struct LeftByRecognition {
     }
 };
 
-// Saves the work counted so far and puts it back: what an audit reads is not counted.
-struct UncountedWork {
-    std::uint64_t counts[WorkKinds];
-    std::uint64_t work = SearchWork;
-    UncountedWork() { std::memcpy(counts, SearchWorkCounts, sizeof counts); }
-    ~UncountedWork() {
-        std::memcpy(SearchWorkCounts, counts, sizeof counts);
-        SearchWork = work;
-    }
-};
-
-// Overwrites what a recognition writes: all the memo restores (the candidates when
-// the glyph was classified; a rejected glyph leaves them) and all it does not.
-void WriteJunk(const Recognized& left) {
-    constexpr std::uint8_t Junk = 0x5A;
-    GlyphRows = GlyphCols = -Junk;
-    GlyphClipped = Junk;
+// Overwrites what the memo restores (the candidates when the glyph was classified; a
+// rejected glyph leaves them).
+void JunkWhatIsRestored(const Recognized& left) {
+    Spoil(GlyphRows);
+    Spoil(GlyphCols);
+    Spoil(GlyphClipped);
     if (left.answer >= 0) {
         DigitCandidateCount = LetterCandidateCount = 0;
-        CandidateCount = Junk;
+        Spoil(CandidateCount);
         CandidateText[0] = '\0';
     }
-    std::memset(GlyphGrid, GRID_INK, sizeof GlyphGrid);
-    std::memset(FilledGlyphGrid, GRID_INK, sizeof FilledGlyphGrid);
-    SavedGlyphRows = SavedGlyphCols = 0;
-    std::memset(&PointList, 0, sizeof PointList);
-    std::memset(Histogram, Junk, sizeof Histogram);
-    std::memset(ProfileA, Junk, sizeof ProfileA);
-    // Past the candidates.
-    const int text = static_cast<int>(std::strlen(CandidateText));
-    std::memset(CandidateText + text + 1, Junk, sizeof CandidateText - text - 1);
-    for (int i = Max(DigitCandidateCount, 0); i < MaxDigitCandidates; ++i) DigitCandidates[i] = Junk;
-    for (int i = Max(LetterCandidateCount, 0); i < LetterTestCount; ++i) LetterCandidates[i] = Junk;
-    // The thinning's, the feature block and the probes: the next recognition writes them first.
-    WalkCursor = WalkPrevious = {0, 0};
-    GlyphMaxSide = 0;
-    InkRatio = GlyphAspect = 0.0f;
-    std::memset(PrunedSpurs, 0, sizeof PrunedSpurs);
-    PrunedSpurCount = 0;
-    std::memset(EndPoints, 0, sizeof EndPoints);
-    std::memset(IsolatedPoints, 0, sizeof IsolatedPoints);
-    EndPointCount = IsolatedPointCount = 0;
-    SkeletonBox = {};
-    std::memset(Holes, 0, sizeof Holes);
-    std::memset(HoleEdgeRuns, 0, sizeof HoleEdgeRuns);
-    HoleCount = 0;
-    std::memset(Junctions, 0, sizeof Junctions);
-    std::memset(JunctionTypes, 0, sizeof JunctionTypes);
-    JunctionCount = 0;
-    LengthUnitX = LengthUnitY = LengthUnit = 0;
-    for (std::uint8_t* profile : {LeftMargins, RightMargins, TopMargins, BottomMargins, RowRunCounts, ColRunCounts,
-                                  RowWideRunCounts, ColWideRunCounts, RowCrossings, ColCrossings})
-        std::memset(profile, 0, ProfileLength);
-    std::memset(RowProjection, 0, sizeof RowProjection);
-    std::memset(ColProjection, 0, sizeof ColProjection);
-    ChordLength = ChordHitCount = WalkLength = 0;
-    ChordSign = ChordSteepness = WalkChordRatio = 0.0f;
-    std::memset(ChordHitRows, 0, sizeof ChordHitRows);
-    std::memset(ChordHitCols, 0, sizeof ChordHitCols);
-    std::memset(WalkDistances, 0, sizeof WalkDistances);
-    std::memset(WalkSides, 0, sizeof WalkSides);
-    std::memset(ColumnOrder, 0, sizeof ColumnOrder);
-    std::memset(JunctionArms, 0, sizeof JunctionArms);
-    std::memset(LetterSlots, 0, sizeof LetterSlots);
 }
 
-// Recognizes the glyph afresh, then answers from left as from the state before: both
+// The answer kept for the glyph; audited, the glyph is recognized again first, and both
 // must leave the same.
-void AnswerAndCheck(const Recognized& left, int kind) {
-    const UncountedWork uncounted;
-    const std::int16_t answer = RecognizeAfresh(kind);
-    const LeftByRecognition fresh = LeftByRecognition::Now(answer);
-    WriteJunk(left);
-    left.Restore();
-    ++RecognitionMemoAudit.hits;
-    if (!(LeftByRecognition::Now(left.answer) == fresh)) ++RecognitionMemoAudit.differences;
+std::int16_t AnswerFromMemo(const KeptRecognition& kept, int kind) {
+    const Recognized& left = kept.left;
+    Recognitions.Answer([&] { left.Restore(); },
+                        [&] {
+                            const LeftByRecognition fresh = LeftByRecognition::Now(RecognizeAfresh(kind));
+                            JunkWhatIsRestored(left);
+                            return fresh;
+                        },
+                        [&](const LeftByRecognition& fresh) { return LeftByRecognition::Now(left.answer) == fresh; });
+    return left.answer;
 }
 
 } // namespace
 
-RecognitionMemoCheck RecognitionMemoAudit;
+MemoAudit& RecognitionMemoAudit = Recognitions.audit;
 
-void BeginRecognitionMemo() {
-    if (RecognitionMemoScopes++ > 0) return;
-    // The ring starts anew too: where an entry wraps, and so how long it is kept, must
-    // not depend on earlier photographs, or neither would the work counted.
-    KeptGridsEnd = 0;
-    KeptSequence = 0;
-    if (++RecognitionMemoGeneration == 0) {
-        for (KeptRecognition& e : Kept) e.generation = 0;
-        RecognitionMemoGeneration = 1;
-    }
+RecognitionMemoScope::RecognitionMemoScope() {
+    Recognitions.Open();
 }
 
-void EndRecognitionMemo() {
-    if (RecognitionMemoScopes > 0) --RecognitionMemoScopes;
+RecognitionMemoScope::~RecognitionMemoScope() {
+    Recognitions.Close();
+}
+
+void SpoilRecognitionScratch() {
+    SpoilGlyphGridScratch();
+    SpoilThinningScratch();
+    SpoilFeatureScratch();
+    SpoilProbeScratch();
+    SpoilDigitScratch();
+    SpoilLetterScratch();
+    // The crop's and the probes' scratch.
+    Spoil(Histogram);
+    Spoil(ProfileA);
+    const std::size_t text = std::strlen(CandidateText) + 1;
+    SpoilBytes(CandidateText + text, sizeof CandidateText - text);
 }
 
 std::int16_t RecognizeChar(int kind) {
     // Past the bound the glyph goes no further, as one the thinning rejects: the search
     // stops at its next check, and its step accepts nothing.
     if (SearchWorkSpent()) return -1;
-    if (RecognitionMemoScopes == 0 || ConditionTrace.enabled || GlyphEmpty() || GlyphRows > GrayBoxMaxSide ||
+    if (!Recognitions.Active() || ConditionTrace.enabled || GlyphEmpty() || GlyphRows > GrayBoxMaxSide ||
         GlyphCols > GrayBoxMaxSide || kind < 0 || kind > 0xFF)
         return RecognizeAfresh(kind);
-    GlyphKey key{static_cast<std::uint8_t>(kind), GlyphRows, GlyphCols, 0, 0, 0, 0};
+    GlyphKey key{0, static_cast<std::int16_t>(kind), GlyphRows, GlyphCols, 0, 0, 0};
     const bool packed = PackGrid(key);
     // The grid read a word of eight pixels at a time, then the packed key hashed and compared.
     CountWork(Work::ScanPixel, GlyphGridStorage * (GlyphGridStorage / 8 + 1) + 2 * (key.bytes / 8 + 1));
     if (!packed) return RecognizeAfresh(kind);
     key.hash = HashGrid(key);
-    if (const KeptRecognition* kept = FindKept(key)) {
-        if (RecognitionMemoAudit.enabled)
-            AnswerAndCheck(kept->left, kind);
-        else
-            kept->left.Restore();
-        return kept->left.answer;
-    }
+    const auto samePixels = [&](const std::uint8_t* kept) {
+        return std::memcmp(kept, PackedGrid, static_cast<std::size_t>(key.bytes)) == 0;
+    };
+    if (const KeptRecognition* kept = Recognitions.Find(key.hash, key, samePixels)) return AnswerFromMemo(*kept, kind);
     const std::int16_t answer = RecognizeAfresh(kind);
     // One cut short by the bound is not what the glyph reads.
     if (!SearchWorkSpent()) Keep(key, answer);

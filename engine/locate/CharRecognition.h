@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/geometry/Geometry.h"
+#include "engine/meter/Memo.h"
 
 #include <cstdint>
 
@@ -30,30 +31,25 @@ extern float RetryInkDensity;
 // CandidateCount, or -1 when the glyph was rejected before classification (an
 // empty glyph included) or the search's work was spent before it was classified.
 std::int16_t RecognizeChar(int kind);
-// Between these (a photograph's search), a glyph recognized before is answered as its
-// first recognition answered: a recognition reads nothing but the glyph in the grid and
-// the kind. They nest; the outermost pair forgets what was kept.
-void BeginRecognitionMemo();
-void EndRecognitionMemo();
-// The memo over a block.
+// Within a scope of recognitions (a photograph's search), a glyph recognized before is
+// answered as its first recognition answered: a recognition reads nothing but the glyph
+// in the grid and the kind. Scopes nest; the outermost forgets what was kept.
 struct RecognitionMemoScope {
-    RecognitionMemoScope() { BeginRecognitionMemo(); }
-    ~RecognitionMemoScope() { EndRecognitionMemo(); }
+    RecognitionMemoScope();
+    ~RecognitionMemoScope();
     RecognitionMemoScope(const RecognitionMemoScope&) = delete;
     RecognitionMemoScope& operator=(const RecognitionMemoScope&) = delete;
 };
-// For tests: each recognition answered from the memo is also made afresh (its work not
-// counted), and a difference in what the two leave is counted; then what the memo does
-// not restore, because the engine writes it before it reads it again, is overwritten
-// with junk, so that a search that read it would read otherwise.
-// Recognitions made afresh are counted whether or not the audit is on.
-struct RecognitionMemoCheck {
-    bool enabled;
-    std::uint32_t hits;
-    std::uint32_t differences;
-    std::uint32_t made;
-};
-extern RecognitionMemoCheck RecognitionMemoAudit;
+// The audit of the recognitions (engine/meter/Memo.h): a recognition compares the answer,
+// the glyph's size, the clipped flag and the candidates. `made` counts the recognitions
+// made for the search, whether or not the audit is on.
+extern MemoAudit& RecognitionMemoAudit;
+// For the memos' audits: spoils every piece of scratch that loading a glyph, testing a
+// box's polarity and recognizing a glyph write and read again only after writing it, all
+// but the glyph's size and clipped flag and the candidates up to their counts. Every
+// means every byte of the engine's state, wherever it is kept: the tests hold it to that
+// against the program's symbol table.
+void SpoilRecognitionScratch();
 void CollectCandidates();
 // Copies box i of CurrentLine from BWBuf into the grid: 0 loaded, 1 refused (a box
 // over GrayBoxMaxSide rows or columns, or one with nothing inside the image).

@@ -12,6 +12,7 @@
 #include "engine/meter/SearchWork.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/LineFixtures.h"
+#include "tests/support/MemoAudits.h"
 #include "tests/support/SearchTrace.h"
 #include "tests/support/SyntheticPhotos.h"
 #include "tests/support/TestMaps.h"
@@ -22,7 +23,9 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
@@ -240,28 +243,11 @@ struct KeyCase {
     const char* name;
     std::function<void(GridState&, int&)> change; // of the glyph and the kind recognized the first time
     bool answeredFromMemo;
+    bool keepsExtent = false; // the rows and columns up to the last that holds ink
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-class RecognitionMemoKey : public ::testing::TestWithParam<KeyCase> {};
-
-// A glyph is answered from the memo only when the kind and every pixel of the grid are
-// those of a glyph recognized before, its size included.
-TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
-    const KeyCase& c = GetParam();
-    GridState glyph = RenderedGlyph('3');
-    int kind = CHAR_DIGITS;
-    const RecognitionMemoScope photograph;
-    BeginCounting();
-    glyph.Load();
-    RecognizeChar(kind);
-    c.change(glyph, kind);
-    glyph.Load();
-    RecognizeChar(kind);
-    EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
 }
 
 // Pixel (r, c) of a grid state.
@@ -269,10 +255,66 @@ std::uint8_t& Pixel(GridState& g, int r, int c) {
     return g.pixels[static_cast<std::size_t>(r * GlyphGridStorage + c)];
 }
 
+// The last row and the last column of the grid that hold ink.
+std::pair<int, int> Extent(GridState& g) {
+    std::pair<int, int> last{-1, -1};
+    for (int r = 0; r < GlyphGridStorage; ++r)
+        for (int c = 0; c < GlyphGridStorage; ++c)
+            if (Pixel(g, r, c) != 0) last = {r, std::max(last.second, c)};
+    return last;
+}
+
+// Inks the first blank pixel of row r, or of column c when r < 0.
+void InkFirstBlank(GridState& g, int r, int c) {
+    for (int k = 0; k < GlyphGridStorage; ++k) {
+        std::uint8_t& p = r >= 0 ? Pixel(g, r, k) : Pixel(g, k, c);
+        if (p != 0) continue;
+        p = 1;
+        return;
+    }
+}
+
+class RecognitionMemoKey : public ::testing::TestWithParam<KeyCase> {};
+
+// A glyph is answered from the memo only when the kind and every pixel of the grid are
+// those of a glyph recognized before, its size included; otherwise it is recognized as
+// outside the memo.
+TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
+    const KeyCase& c = GetParam();
+    GridState glyph = RenderedGlyph('3');
+    int kind = CHAR_DIGITS;
+    GridState changed = glyph;
+    int changedKind = kind;
+    c.change(changed, changedKind);
+    if (c.keepsExtent) EXPECT_EQ(Extent(changed), Extent(glyph)) << "the change is within the pixels packed";
+    WriteOtherCandidates();
+    changed.Load();
+    const Left fresh = Left::Now(RecognizeChar(changedKind));
+    const RecognitionMemoScope photograph;
+    BeginCounting();
+    glyph.Load();
+    RecognizeChar(kind);
+    WriteOtherCandidates();
+    changed.Load();
+    const Left again = Left::Now(RecognizeChar(changedKind));
+    EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
+    EXPECT_EQ(again, fresh);
+}
+
 const KeyCase kKeyCases[] = {
     {"SameGlyph", [](GridState&, int&) {}, true},
     {"OtherKind", [](GridState&, int& kind) { kind = CHAR_BOTH; }, false},
-    {"OnePixelOfTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows / 2, g.cols / 2) ^= 1; }, false},
+    {"OnePixelOfTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows / 2, g.cols / 2) ^= 1; }, false, true},
+    // The first and the last pixel packed, and one of the last row and of the last column.
+    {"FirstPixel", [](GridState& g, int&) { Pixel(g, 0, 0) ^= 1; }, false, true},
+    {"LastPixel",
+     [](GridState& g, int&) {
+         const auto [row, col] = Extent(g);
+         Pixel(g, row, col) = 1;
+     },
+     false, true},
+    {"PixelOfTheLastRow", [](GridState& g, int&) { InkFirstBlank(g, Extent(g).first, -1); }, false, true},
+    {"PixelOfTheLastColumn", [](GridState& g, int&) { InkFirstBlank(g, -1, Extent(g).second); }, false, true},
     // What a crop left past the glyph, where a walk from the frame may look.
     {"PixelPastTheGlyph", [](GridState& g, int&) { Pixel(g, g.rows + 1, g.cols + 1) = 1; }, false},
     {"PixelInTheSpareRows", [](GridState& g, int&) { Pixel(g, GlyphGridStorage - 1, 0) = 1; }, false},
@@ -283,6 +325,25 @@ const KeyCase kKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, RecognitionMemoKey, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// Pairs of grids whose pixels, packed row after row up to the last row and column with
+// ink, are the same bits: two rows of three and two rows of four, two rows of four and
+// four rows of two. Only the extent packed tells them apart.
+TEST(RecognitionMemo, GridsPackedAlikeAreToldApartByTheirExtent) {
+    const fixtures::GlyphText pairs[][2] = {
+        {{"..#.", "#.#.", "....", "...."}, {"..##", ".#..", "....", "...."}},
+        {{"#..#", "..##", "....", "...."}, {"#...", ".#..", "....", "##.."}},
+    };
+    for (const auto& pair : pairs) {
+        const RecognitionMemoScope photograph;
+        BeginCounting();
+        for (const fixtures::GlyphText& glyph : pair) {
+            fixtures::LoadGlyph(glyph);
+            RecognizeChar(CHAR_DIGITS);
+        }
+        EXPECT_EQ(CountedRecognitions(), 2u) << fixtures::ToString(pair[1]);
+    }
+}
 
 // The memo holds within a photograph's search: outside one every recognition is made,
 // and a new photograph's search forgets the glyphs of the last. A nested scope does not.
@@ -333,7 +394,7 @@ struct AuditedPhoto {
 // Every recognition answered from the memo is made again: both leave the same; the
 // search in which the memo's answers leave junk in all the memo does not restore finds
 // and reads every line as the search without junk, and that as the recorded trace of
-// the engine without a memo.
+// the engine without a memo, and counts the same work.
 TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
     // Photographs of each set whose search answers many glyphs from the memo.
     const AuditedPhoto photos[] = {
@@ -356,27 +417,133 @@ TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
         std::uint32_t seed = 0;
         ASSERT_TRUE(trace::RenderSetPhoto(p.set, index, photo, seed));
         const std::vector<std::string> plain = trace::TracePhoto(index, seed, photo);
-        RecognitionMemoAudit = {};
-        RecognitionMemoAudit.enabled = true;
-        const std::vector<std::string> audited = trace::TracePhoto(index, seed, photo);
-        const RecognitionMemoCheck audit = RecognitionMemoAudit;
-        RecognitionMemoAudit = {};
+        const std::vector<std::uint64_t> counted(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+        const AuditsOn audited{&RecognitionMemoAudit};
         EXPECT_EQ(plain, golden[static_cast<std::size_t>(index)]);
-        EXPECT_EQ(audited, plain);
-        EXPECT_EQ(audit.differences, 0u) << "of " << audit.hits;
-        EXPECT_GT(audit.hits, 0u);
-        hits += audit.hits;
+        EXPECT_EQ(trace::TracePhoto(index, seed, photo), plain);
+        EXPECT_EQ(std::vector<std::uint64_t>(std::begin(SearchWorkCounts), std::end(SearchWorkCounts)), counted);
+        EXPECT_EQ(RecognitionMemoAudit.differences, 0u) << "of " << RecognitionMemoAudit.hits;
+        EXPECT_GT(RecognitionMemoAudit.hits, 0u);
+        hits += RecognitionMemoAudit.hits;
     }
     SearchWorkBound = DefaultSearchWorkBound;
     EXPECT_GT(hits, RearCamera ? 200u : 800u);
 }
 
+//--- The audit
+
+// A recognition answered from the memo, audited or not, from the same start: the second
+// of a glyph recognized twice in a photograph's search, with the bound reached by the
+// lookup of the second, so that a recognition made then would be cut short.
+struct AnsweredAgain {
+    Left left;
+    std::vector<std::uint64_t> counts; // each kind's, then the weighed sum
+    MemoAudit audit;
+};
+
+AnsweredAgain AnswerAgainAtTheBound(const GridState& glyph, bool audited) {
+    BeginCounting();
+    const RecognitionMemoScope photograph;
+    glyph.Load();
+    RecognizeChar(CHAR_DIGITS);
+    SearchWorkBound = SearchWork + 1;
+    AnsweredAgain again{};
+    {
+        const AuditsOn on{audited ? &RecognitionMemoAudit : nullptr};
+        glyph.Load();
+        again.left = Left::Now(RecognizeChar(CHAR_DIGITS));
+        again.audit = RecognitionMemoAudit;
+    }
+    SearchWorkBound = DefaultSearchWorkBound;
+    again.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    again.counts.push_back(SearchWork);
+    return again;
+}
+
+// The audit recognizes the glyph again as if nothing were kept: its work is not
+// counted, and the bound, which the answer kept did not meet, does not cut it short.
+TEST(RecognitionMemoAudit, RecognizesAgainUncountedAndUncutByTheBound) {
+    const GridState glyph = RenderedGlyph('3');
+    const AnsweredAgain plain = AnswerAgainAtTheBound(glyph, false);
+    const AnsweredAgain audited = AnswerAgainAtTheBound(glyph, true);
+    ASSERT_GT(plain.left.answer, 0);
+    EXPECT_EQ(audited.left, plain.left);
+    EXPECT_EQ(audited.audit.hits, 1u);
+    EXPECT_EQ(audited.audit.differences, 0u);
+    EXPECT_EQ(audited.counts, plain.counts) << "the audit's recognition counted";
+    EXPECT_EQ(audited.audit.made, 0u) << "the audit's recognition counted as made";
+}
+
+struct SpoilCase {
+    const char* name;
+    std::function<GridState()> before; // a glyph recognized before, whose state the recognition overwrites
+    std::function<GridState()> glyph;
+    int kind;
+};
+
+// A drawn glyph of the fixtures, as loaded.
+GridState FileGlyph(const char* file) {
+    fixtures::LoadGlyph(fixtures::ReadGlyphFile(file));
+    return GridState::Now();
+}
+
+// After an audited answer from the memo, every byte of the engine's state that the
+// recognition made afresh wrote is junk, wherever it is kept: in a header, in an
+// anonymous namespace, in a function. A search that read any of it before writing it
+// would read otherwise with the audit than without.
+TEST(RecognitionMemoAudit, SpoilsEveryByteARecognitionWrites) {
+    const std::vector<StaticObject> statics = EngineStatics();
+    ASSERT_GT(statics.size(), 100u) << "the test program's symbol table";
+    const auto rendered = [](char c) { return [c] { return RenderedGlyph(c); }; };
+    const SpoilCase cases[] = {
+        {"8 after 1", rendered('1'), rendered('8'), CHAR_BOTH},
+        {"K after 0", rendered('0'), rendered('K'), CHAR_LETTERS},
+        {"4 after M", rendered('M'), rendered('4'), CHAR_DIGITS},
+        // Their end points and junctions ordered by column.
+        {"H after 1", rendered('1'), rendered('H'), CHAR_LETTERS},
+        {"a drawn 4 after 8", rendered('8'), [] { return FileGlyph("digit4/both-tails-foot.txt"); }, CHAR_DIGITS},
+    };
+    std::set<std::string> written;
+    for (const SpoilCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GridState before = c.before();
+        const GridState glyph = c.glyph();
+        before.Load();
+        RecognizeChar(c.kind);
+        glyph.Load();
+        const std::vector<std::uint8_t> start = SnapshotOf(statics);
+        RecognizeChar(c.kind);
+        const std::vector<std::uint8_t> made = SnapshotOf(statics);
+        {
+            const RecognitionMemoScope photograph;
+            glyph.Load();
+            RecognizeChar(c.kind);
+            const AuditsOn audited{&RecognitionMemoAudit};
+            glyph.Load();
+            RecognizeChar(c.kind);
+            ASSERT_EQ(RecognitionMemoAudit.hits, 1u);
+            EXPECT_EQ(RecognitionMemoAudit.differences, 0u);
+        }
+        const std::string left = BytesLeftAsMade(statics, start, made, SnapshotOf(statics), written);
+        EXPECT_TRUE(left.empty()) << "bytes a recognition wrote that the audit left as it wrote them:" << left;
+    }
+    // The scratch the engine keeps out of its headers is among what was reached.
+    const std::string space = std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::(anonymous namespace)::";
+    for (const char* scratch :
+         {"RowInk", "ContourStore", "SpurCandidates", "FilledRows", "RawDistances", "EndColumnScratch", "FillStack"})
+        EXPECT_EQ(written.count(space + scratch), 1u) << scratch;
+    EXPECT_EQ(written.count(space.substr(0, space.find("(anonymous")) + "ProfileA"), 1u);
+}
+
 //--- Loading a box from the edge map
 
 TEST(LoadCharIntoGrid, BoxesUpTo126RowsAndColumnsLoad) {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
-    for (int r = 0; r < 127; ++r)
-        for (int c = 0; c < 127; ++c) TestEdges()[10 + r][10 + c] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
+        for (int r = 0; r < 127; ++r)
+            for (int c = 0; c < 127; ++c) edit.EdgesMap()[10 + r][10 + c] = 1;
+    }
     CurrentLine.charBoxes[0] = {10, 10, 135, 135};
     EXPECT_EQ(LoadCharIntoGrid(0), 0);
     EXPECT_EQ(GlyphRows, 126);

@@ -381,7 +381,7 @@ TEST_F(CodeSearchRules, NoContrastGivesThreeAndLeavesTheRecord) {
 }
 
 TEST_F(CodeSearchRules, EdgesOfAnEarlierImageOutsideTheSearchRectangleAreGone) {
-    TestEdges()[ImageHeight - 1][ImageWidth - 1] = 1;
+    SetEdgesPixel(ImageHeight - 1, ImageWidth - 1, 1);
     GradientMap[ImageHeight - 1][ImageWidth - 1] = {200, 3};
     script.horizontal = [](int) { return std::vector<ScriptLine>{{11, 40, 200, Good}}; };
     ASSERT_EQ(Run(), CODE_SEARCH_FOUND);

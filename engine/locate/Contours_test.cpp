@@ -30,7 +30,7 @@ std::vector<std::pair<int, int>> Points() {
 
 TEST(TraceContour, IsolatedPixelIsAOnePointContour) {
     ResetMaps();
-    TestEdges()[50][50] = 1;
+    SetEdgesPixel(50, 50, 1);
     EXPECT_EQ(TraceContour(50, 50, 2), 0);
     EXPECT_EQ(Points(), (std::vector<std::pair<int, int>>{{50, 50}}));
     EXPECT_EQ(BWBuf[50][50], TRACE_START);
@@ -127,15 +127,19 @@ TEST(TraceContour, NoiseIsFollowedAsNeighbourByNeighbour) {
     for (const auto& w : windows) {
         for (int density : {25, 45, 65}) {
             ResetMaps();
-            for (int r = w[0]; r < w[0] + 24; ++r)
-                for (int c = w[1]; c < w[1] + 24; ++c)
-                    TestEdges()[r][c] = static_cast<int>((next() >> 8) % 100) < density ? 1 : 0;
+            {
+                const EdgeMapEdit edit(EdgeMapEdit::Both);
+                for (int r = w[0]; r < w[0] + 24; ++r)
+                    for (int c = w[1]; c < w[1] + 24; ++c)
+                        edit.EdgesMap()[r][c] = static_cast<int>((next() >> 8) % 100) < density ? 1 : 0;
+            }
             const std::vector<std::uint8_t> start(&BWBuf[0][0], &BWBuf[0][0] + ImageWidth * ImageHeight);
             ReferenceTrace ref{start, {}};
             // Only the window holds ink, so only the window is marked and put back.
             auto restore = [&] {
+                const EdgeMapEdit edit(EdgeMapEdit::Both);
                 for (int r = w[0]; r < w[0] + 24; ++r) {
-                    std::memcpy(&TestEdges()[r][w[1]], &start[r * ImageWidth + w[1]], 24);
+                    std::memcpy(&edit.EdgesMap()[r][w[1]], &start[r * ImageWidth + w[1]], 24);
                     std::memcpy(&ref.map[r * ImageWidth + w[1]], &start[r * ImageWidth + w[1]], 24);
                 }
             };

@@ -248,7 +248,10 @@ void RunBinarizationStep(PackedPoint topLeft, PackedPoint bottomRight, int thres
     // The binarization and both copies of the whole map.
     CountWork(Work::MapPass, 3);
     BinarizeEdges(topLeft, bottomRight, threshold);
-    std::memcpy(EdgeMapEdit(EdgeMapEdit::Work).WorkMap(), BWBuf, sizeof BWBuf);
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Work);
+        std::memcpy(edit.WorkMap(), BWBuf, sizeof BWBuf);
+    }
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
     if (DebugDumpEnabled == 1) WriteEdgeBmp(BWBufDumpPath);
 }

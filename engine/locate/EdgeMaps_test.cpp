@@ -21,13 +21,15 @@ protected:
     void SetUp() override {
         std::memset(GrayImage, 0, sizeof GrayImage);
         std::memset(TDBuf, 0, sizeof TDBuf);
-        std::memset(TestEdges(), 0, sizeof TestEdges());
-        std::memset(TestWork(), 0, sizeof TestWork());
+        FillEdgesMap(0);
+        FillWorkMap(0);
         std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
         std::memset(Histogram, 0, sizeof Histogram);
         EdgeLevel = BaseThreshold = SweepStep = EdgeThreshold = -99;
         DebugDumpEnabled = 0;
     }
+    // A test that switches the dumps on: the tests after it write none.
+    void TearDown() override { DebugDumpEnabled = 0; }
 };
 
 //--- Gradient
@@ -125,7 +127,7 @@ TEST_F(EdgeMapsTest, GradientMapOfARegionPastTheImageStaysInside) {
 TEST_F(EdgeMapsTest, BinarizeKeepsLevelsStrictlyAboveTheThreshold) {
     const std::uint8_t levels[] = {0, 39, 40, 41, 255};
     const std::uint8_t edges[] = {0, 0, 0, 1, 1};
-    std::memset(TestEdges(), 7, sizeof TestEdges());
+    FillEdgesMap(7);
     for (int c = 0; c < 5; ++c) TDBuf[5][10 + c] = levels[c];
     TDBuf[4][10] = TDBuf[6][14] = TDBuf[5][9] = TDBuf[5][15] = 200; // just outside
 
@@ -139,7 +141,7 @@ TEST_F(EdgeMapsTest, BinarizeKeepsLevelsStrictlyAboveTheThreshold) {
 }
 
 TEST_F(EdgeMapsTest, BinarizationStepCopiesTheWholeMapTwice) {
-    TestEdges()[0][0] = 3; // a mark outside the region is copied as it is
+    SetEdgesPixel(0, 0, 3); // a mark outside the region is copied as it is
     TDBuf[10][10] = 50;
     TDBuf[10][11] = 20;
     RunBinarizationStep(PackPoint(5, 5), PackPoint(20, 20), 30);

@@ -132,8 +132,8 @@ struct SearchStart {
         return s;
     }
     void Restore() const {
-        std::memcpy(TestEdges(), edges.data(), sizeof TestEdges());
-        std::memcpy(TestWork(), work.data(), sizeof TestWork());
+        CopyIntoEdgesMap(edges.data());
+        CopyIntoWorkMap(work.data());
         std::memcpy(BWPristineBuf, pristine.data(), sizeof BWPristineBuf);
         std::memcpy(TDBuf, gradient.data(), sizeof TDBuf);
     }

@@ -216,7 +216,10 @@ int RecognizeFaceImage(PackedPoint topLeft, PackedPoint bottomRight) {
     const Box area = SizeTypeRegionBelowFaceCode(CodeLine);
     const Region region = RegionOf(area);
     CountWork(Work::MapPass, 1);
-    std::memset(EdgeMapEdit(EdgeMapEdit::Edges).EdgesMap(), 0, sizeof BWBuf);
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Edges);
+        std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
+    }
     CodeFound = 1;
     bool sizeTypeFound = false;
     if (!IsEmpty(region)) {
@@ -255,11 +258,10 @@ int SearchFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
 } // namespace
 
 int FindFaceLines(PackedPoint topLeft, PackedPoint bottomRight) {
-    BeginGroupReadings();
+    const GroupReadingScope readings;
     BeginLineSearch();
     const int result = SearchFaceLines(topLeft, bottomRight);
     EndLineSearch();
-    EndGroupReadings();
     return result;
 }
 

@@ -345,8 +345,8 @@ TEST_F(FaceSearchRules, SizeTypeRegionBelowACodeAtTheBottomIsCutToTheImage) {
 }
 
 TEST_F(FaceSearchRules, EdgesOfAnEarlierImageAreGone) {
-    TestEdges()[ImageHeight - 1][ImageWidth - 1] = 1;
-    TestWork()[0][0] = 1;
+    SetEdgesPixel(ImageHeight - 1, ImageWidth - 1, 1);
+    SetWorkPixel(0, 0, 1);
     GradientMap[ImageHeight - 1][ImageWidth - 1] = {200, 3};
     TDBuf[0][0] = 200;
     script.code = [](int) {

@@ -139,8 +139,8 @@ std::string FirstDifference;
 // count is lifted, or it would reach the bound that the search it copies never reaches.
 void ComparePlainly(Extractions& x) {
     SearchWorkBound = std::numeric_limits<std::uint64_t>::max();
-    std::memcpy(TestEdges(), x.edgesBefore, sizeof TestEdges());
-    std::memcpy(TestWork(), x.workBefore, sizeof TestWork());
+    CopyIntoEdgesMap(x.edgesBefore);
+    CopyIntoWorkMap(x.workBefore);
     LineCount = x.lineCount;
     std::memcpy(LineTable, x.recordsBefore, sizeof(CandidateLine) * LineCount);
     const int plain = fixtures::ExtractEveryCandidate(x.orientation);

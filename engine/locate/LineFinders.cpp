@@ -199,11 +199,10 @@ int SearchLines(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
 }
 
 int RunFinder(PackedPoint topLeft, PackedPoint bottomRight, FinderKind kind) {
-    BeginGroupReadings();
+    const GroupReadingScope readings;
     BeginLineSearch();
     const int result = SearchLines(topLeft, bottomRight, kind);
     EndLineSearch();
-    EndGroupReadings();
     return result;
 }
 

@@ -56,7 +56,7 @@ void BuildEdgeMaps() {
     std::memset(TDBuf, 0, sizeof TDBuf);
     BuildGradientMap(SearchTopLeft, SearchBottomRight);
     BinarizeEdges(SearchTopLeft, SearchBottomRight, Threshold);
-    std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
+    CopyIntoWorkMap(BWBuf);
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
 }
 

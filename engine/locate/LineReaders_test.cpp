@@ -40,7 +40,7 @@ constexpr int kLeft = 40;
 // By the time a line is read, the line search has traced its blobs out of BWBuf;
 // the rear build's re-thresholding draws over what is left there.
 void ConsumeEdgeMap() {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    FillEdgesMap(0);
 }
 
 fixtures::DrawnLine Draw(const std::string& text, bool lastFramed) {

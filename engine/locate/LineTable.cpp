@@ -329,7 +329,8 @@ std::int16_t FindColumnOnLine(PackedPoint p1, PackedPoint p2, int row) {
 void RethresholdLineChars() {
     if constexpr (RethresholdClearsEdgeMap) {
         CountWork(Work::MapPass, 1);
-        std::memset(EdgeMapEdit(EdgeMapEdit::Edges).EdgesMap(), 0, sizeof BWBuf);
+        const EdgeMapEdit edit(EdgeMapEdit::Edges);
+        std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
     }
     const int n = CurrentLine.charCount;
 

@@ -339,7 +339,7 @@ TEST(LineGeometry, DistanceAndColumnOnALine) {
 TEST(RethresholdLineChars, DrawsEachBoxAtItsThresholdAndNothingElse) {
     fixtures::ResetLineImages(0);
     for (int c = 0; c < 40; ++c) GrayImage[60][100 + c] = static_cast<std::uint8_t>(80 + c);
-    std::memset(TestEdges(), 1, sizeof TestEdges());
+    FillEdgesMap(1);
     SetCurrentBoxes({MakeBox(100, 60, 139, 60)});
     CurrentLine.charThreshold[0] = 100; // TDBuf is flat: no strong edge, the threshold stays
     CurrentLine.charPolarity[0] = POLARITY_INK_DARKER;
@@ -350,7 +350,7 @@ TEST(RethresholdLineChars, DrawsEachBoxAtItsThresholdAndNothingElse) {
     EXPECT_EQ(BWBuf[61][100], kept);
     EXPECT_EQ(BWBuf[60][99], kept);
 
-    std::memset(TestEdges(), 0, sizeof TestEdges());
+    FillEdgesMap(0);
     CurrentLine.charPolarity[0] = POLARITY_INK_BRIGHTER;
     RethresholdLineChars();
     for (int c = 0; c < 40; ++c) EXPECT_EQ(BWBuf[60][100 + c], 80 + c > 100 ? 1 : 0) << c;

@@ -33,7 +33,8 @@ bool PlainHoldsUnmarkedInk(const Box& box) {
 void DrawMarkedMap(Random& rng) {
     const int marks = rng.Range(0, 100); // percent
     const int ink = rng.Range(1, 8);     // in 2048
-    for (auto& row : TestEdges())
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    for (auto& row : edit.EdgesMap())
         for (std::uint8_t& pixel : row) {
             if (static_cast<int>(rng.Next() % 2048) < ink) {
                 pixel = 1;
@@ -84,16 +85,19 @@ TEST(HoldsUnmarkedInk, WordTestAgreesWithAPixelTest) {
             const Box box = MakeBox(left, top, right, bottom);
             // Ink right beside the box, where a word read past its side finds it.
             const int near = rng.Range(0, 3);
-            std::uint8_t* beside = near == 0 && right + 1 < ImageWidth     ? &TestEdges()[top][right + 1]
-                                   : near == 1 && bottom + 1 < ImageHeight ? &TestEdges()[bottom + 1][left]
-                                   : near == 2 && left > 0                 ? &TestEdges()[bottom][left - 1]
-                                                                           : nullptr;
-            const std::uint8_t was = beside != nullptr ? *beside : 0;
-            if (beside != nullptr) *beside = 1;
+            const int besideRow = near == 0 ? top : near == 1 ? bottom + 1 : bottom;
+            const int besideCol = near == 0 ? right + 1 : near == 1 ? left : left - 1;
+            const bool beside = near < 3 && besideRow < ImageHeight && besideCol >= 0 && besideCol < ImageWidth;
+            const std::uint8_t was = beside ? BWBuf[besideRow][besideCol] : 0;
+            const auto setBeside = [&](std::uint8_t value) {
+                const EdgeMapEdit edit(EdgeMapEdit::Both);
+                edit.EdgesMap()[besideRow][besideCol] = value;
+            };
+            if (beside) setBeside(1);
             const bool expected = PlainHoldsUnmarkedInk(box);
             EXPECT_EQ(HoldsUnmarkedInk(box), expected) << Describe(seed, box);
             (expected ? heldInk : heldNone) = true;
-            if (beside != nullptr) *beside = was;
+            if (beside) setBeside(was);
         }
     }
     // The boxes and maps give both answers.
@@ -106,7 +110,8 @@ TEST(HoldsUnmarkedInk, WordTestAgreesWithAPixelTest) {
 namespace plain {
 
 template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
-    std::uint8_t* map = &TestEdges()[0][0];
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::uint8_t* map = &edit.EdgesMap()[0][0];
     const unsigned height = static_cast<unsigned>(box.bottom - box.top);
     const unsigned width = static_cast<unsigned>(box.right - box.left);
     int count = 0;
@@ -121,7 +126,7 @@ template <bool AwayFromEdges> int GrowFromPoints(const Box& box) {
             count += take;
         } else {
             if (!inBox || BWBuf[r][c] != 1) return;
-            TestEdges()[r][c] = TRACE_GROWN;
+            edit.EdgesMap()[r][c] = TRACE_GROWN;
             GrownPixels[count++] = r * ImageWidth + c;
         }
     };
@@ -164,7 +169,7 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
     int grownSome = 0, cases = 0;
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         Random rng(seed);
-        std::memset(TestEdges(), 0, sizeof TestEdges());
+        FillEdgesMap(0);
         const int size = rng.Range(4, 90);
         const int corner = rng.Range(0, 5);
         const int top = corner == 1 || corner == 2 ? 0
@@ -173,22 +178,26 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
         const int left = corner == 1 || corner == 3   ? 0
                          : corner == 2 || corner == 4 ? ImageWidth - size
                                                       : rng.Range(1, ImageWidth - size - 1);
-        for (int s = rng.Range(1, 5); s > 0; --s) {
-            const double r0 = top + rng.Range(0, size - 1), c0 = left + rng.Range(0, size - 1);
-            const double r1 = top + rng.Range(0, size - 1), c1 = left + rng.Range(0, size - 1);
-            const int pen = rng.Range(2, 6);
-            for (int k = 0; k <= 4 * size; ++k) {
-                const int r = static_cast<int>(r0 + (r1 - r0) * k / (4 * size));
-                const int c = static_cast<int>(c0 + (c1 - c0) * k / (4 * size));
-                for (int dr = 0; dr < pen; ++dr)
-                    for (int dc = 0; dc < pen; ++dc)
-                        if (r + dr < top + size && c + dc < left + size) TestEdges()[r + dr][c + dc] = 1;
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Both);
+            EdgeMap& edges = edit.EdgesMap();
+            for (int s = rng.Range(1, 5); s > 0; --s) {
+                const double r0 = top + rng.Range(0, size - 1), c0 = left + rng.Range(0, size - 1);
+                const double r1 = top + rng.Range(0, size - 1), c1 = left + rng.Range(0, size - 1);
+                const int pen = rng.Range(2, 6);
+                for (int k = 0; k <= 4 * size; ++k) {
+                    const int r = static_cast<int>(r0 + (r1 - r0) * k / (4 * size));
+                    const int c = static_cast<int>(c0 + (c1 - c0) * k / (4 * size));
+                    for (int dr = 0; dr < pen; ++dr)
+                        for (int dc = 0; dc < pen; ++dc)
+                            if (r + dr < top + size && c + dc < left + size) edges[r + dr][c + dc] = 1;
+                }
             }
+            const int noise = rng.Range(0, 3) == 0 ? rng.Range(1, 15) : 0;
+            for (int r = top; r < top + size; ++r)
+                for (int c = left; c < left + size; ++c)
+                    if (static_cast<int>(rng.Next() % 100) < noise) edges[r][c] ^= 1;
         }
-        const int noise = rng.Range(0, 3) == 0 ? rng.Range(1, 15) : 0;
-        for (int r = top; r < top + size; ++r)
-            for (int c = left; c < left + size; ++c)
-                if (static_cast<int>(rng.Next() % 100) < noise) TestEdges()[r][c] ^= 1;
         // Every blob of the window, traced and grown from its first pixel in raster order.
         for (int r = top; r < top + size; ++r)
             for (int c = left; c < left + size; ++c) {
@@ -200,10 +209,14 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
                 const std::vector<int> plainGrown(GrownPixels, GrownPixels + plainCount);
                 const std::vector<std::uint8_t> plainMap = MapAround(box);
                 // Back to the marks as traced, and grown again by the engine.
-                int i = 0;
-                for (int y = box.top - 1; y <= box.bottom + 1; ++y)
-                    for (int x = box.left - 1; x <= box.right + 1; ++x, ++i)
-                        if (y >= 0 && x >= 0 && y < ImageHeight && x < ImageWidth) TestEdges()[y][x] = marked[i];
+                {
+                    const EdgeMapEdit edit(EdgeMapEdit::Both);
+                    int i = 0;
+                    for (int y = box.top - 1; y <= box.bottom + 1; ++y)
+                        for (int x = box.left - 1; x <= box.right + 1; ++x, ++i)
+                            if (y >= 0 && x >= 0 && y < ImageHeight && x < ImageWidth)
+                                edit.EdgesMap()[y][x] = marked[i];
+                }
                 const int count = GrowFromContour(box);
                 ASSERT_EQ(count, plainCount) << "seed " << seed << " at " << r << ", " << c;
                 ASSERT_EQ(std::vector<int>(GrownPixels, GrownPixels + count), plainGrown)
@@ -212,9 +225,10 @@ TEST(GrowFromContour, GrowsAsThePlainFormInTheSameOrder) {
                 grownSome += count > 0;
                 ++cases;
                 // Cleared as the extraction clears it, so the next blob starts on ink.
+                const EdgeMapEdit edit(EdgeMapEdit::Both);
                 for (int y = box.top; y <= box.bottom; ++y)
                     for (int x = box.left; x <= box.right; ++x)
-                        if (TestEdges()[y][x] > 1) TestEdges()[y][x] = 0;
+                        if (edit.EdgesMap()[y][x] > 1) edit.EdgesMap()[y][x] = 0;
             }
     }
     // Many blobs have ink inside their contour to grow into.

@@ -21,7 +21,7 @@ using fixtures::ResetMaps;
 
 TEST(MapEdits, RectanglesReachingPastTheImageAreCut) {
     ResetMaps();
-    std::memset(TestWork(), 1, sizeof TestWork());
+    FillWorkMap(1);
     std::memset(BWPristineBuf, 1, sizeof BWPristineBuf);
     const PackedPoint farTopLeft = PackPoint(-8, -8);
     const PackedPoint farBottomRight = PackPoint(ImageHeight + 8, ImageWidth + 8);
@@ -58,7 +58,7 @@ TEST(MapEdits, TracedBlobIsErasedBetweenItsMarksPerColumnOrRow) {
     // Marks only where the contour went: the inside of a filled square stays in a row erase too.
     ResetMaps();
     DrawRect(100, 100, 109, 109);
-    TestWork()[150][150] = 1;
+    SetWorkPixel(150, 150, 1);
     TraceContour(100, 100, 2);
     EraseRegion(PackPoint(100, 100), PackPoint(160, 160), SCAN_VERTICAL, ERASE_TRACED_BLOB);
     EXPECT_EQ(InkIn(BWWorkBuf, 100, 100, 109, 109), 0);
@@ -71,8 +71,8 @@ TEST(MapEdits, GrowTracedMarksSpreadsFourConnectedInAnyDirection) {
     DrawRect(120, 100, 120, 120);
     DrawRect(100, 100, 120, 100);
     DrawRect(100, 100, 100, 115);
-    TestEdges()[101][116] = 1; // diagonal only: not reached
-    TestEdges()[120][120] = TRACE_START;
+    SetEdgesPixel(101, 116, 1); // diagonal only: not reached
+    SetEdgesPixel(120, 120, TRACE_START);
     GrowTracedMarks(PackPoint(90, 90), PackPoint(130, 130));
     EXPECT_EQ(BWBuf[120][100], TRACE_GROWN);
     EXPECT_EQ(BWBuf[100][115], TRACE_GROWN);
@@ -86,7 +86,7 @@ TEST(MapEdits, GrowTracedMarksCoversALargeBlobWithinTheRectangle) {
     ResetMaps();
     DrawRect(100, 100, 399, 399);
     DrawRect(100, 401, 399, 420); // separate ink beside it
-    TestEdges()[399][399] = TRACE_START;
+    SetEdgesPixel(399, 399, TRACE_START);
     GrowTracedMarks(PackPoint(100, 100), PackPoint(399, 420));
     int grown = 0;
     for (int r = 100; r <= 399; ++r)
@@ -97,7 +97,7 @@ TEST(MapEdits, GrowTracedMarksCoversALargeBlobWithinTheRectangle) {
     // The rectangle bounds the growth: the lower half of a blob stays ink.
     ResetMaps();
     DrawRect(100, 100, 399, 399);
-    TestEdges()[100][100] = TRACE_START;
+    SetEdgesPixel(100, 100, TRACE_START);
     GrowTracedMarks(PackPoint(100, 100), PackPoint(249, 399));
     EXPECT_EQ(BWBuf[249][399], TRACE_GROWN);
     EXPECT_EQ(BWBuf[250][100], 1);
@@ -106,9 +106,9 @@ TEST(MapEdits, GrowTracedMarksCoversALargeBlobWithinTheRectangle) {
 
 TEST(MapEdits, ProfileWorkColumnsCountsInkAndRunEnds) {
     ResetMaps();
-    for (int r : {10, 11, 12, 20, 30, 31}) TestWork()[r][40] = 1;
-    TestWork()[41][41] = 1; // its run ends below the rows profiled
-    TestWork()[42][41] = 1;
+    for (int r : {10, 11, 12, 20, 30, 31}) SetWorkPixel(r, 40, 1);
+    SetWorkPixel(41, 41, 1); // its run ends below the rows profiled
+    SetWorkPixel(42, 41, 1);
     ProfileWorkColumns(40, 41, 10, 41);
     EXPECT_EQ(ColumnSums[40], 6);
     EXPECT_EQ(ProfileB[40], 3);

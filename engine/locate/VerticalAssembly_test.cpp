@@ -68,11 +68,12 @@ TEST_F(VerticalAssembly, MissingLastCharacterIsFoundBelowTheTenth) {
         // The last character's edges are too weak for this threshold but not for one 8 lower.
         const std::uint8_t weak = static_cast<std::uint8_t>(EdgeThreshold - 4);
         DrawOutline(column[10], 2, weak);
-        for (int r = column[10].top; r <= column[10].bottom && r < ImageHeight; ++r)
-            for (int c = column[10].left; c <= column[10].right; ++c) {
-                TestEdges()[r][c] = 0;
-                TestWork()[r][c] = 0;
-            }
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Both);
+            for (int r = column[10].top; r <= column[10].bottom && r < ImageHeight; ++r)
+                for (int c = column[10].left; c <= column[10].right; ++c)
+                    edit.EdgesMap()[r][c] = edit.WorkMap()[r][c] = 0;
+        }
         SetCharList(std::vector<Box>(column.begin(), column.begin() + 10));
 
         EXPECT_EQ(AssembleCode(), MEASURE_READY);

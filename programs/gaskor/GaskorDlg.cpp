@@ -1,13 +1,11 @@
 #include "programs/gaskor/GaskorDlg.h"
 
 #include "contract/ContractWin32.h"
-#include "contract/HandoverBitmap.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/PhotoLock.h"
 
 #include <cstring>
 #include <cwchar>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +17,14 @@ const wchar_t TestDirectoryVariable[] = L"QENTA_GASKOR_TEST_DIRECTORY";
 const wchar_t MessageCaption[] = L"QENTA";
 // Followed by the file name of a photograph too large for the hand-over buffers.
 const wchar_t TooLargeMessage[] = L"Box File Size error: ";
+// Followed by the program file of a recognizer that stopped answering and could not be
+// stopped, or that cannot be watched: its camera's photographs wait until it has ended.
+const wchar_t UnstoppableMessage[] = L"Recognizer Stop error: ";
+// Followed by the file name of a photograph that does not decode, or whose pixels GDI+
+// cannot give.
+const wchar_t UndecodableMessage[] = L"Box File Decode error: ";
+// Said in the place of a photograph that does not decode, above its file name.
+const wchar_t UndecodableTileText[] = L"Box File Decode error";
 
 // The drawing area of the photographs; the codes are drawn over its lower part.
 const int DrawingAreaWidth = 1024;
@@ -31,6 +37,9 @@ const int FrontLineY = 600, RearLineY = 680;
 const DWORD LateAnswerWaitMs = 10000;
 // Set only by tests: that wait in milliseconds instead, so that a test can outlast it.
 const wchar_t TestAnswerWaitVariable[] = L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS";
+// Set only by tests that hold an answer back for a while on a machine of any speed: the
+// time after which a recognizer that owes an answer is taken for hung, in milliseconds.
+const wchar_t TestHangDeadlineVariable[] = L"QENTA_GASKOR_TEST_HANG_DEADLINE_MS";
 
 // How long the controller, when it ends, waits for the recognizers it started to end;
 // one that is still running then is stopped.
@@ -38,31 +47,23 @@ const DWORD RecognizerEndWaitMs = 10000;
 // How often it looks for a recognizer window that came up after the quit tasks went out.
 const DWORD RecognizerPollMs = 50;
 
-// A recognizer that owes an answer this long without a word is taken for hung: it is
-// stopped and started again. At its work bound it answers a photograph within about a
-// second, also on a busy machine, and a recognizer has at most a few tasks queued; a
-// new load waits LateAnswerWaitMs for it; the rest is margin for a loaded machine, so
-// that only a recognizer that has stopped answering is replaced. Photographs wait as
-// long for a recognizer's window after its start.
-const qenta::Ticks HangDeadlineMs = 20000;
-// While a recognizer owes something, a timer looks this often whether it has ended,
-// come up or hung.
+// While a recognizer owes something, or could not be stopped, a timer looks this often
+// whether it has ended, come up or hung.
 const UINT_PTR WatchTimerId = 1;
 const UINT WatchPeriodMs = 250;
-// How long a hung recognizer is given to go once stopped, before the next one starts:
-// a start while its window lingers would take it for a running instance and end.
-const DWORD RecognizerStopWaitMs = 5000;
-// What the controller asks of a recognizer process it did not start: to know when it
-// has ended, and to stop it when it hangs.
-const DWORD WatchedProcessAccess = SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION;
 
-DWORD AnswerWaitMs() {
+// A test's number of milliseconds, up to ten minutes, or `normal` when none is set.
+DWORD TestMilliseconds(const wchar_t* variable, DWORD normal) {
     wchar_t text[16] = {};
-    const DWORD length = GetEnvironmentVariableW(TestAnswerWaitVariable, text, 16);
-    if (length == 0 || length >= 16) return LateAnswerWaitMs;
+    const DWORD length = GetEnvironmentVariableW(variable, text, 16);
+    if (length == 0 || length >= 16) return normal;
     wchar_t* end = nullptr;
     const unsigned long value = std::wcstoul(text, &end, 10);
-    return end != text && *end == L'\0' && value <= 600000 ? static_cast<DWORD>(value) : LateAnswerWaitMs;
+    return end != text && *end == L'\0' && value <= 600000 ? static_cast<DWORD>(value) : normal;
+}
+
+DWORD AnswerWaitMs() {
+    return TestMilliseconds(TestAnswerWaitVariable, LateAnswerWaitMs);
 }
 
 std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
@@ -73,24 +74,22 @@ std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
 
 } // namespace
 
+qenta::Ticks CGaskorDlg::HangDeadline() {
+    return TestMilliseconds(TestHangDeadlineVariable, static_cast<DWORD>(qenta::HangDeadlineMs));
+}
+
 CGaskorDlg::CGaskorDlg(HWND parent) : fw::Dialog(IDD_GASKOR_DIALOG, parent) {
     // Version 1, no debug callback, GDI+ runs its own background thread.
     gdiplusStartupInput = Gdiplus::GdiplusStartupInput();
     fw::App* app = fw::App::Current();
     icon = LoadIconW(app ? app->Instance() : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     qenta::ResetMergedResults(merged);
-    qenta::ClearTaskLedger(tasks);
 }
 
 // However the dialog ended, the recognizers it started end with it.
 CGaskorDlg::~CGaskorDlg() {
     StopRecognizers();
     AwaitRecognizersEnded();
-    for (HANDLE& process : recognizerProcesses)
-        if (process) {
-            CloseHandle(process);
-            process = nullptr;
-        }
 }
 
 const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
@@ -101,6 +100,7 @@ const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
         fw::OnClicked<&CGaskorDlg::OnSelectDirectory>(IDC_SELECT_DIRECTORY),
         fw::OnMessage<&CGaskorDlg::OnRecognitionResult>(qenta::WM_RECOGNIZE_RESULT),
         fw::OnMessage<&CGaskorDlg::OnTimer>(WM_TIMER),
+        fw::OnMessage<&CGaskorDlg::OnRecognizerUnstoppable>(qenta::WM_RECOGNIZER_UNSTOPPABLE),
     };
     static const fw::MessageMap map(entries);
     return &map;
@@ -119,8 +119,9 @@ bool CGaskorDlg::OnInitDialog() {
         drawnArea = std::make_unique<fw::MemoryCanvas>(DrawingAreaWidth, DrawingAreaHeight, dc.Dc());
     }
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
-    // A recognizer that fails to start is started again at the next load.
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) StartRecognizer(camera);
+    host.SetOwner(Hwnd());
+    recognizers.StartAll();
+    UpdateWatch();
     return true;
 }
 
@@ -172,6 +173,9 @@ void CGaskorDlg::ClipToDrawingArea(HDC dc) const {
 }
 
 void CGaskorDlg::OnClose() {
+    // A browse still open ends first, as a cancel: its loop, which runs this handler,
+    // then returns to the button's handler, and the dialog's own loop sees it ended.
+    folderBrowser.Cancel();
     StopRecognizers();
     AwaitRecognizersEnded();
     // The dialog manager turns the close into Cancel, which ends the dialog.
@@ -181,6 +185,7 @@ void CGaskorDlg::OnClose() {
 // Esc and Enter end the dialog as the close box does: a recognizer must not be left
 // running hidden with nobody to stop it.
 void CGaskorDlg::OnCancel() {
+    folderBrowser.Cancel();
     StopRecognizers();
     AwaitRecognizersEnded();
     fw::Dialog::OnCancel();
@@ -198,14 +203,7 @@ void CGaskorDlg::StopRecognizers() {
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
-    for (int camera : {qenta::CAMERA_FRONT, qenta::CAMERA_REAR, qenta::CAMERA_SIDE_L, qenta::CAMERA_SIDE_R}) {
-        HWND window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera));
-        if (!window || !PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0)) continue;
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        const HANDLE started = recognizerProcesses[camera];
-        quitPosted[camera] = started && GetProcessId(started) == owner;
-    }
+    recognizers.PostQuitTasks();
 }
 
 // Until every recognizer this controller started has ended, at most RecognizerEndWaitMs,
@@ -218,24 +216,18 @@ void CGaskorDlg::AwaitRecognizersEnded() {
     bool quitSeen = false;
     int quitCode = 0;
     for (;;) {
-        HANDLE running[qenta::CameraCount];
-        DWORD count = 0;
-        for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-            const HANDLE process = recognizerProcesses[camera];
-            if (!process || WaitForSingleObject(process, 0) != WAIT_TIMEOUT) continue;
-            if (!quitPosted[camera])
-                if (HWND window = qenta::FindRecognizerWindow(camera, GetProcessId(process)))
-                    quitPosted[camera] = PostMessageW(window, qenta::WM_RECOGNIZE_TASK, 0, 0) != FALSE;
-            running[count++] = process;
-        }
+        std::vector<HANDLE> running;
+        for (const qenta::ProcessRef process : recognizers.StillRunning())
+            running.push_back(qenta::RecognizerHostWin32::Handle(process));
+        const DWORD count = static_cast<DWORD>(running.size());
         const ULONGLONG now = GetTickCount64();
         if (count == 0 || now >= deadline) break;
         const DWORD wait = static_cast<DWORD>(deadline - now < RecognizerPollMs ? deadline - now : RecognizerPollMs);
         if (quitSeen) {
-            WaitForMultipleObjects(count, running, FALSE, wait);
+            WaitForMultipleObjects(count, running.data(), FALSE, wait);
             continue;
         }
-        MsgWaitForMultipleObjects(count, running, FALSE, wait, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(count, running.data(), FALSE, wait, QS_ALLINPUT);
         MSG msg;
         while (!quitSeen && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -248,19 +240,27 @@ void CGaskorDlg::AwaitRecognizersEnded() {
         }
     }
     if (quitSeen) PostQuitMessage(quitCode); // for the loop that ends the program
-    for (HANDLE process : recognizerProcesses)
-        if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+    recognizers.EndRemaining();
 }
 
 void CGaskorDlg::OnSelectDirectory() {
+    // One browser at a time. A click on this window puts the open one behind it; the
+    // button shows it again.
+    if (folderBrowser.IsOpen()) {
+        folderBrowser.BringToFront();
+        return;
+    }
     if (awaitingAnswers) return; // the load chosen before is still waiting
     wchar_t testDirectory[MAX_PATH] = {};
     const DWORD testLength = GetEnvironmentVariableW(TestDirectoryVariable, testDirectory, MAX_PATH);
     const bool unattended = testLength > 0 && testLength < MAX_PATH;
 
-    // The browser has no owner, so this window keeps taking messages, a close included.
+    // No owner. An owned browser would disable this window, and Wine still lets it be
+    // raised over its owned browser: the operator would be left with a window that
+    // takes no click, close box and button included. Unowned, both keep working, and
+    // the results are taken either way: the browser's loop dispatches them.
     const fw::FolderChoice choice =
-        fw::BrowseForFolder(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
+        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
     if (closing) return; // GDI+ is gone and the recognizers are quitting
     if (!choice.chosen) {
         directory.clear();
@@ -296,23 +296,16 @@ void CGaskorDlg::OnSelectDirectory() {
 // owes nothing to wait for. False when the window closes meanwhile.
 bool CGaskorDlg::AwaitUnansweredTasks() {
     WatchRecognizers();
-    if (qenta::HasUnansweredTasks(tasks)) {
+    if (recognizers.HasUnansweredTasks()) {
         awaitingAnswers = true;
         EnableWindow(Item(IDC_SELECT_DIRECTORY), FALSE);
-        PumpMessagesUntil([this] { return !qenta::HasUnansweredTasks(tasks) || closing; }, AnswerWaitMs());
+        PumpMessagesUntil([this] { return !recognizers.HasUnansweredTasks() || closing; }, AnswerWaitMs());
         EnableWindow(Item(IDC_SELECT_DIRECTORY), TRUE);
         awaitingAnswers = false;
     }
     if (closing) return false;
-    qenta::BeginLoad(tasks);
-    for (HeldPhoto(&camera)[2] : heldPhotos)
-        for (HeldPhoto& held : camera) held = HeldPhoto{};
-    // A task still open may not have read its photograph yet. Taken away now, it never
-    // will: its answer, whenever it comes, cannot hold the old truck's code.
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera)
-        for (int index = 0; index < 2; ++index)
-            if (qenta::OwesEarlierAnswer(tasks, camera, index)) DeleteFileA(qenta::HandoverFileName(camera, index));
-    StartMissingRecognizers();
+    recognizers.BeginLoad();
+    UpdateWatch();
     return true;
 }
 
@@ -321,108 +314,53 @@ bool CGaskorDlg::AwaitUnansweredTasks() {
 void CGaskorDlg::DispatchPhotos() {
     qenta::DispatchPlan plan;
     if (!qenta::PlanDispatch(qenta::PhotoNames, photoCount, plan)) return;
-    std::vector<std::wstring> tooLarge;
+    std::vector<std::wstring> messages; // in the order of the photographs
     for (int s = 0; s < plan.stepCount; ++s) {
         const qenta::DispatchRow& row = *plan.steps[s].row;
+        const wchar_t* name = qenta::PhotoNames[plan.steps[s].photo];
         const PhotoLoad load = LoadPhoto(plan.steps[s].photo);
         // Only a photograph whose own pixels are in the gray image is handed over: an
         // empty file, or the pixels of the photograph before, would be read as this one.
-        // A photograph larger than the buffers is drawn but not handed over.
-        if (load == PhotoLoad::TooLarge) tooLarge.emplace_back(qenta::PhotoNames[plan.steps[s].photo]);
+        // A photograph larger than the buffers is drawn but not handed over; one that
+        // does not decode leaves a word in its place.
+        if (load == PhotoLoad::TooLarge) messages.push_back(TooLargeMessage + std::wstring(name));
+        // Decoded but its pixels cannot be had: drawn, but nothing the recognizer could read.
+        if (load == PhotoLoad::PixelsUnavailable) messages.push_back(UndecodableMessage + std::wstring(name));
+        if (load == PhotoLoad::Undecodable) {
+            messages.push_back(UndecodableMessage + std::wstring(name));
+            DrawUndecodableTile(row, name);
+        }
         if (load == PhotoLoad::Ready) {
-            if (qenta::MustHoldPhoto(tasks, row.camera)) {
-                HoldPhoto(row.camera, row.imageIndex);
-            } else if (!HandOver(row.camera, row.imageIndex, &qenta::PhotoGray[0][0], qenta::PhotoWidth,
-                                 qenta::PhotoHeight, qenta::MaxPhotoSide)) {
+            const auto dispatched = recognizers.Dispatch(row.camera, row.imageIndex, &qenta::PhotoGray[0][0],
+                                                         qenta::PhotoWidth, qenta::PhotoHeight, qenta::MaxPhotoSide);
+            UpdateWatch();
+            if (dispatched == qenta::RecognizerSupervisor::Dispatched::WriteFailed) {
                 photoBitmap.reset();
                 throw fw::FileException(fw::Widen(qenta::HandoverFileName(row.camera, row.imageIndex)), L"Write",
-                                        GetLastError());
+                                        host.LastWriteError());
             }
         }
         DrawPhoto(row.x, row.y);
         photoBitmap.reset();
         if (s == 2) qenta::PhotoSetMode = qenta::PhotoSetModeFor(photoCount);
     }
-    for (const std::wstring& name : tooLarge) fw::ShowMessage(TooLargeMessage + name, MessageCaption, MB_OK, Hwnd());
+    for (const std::wstring& message : messages) fw::ShowMessage(message, MessageCaption, MB_OK, Hwnd());
     if (plan.stopMessage) fw::ShowMessage(fw::Widen(plan.stopMessage), MessageCaption, MB_OK, Hwnd());
 }
 
-// Writes the hand-over file and posts its task, noted in the ledger first so that its
-// answer can never come before the note. False when the file cannot be written; a
-// recognizer that is not running is skipped, its file written all the same.
-bool CGaskorDlg::HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride) {
-    if (!qenta::WriteHandoverBitmap(qenta::HandoverFileName(camera, imageIndex), gray, width, height, stride))
-        return false;
-    HWND window = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera));
-    if (!window) return true;
-    // The task is owed by the process of that window, whoever started it.
-    AdoptWindowProcess(camera, window);
-    qenta::NoteTaskPosted(tasks, camera, imageIndex, GetTickCount64());
-    if (!PostMessageW(window, qenta::WM_RECOGNIZE_TASK, static_cast<WPARAM>(camera), imageIndex))
-        qenta::UndoTaskPosted(tasks, camera, imageIndex);
-    UpdateWatch();
-    return true;
-}
-
-// Keeps the gray image of the photograph in work until its camera's recognizer can take
-// it: its earlier tasks are answered, or it has come up after a start.
-void CGaskorDlg::HoldPhoto(int camera, int imageIndex) {
-    HeldPhoto& held = heldPhotos[camera][imageIndex];
-    held.width = qenta::PhotoWidth;
-    held.height = qenta::PhotoHeight;
-    held.gray.resize(static_cast<std::size_t>(held.width) * static_cast<std::size_t>(held.height));
-    for (int y = 0; y < held.height; ++y)
-        std::memcpy(&held.gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(held.width)], qenta::PhotoGray[y],
-                    static_cast<std::size_t>(held.width));
-    qenta::NoteHeld(tasks, camera, imageIndex);
-}
-
-void CGaskorDlg::HandOverHeldPhotos(int camera) {
-    for (int imageIndex = 0; imageIndex < 2; ++imageIndex) {
-        HeldPhoto held = std::move(heldPhotos[camera][imageIndex]);
-        heldPhotos[camera][imageIndex] = HeldPhoto{};
-        if (held.gray.empty()) continue;
-        if (!HandOver(camera, imageIndex, held.gray.data(), held.width, held.height, held.width))
-            throw fw::FileException(fw::Widen(qenta::HandoverFileName(camera, imageIndex)), L"Write", GetLastError());
-    }
-}
-
-// What the controller knows of each recognizer, brought up to date: one that has ended
-// owes nothing any more; one whose window has come up takes the photographs held for it;
-// one that has owed an answer past the deadline is stopped and started again.
+// What the controller knows of each recognizer, brought up to date by the supervisor;
+// a held photograph it hands over on the way whose file cannot be written is reported.
 void CGaskorDlg::WatchRecognizers() {
     if (closing) return;
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-        HANDLE& process = recognizerProcesses[camera];
-        if (process && WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
-            CloseHandle(process);
-            process = nullptr;
-            const bool wasStarting = qenta::IsRecognizerStarting(tasks, camera);
-            qenta::ForgetRecognizer(tasks, camera);
-            // A start ends at once when the recognizer runs already: that one takes over.
-            HWND running = wasStarting ? FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)) : nullptr;
-            if (running) AdoptWindowProcess(camera, running);
-            if (running && qenta::NoteRecognizerUp(tasks, camera)) HandOverHeldPhotos(camera);
-        }
-        if (process && qenta::IsRecognizerStarting(tasks, camera) &&
-            qenta::FindRecognizerWindow(camera, GetProcessId(process)) && qenta::NoteRecognizerUp(tasks, camera))
-            HandOverHeldPhotos(camera);
-        if (!qenta::IsRecognizerHung(tasks, camera, GetTickCount64(), HangDeadlineMs)) continue;
-        if (qenta::IsRecognizerStarting(tasks, camera)) {
-            // Its window never came up: nothing waits for it any more, but a program
-            // that stopped at a message of its own is left to show it.
-            qenta::ForgetRecognizer(tasks, camera);
-        } else {
-            EndHungRecognizer(camera);
-            StartRecognizer(camera);
-        }
-    }
+    recognizers.Watch();
     UpdateWatch();
+    ReportWriteFailure();
 }
 
-// The timer runs only while a recognizer owes an answer or its window.
+// The timer runs only while a recognizer owes an answer or its window, or could not be
+// stopped.
 void CGaskorDlg::UpdateWatch() {
-    const bool wanted = !closing && qenta::HasRecognizerToWatch(tasks);
+    const bool wanted = !closing && recognizers.WantsWatch();
     if (wanted && !watching) {
         watching = SetTimer(Hwnd(), WatchTimerId, WatchPeriodMs, nullptr) != 0;
     } else if (!wanted && watching) {
@@ -435,47 +373,19 @@ void CGaskorDlg::OnTimer(WPARAM id, LPARAM) {
     if (id == WatchTimerId) WatchRecognizers();
 }
 
-// Hidden, by its program's file name; its photographs wait until its window is up.
-void CGaskorDlg::StartRecognizer(int camera) {
-    recognizerProcesses[camera] = qenta::LaunchRecognizerHidden(camera);
-    if (recognizerProcesses[camera]) qenta::NoteRecognizerStarted(tasks, camera, GetTickCount64());
-    UpdateWatch();
+void CGaskorDlg::ReportWriteFailure() {
+    if (const qenta::WriteFailure failure = recognizers.TakeWriteFailure())
+        throw fw::FileException(fw::Widen(qenta::HandoverFileName(failure.camera, failure.imageIndex)), L"Write",
+                                host.LastWriteError());
 }
 
-// At each load: a recognizer that has ended, or never started, is started again, unless
-// one runs that this controller did not start.
-void CGaskorDlg::StartMissingRecognizers() {
-    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
-        if (recognizerProcesses[camera]) continue;
-        if (HWND running = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)))
-            AdoptWindowProcess(camera, running);
-        else
-            StartRecognizer(camera);
-    }
-}
-
-// Stops a hung recognizer. What it owed can no longer come; the photographs held for it
-// go to the one started after it, once its window is up.
-void CGaskorDlg::EndHungRecognizer(int camera) {
-    HANDLE& process = recognizerProcesses[camera];
-    if (process) {
-        if (TerminateProcess(process, 1)) WaitForSingleObject(process, RecognizerStopWaitMs);
-        CloseHandle(process);
-        process = nullptr;
-    }
-    qenta::ForgetRecognizer(tasks, camera);
-}
-
-// From now on the camera's recognizer is the process of `window`.
-void CGaskorDlg::AdoptWindowProcess(int camera, HWND window) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    HANDLE& process = recognizerProcesses[camera];
-    if (!owner || (process && GetProcessId(process) == owner)) return;
-    HANDLE opened = OpenProcess(WatchedProcessAccess, FALSE, owner);
-    if (!opened) return;
-    if (process) CloseHandle(process);
-    process = opened;
+// Posted by the host, so that the box opens after the watch has returned; the watch
+// goes on while it is open.
+void CGaskorDlg::OnRecognizerUnstoppable(WPARAM camera, LPARAM) {
+    const int number = static_cast<int>(camera);
+    if (closing || !qenta::IsCamera(number)) return;
+    fw::ShowMessage(UnstoppableMessage + std::wstring(qenta::RecognizerProgramFileW(number)), MessageCaption, MB_OK,
+                    Hwnd());
 }
 
 void CGaskorDlg::ResetResults() {
@@ -494,7 +404,10 @@ CGaskorDlg::PhotoLoad CGaskorDlg::LoadPhoto(int index) {
     const std::wstring path = JoinPath(directory, qenta::PhotoNames[index]);
     photoBitmap = std::make_unique<Gdiplus::Bitmap>(path.c_str());
     const bool decoded = photoBitmap->GetLastStatus() == Gdiplus::Ok;
-    // An undecodable file reports 0 x 0: nothing is copied or drawn.
+    // An undecodable file reports 0 x 0: nothing is copied or drawn. Wine's GDI+ gives
+    // no picture for a JPEG cut short, not even one short of its last byte; a decoder
+    // that fills in what is missing and says Ok gives a photograph like any other,
+    // handed over as it decoded.
     qenta::PhotoWidth = static_cast<std::int32_t>(photoBitmap->GetWidth());
     qenta::PhotoHeight = static_cast<std::int32_t>(photoBitmap->GetHeight());
     photoPixelFormat = static_cast<std::int32_t>(photoBitmap->GetPixelFormat());
@@ -526,12 +439,48 @@ void CGaskorDlg::DrawPhoto(int x, int y) {
     }
 }
 
+// The place the photograph would take, framed, with the words and the file's name in
+// it; drawn as the photographs are, on the screen and in the copy a repaint puts back.
+void CGaskorDlg::DrawUndecodableTile(const qenta::DispatchRow& row, const wchar_t* name) {
+    const qenta::PhotoCell cell = qenta::PhotoCellOf(row);
+    fw::ClientContext dc(Hwnd());
+    ClipToDrawingArea(dc.Dc());
+    // The message boxes' face: the dialog's shows no underscore, and file names have them.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    for (HDC surface : {dc.Dc(), DrawnAreaDc()}) {
+        if (!surface) continue;
+        fw::SelectScope pen(surface, GetStockObject(BLACK_PEN));
+        fw::SelectScope brush(surface, GetStockObject(WHITE_BRUSH));
+        fw::SelectScope selectFont(surface, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        Rectangle(surface, cell.x, cell.y, cell.x + cell.width, cell.y + cell.height);
+        TEXTMETRICW text{};
+        GetTextMetricsW(surface, &text);
+        const int lineHeight = static_cast<int>(text.tmHeight + text.tmExternalLeading) + 2;
+        SetBkMode(surface, TRANSPARENT);
+        SetTextColor(surface, RGB(0, 0, 0));
+        // Two lines about the middle, each cut short with an ellipsis where it is too long.
+        const int top = cell.y + (cell.height - 2 * lineHeight) / 2;
+        const struct {
+            const wchar_t* text;
+            int y;
+        } lines[] = {{UndecodableTileText, top}, {name, top + lineHeight}};
+        for (const auto& line : lines) {
+            RECT r{cell.x + 4, line.y, cell.x + cell.width - 4, line.y + lineHeight};
+            DrawTextW(surface, line.text, -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+    if (font) DeleteObject(font);
+}
+
 LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     qenta::ResultRecord record;
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
-    const qenta::AnswerUse use = qenta::TakeAnswer(tasks, record, GetTickCount64());
-    if (use == qenta::AnswerUse::DropAndRelease && !closing) HandOverHeldPhotos(record.camera);
+    const qenta::AnswerUse use = recognizers.TakeAnswer(record);
     UpdateWatch();
+    ReportWriteFailure();
     if (use != qenta::AnswerUse::Merge) return 0; // the answer to a task of an earlier load, or to none
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));

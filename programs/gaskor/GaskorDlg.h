@@ -6,8 +6,9 @@
 #include "contract/Contract.h"
 #include "framework/Framework.h"
 #include "programs/gaskor/PhotoDispatch.h"
+#include "programs/gaskor/RecognizerHostWin32.h"
+#include "programs/gaskor/RecognizerSupervisor.h"
 #include "programs/gaskor/ResultMerge.h"
-#include "programs/gaskor/TaskLedger.h"
 #include "programs/gaskor/resource.h"
 
 // clang-format off
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CGaskorDlg : public fw::Dialog {
 public:
@@ -33,12 +33,14 @@ protected:
     const fw::MessageMap* GetMessageMap() const override;
 
 private:
+    static qenta::Ticks HangDeadline();
     void OnPaint();
     HICON OnQueryDragIcon();
     void OnClose();
     void OnSelectDirectory();
     LRESULT OnRecognitionResult(WPARAM, LPARAM address);
     void OnTimer(WPARAM id, LPARAM);
+    void OnRecognizerUnstoppable(WPARAM camera, LPARAM);
 
     bool AwaitUnansweredTasks();
     void StopRecognizers();
@@ -49,18 +51,13 @@ private:
     PhotoLoad LoadPhoto(int index);
     bool CopyPhotoPixels();
     void DrawPhoto(int x, int y);
+    void DrawUndecodableTile(const qenta::DispatchRow& row, const wchar_t* name);
     HDC DrawnAreaDc() const { return drawnArea ? drawnArea->Dc() : nullptr; }
     void ClipToDrawingArea(HDC dc) const;
     void DispatchPhotos();
-    bool HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride);
-    void HoldPhoto(int camera, int imageIndex);
-    void HandOverHeldPhotos(int camera);
     void WatchRecognizers();
     void UpdateWatch();
-    void StartRecognizer(int camera);
-    void StartMissingRecognizers();
-    void EndHungRecognizer(int camera);
-    void AdoptWindowProcess(int camera, HWND window);
+    void ReportWriteFailure();
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     ULONG_PTR gdiplusToken = 0;
@@ -69,24 +66,17 @@ private:
     // before it draws the codes.
     std::unique_ptr<fw::MemoryCanvas> drawnArea;
     std::wstring directoryText;
+    fw::FolderBrowser folderBrowser; // open while the operator chooses a directory
     HICON icon;
     // frontCode, rearCode, frontSizeType, rearSizeType, mergeState, resultCount and the four states
     qenta::MergedResults merged;
     std::wstring directory;
     std::int32_t photoCount = 0;
     std::int32_t photoPixelFormat = 0;
-    qenta::TaskLedger tasks{}; // posted and not answered yet, and late answers to drop
-    // A photograph of the current load that waits until a task of the load before, which
-    // may still read its camera's hand-over file, is answered. By camera and image index.
-    struct HeldPhoto {
-        std::vector<std::uint8_t> gray; // width x height, top row first
-        int width = 0, height = 0;
-    };
-    HeldPhoto heldPhotos[qenta::CameraCount + 1][2];
-    // By camera, the process of its recognizer: the one this controller started, or the
-    // one whose window it posts to; and whether each has been told to quit.
-    HANDLE recognizerProcesses[qenta::CameraCount + 1] = {};
-    bool quitPosted[qenta::CameraCount + 1] = {};
+    // The recognizers' processes and windows; the tasks posted and not answered yet, the
+    // late answers to drop and the photographs held back.
+    qenta::RecognizerHostWin32 host;
+    qenta::RecognizerSupervisor recognizers{host, HangDeadline()};
     bool watching = false; // the timer that watches recognizers owing something runs
     bool awaitingAnswers = false;
     bool photoLoaded = false; // since the program started; the codes are drawn only then

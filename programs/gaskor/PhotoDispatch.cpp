@@ -1,5 +1,6 @@
 #include "programs/gaskor/PhotoDispatch.h"
 
+#include "contract/Contract.h"
 #include "contract/HandoverBitmap.h"
 #include "programs/gaskor/ResultMerge.h"
 
@@ -85,6 +86,11 @@ bool PlanDispatch(const wchar_t (*names)[PhotoNameSize], int photoCount, Dispatc
         plan.steps[plan.stepCount++] = {&rows[r], photo};
     }
     return true;
+}
+
+PhotoCell PhotoCellOf(const DispatchRow& row) {
+    const bool wide = row.camera == CAMERA_FRONT || row.camera == CAMERA_REAR;
+    return {row.x, row.y, (wide ? 800 : 600) / 2, (wide ? 600 : 800) / 2};
 }
 
 bool PhotoFitsBuffers(int width, int height) {

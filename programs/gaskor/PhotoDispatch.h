@@ -53,6 +53,14 @@ struct DispatchPlan {
 // matches no name. False (nothing planned) when the count is neither 4 nor 6.
 bool PlanDispatch(const wchar_t (*names)[PhotoNameSize], int photoCount, DispatchPlan& plan);
 
+// Where the row's photograph lies in the drawing area when it has the largest size its
+// camera's recognizer takes (800 x 600 front and rear, 600 x 800 the sides), drawn at
+// half size; the cells of one set do not overlap.
+struct PhotoCell {
+    int x, y, width, height;
+};
+PhotoCell PhotoCellOf(const DispatchRow& row);
+
 //--- The photograph in work and its gray image
 
 inline constexpr int MaxPhotoSide = 1024;

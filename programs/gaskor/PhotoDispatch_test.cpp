@@ -81,6 +81,41 @@ TEST(DispatchRows, FixOrderCamerasIndexesFilesAndPositions) {
     }
 }
 
+TEST(PhotoCellOf, HoldsItsCamerasLargestPhotographAtHalfSizeWithoutOverlap) {
+    struct Cell {
+        int x, y, width, height;
+    };
+    // Front and rear 800 x 600, the sides 600 x 800, at the rows' places.
+    const Cell six[] = {{0, 0, 400, 300},     {0, 408, 400, 300}, {410, 0, 300, 400},
+                        {410, 408, 300, 400}, {720, 0, 300, 400}, {720, 408, 300, 400}};
+    const Cell four[] = {six[0], six[1], six[2], six[3]};
+    const struct {
+        int count;
+        const Cell* cells;
+    } cases[] = {{6, six}, {4, four}};
+    for (const auto& c : cases) {
+        int rowCount = 0;
+        const DispatchRow* rows = DispatchRows(c.count, rowCount);
+        for (int i = 0; i < rowCount; ++i) {
+            SCOPED_TRACE(std::to_string(c.count) + " photos, row " + std::to_string(i + 1));
+            const PhotoCell cell = PhotoCellOf(rows[i]);
+            EXPECT_EQ(cell.x, c.cells[i].x);
+            EXPECT_EQ(cell.y, c.cells[i].y);
+            EXPECT_EQ(cell.width, c.cells[i].width);
+            EXPECT_EQ(cell.height, c.cells[i].height);
+            // Within the drawing area of 1024 x 810, apart from every other cell of the set.
+            EXPECT_LE(cell.x + cell.width, 1024);
+            EXPECT_LE(cell.y + cell.height, 810);
+            for (int j = 0; j < i; ++j) {
+                const PhotoCell other = PhotoCellOf(rows[j]);
+                const bool apart = cell.x >= other.x + other.width || other.x >= cell.x + cell.width ||
+                                   cell.y >= other.y + other.height || other.y >= cell.y + cell.height;
+                EXPECT_TRUE(apart) << "overlaps row " << j + 1;
+            }
+        }
+    }
+}
+
 TEST(PlanDispatch, SendsEachPhotographToItsCameraInTheFixedOrder) {
     // Listed in an order unlike the dispatch order.
     EXPECT_EQ(

@@ -4,15 +4,21 @@
 //   BeginLoad            the current load's open tasks join the earlier ones
 //   OwesEarlierAnswer    whether an earlier task may still read this slot's file
 //   MustHoldPhoto        whether a photograph for this camera must be held back
-//   NoteHeld
+//   NoteHeld, TakeHeldPhoto
 //   NoteTaskPosted, UndoTaskPosted
 //   TakeAnswer           whose answer a record is
 // The recognizers:
 //   ForgetRecognizer     it has ended: nothing it owed can come any more
 //   NoteRecognizerStarted, NoteRecognizerUp
-//   IsRecognizerStarting, IsRecognizerHung, HasRecognizerToWatch
-// Statics: IsCameraNumber, IsTaskSlot, Increment, OwesEarlier, Owes, TakeHeld
+//   IsRecognizerStarting
+//   NoteRecognizerUnstoppable, IsRecognizerUnstoppable
+//   IsRecognizerHung, HasRecognizerToWatch
+// Statics: IsCameraNumber, IsTaskSlot, Increment, OwesEarlier, Owes, HoldsPhoto
 #include "programs/gaskor/TaskLedger.h"
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 namespace qenta {
 namespace {
@@ -39,11 +45,8 @@ bool Owes(const TaskLedger& ledger, int camera) {
            ledger.open[camera][1] != 0;
 }
 
-// True when the camera held a photograph; none is held afterwards.
-bool TakeHeld(TaskLedger& ledger, int camera) {
-    const bool any = ledger.held[camera][0] || ledger.held[camera][1];
-    ledger.held[camera][0] = ledger.held[camera][1] = false;
-    return any;
+bool HoldsPhoto(const TaskLedger& ledger, int camera) {
+    return !ledger.held[camera][0].gray.empty() || !ledger.held[camera][1].gray.empty();
 }
 
 } // namespace
@@ -52,11 +55,11 @@ void ClearTaskLedger(TaskLedger& ledger) {
     ledger = TaskLedger{};
 }
 
-// True while a task of the current load has not been answered.
+// True while a task of the current load has not been answered by a recognizer that may
+// still answer it: one that could not be stopped is waited for by no load.
 bool HasUnansweredTasks(const TaskLedger& ledger) {
-    for (const auto& camera : ledger.open)
-        for (std::uint8_t count : camera)
-            if (count) return true;
+    for (int camera = 1; camera <= 4; ++camera)
+        if (!ledger.unstoppable[camera] && (ledger.open[camera][0] || ledger.open[camera][1])) return true;
     return false;
 }
 
@@ -71,7 +74,7 @@ void BeginLoad(TaskLedger& ledger) {
             const unsigned sum = unsigned{earlier} + ledger.open[camera][index];
             earlier = static_cast<std::uint8_t>(sum < 0xFF ? sum : 0xFF);
             ledger.open[camera][index] = 0;
-            ledger.held[camera][index] = false;
+            ledger.held[camera][index] = HeldPhoto{};
         }
 }
 
@@ -84,12 +87,30 @@ bool OwesEarlierAnswer(const TaskLedger& ledger, int camera, int imageIndex) {
 // True while the camera's recognizer owes an answer to a load before, or its window
 // after a start. A task posted to it now would wait behind the old one, and the load
 // after would wait for it again: the photograph is held back instead, whichever image.
+// One that could not be stopped, or cannot be watched, is handed nothing at all.
 bool MustHoldPhoto(const TaskLedger& ledger, int camera) {
-    return IsCameraNumber(camera) && (ledger.starting[camera] || OwesEarlier(ledger, camera));
+    return IsCameraNumber(camera) &&
+           (ledger.starting[camera] || ledger.unstoppable[camera] || OwesEarlier(ledger, camera));
 }
 
-void NoteHeld(TaskLedger& ledger, int camera, int imageIndex) {
-    if (IsTaskSlot(camera, imageIndex)) ledger.held[camera][imageIndex] = true;
+void NoteHeld(TaskLedger& ledger, int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
+              int stride) {
+    if (!IsTaskSlot(camera, imageIndex)) return;
+    HeldPhoto& held = ledger.held[camera][imageIndex];
+    held.width = width;
+    held.height = height;
+    const std::size_t row = static_cast<std::size_t>(width);
+    held.gray.resize(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&held.gray[row * static_cast<std::size_t>(y)], gray + static_cast<std::size_t>(stride) * y, row);
+}
+
+// The photograph held for this camera and index, which is held no more. False when none was.
+bool TakeHeldPhoto(TaskLedger& ledger, int camera, int imageIndex, HeldPhoto& photo) {
+    if (!IsTaskSlot(camera, imageIndex) || ledger.held[camera][imageIndex].gray.empty()) return false;
+    photo = std::move(ledger.held[camera][imageIndex]);
+    ledger.held[camera][imageIndex] = HeldPhoto{};
+    return true;
 }
 
 // Noted before the post, so that an answer can never come for a task the ledger does
@@ -106,8 +127,9 @@ void UndoTaskPosted(TaskLedger& ledger, int camera, int imageIndex) {
 }
 
 // Decides by the record's own camera and index: the oldest open task of that pair is the
-// one answered. The camera's last earlier answer releases the photographs held for it.
-// An answer to a task shows the recognizer alive: what it still owes is reckoned from now.
+// one answered. The camera's last earlier answer releases the photographs held for it,
+// unless its recognizer could not be stopped. An answer to a task shows the recognizer
+// alive: what it still owes is reckoned from now.
 AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now) {
     if (!IsTaskSlot(record.camera, record.imageIndex)) return AnswerUse::Drop;
     const int camera = record.camera;
@@ -116,7 +138,9 @@ AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now) 
     AnswerUse use = AnswerUse::Merge;
     if (earlier) {
         --earlier;
-        use = !OwesEarlier(ledger, camera) && TakeHeld(ledger, camera) ? AnswerUse::DropAndRelease : AnswerUse::Drop;
+        use = !OwesEarlier(ledger, camera) && !ledger.unstoppable[camera] && HoldsPhoto(ledger, camera)
+                  ? AnswerUse::DropAndRelease
+                  : AnswerUse::Drop;
     } else if (open) {
         --open;
     } else {
@@ -126,13 +150,13 @@ AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now) 
     return use;
 }
 
-// The camera's recognizer has ended or was stopped (no answer can come for its tasks
-// any more), or its window did not come up: nothing waits for it any more. What the
-// current load holds for the camera stays held, for a recognizer started after it.
+// The camera's recognizer has ended (no answer can come for its tasks any more), or its
+// window did not come up: nothing waits for it any more. What the current load holds
+// for the camera stays held, for a recognizer started after it.
 void ForgetRecognizer(TaskLedger& ledger, int camera) {
     if (!IsCameraNumber(camera)) return;
     for (int index = 0; index < 2; ++index) ledger.open[camera][index] = ledger.earlier[camera][index] = 0;
-    ledger.starting[camera] = false;
+    ledger.starting[camera] = ledger.unstoppable[camera] = false;
 }
 
 // Its photographs wait until its window is up; that is owed like an answer.
@@ -142,28 +166,45 @@ void NoteRecognizerStarted(TaskLedger& ledger, int camera, Ticks now) {
     ledger.quietSince[camera] = now;
 }
 
-// The camera's recognizer has its window up: the one started, or one that was running
-// already. True when photographs were held for the camera: they go to it now, each once.
+// The camera's recognizer has its window up and can be watched: the one started, one
+// that was running already, or one that could not be watched before. True when
+// photographs are held for the camera and may go to it now; the caller takes them.
 bool NoteRecognizerUp(TaskLedger& ledger, int camera) {
     if (!IsCameraNumber(camera)) return false;
-    ledger.starting[camera] = false;
-    return !OwesEarlier(ledger, camera) && TakeHeld(ledger, camera);
+    ledger.starting[camera] = ledger.unstoppable[camera] = false;
+    return !OwesEarlier(ledger, camera) && HoldsPhoto(ledger, camera);
 }
 
 bool IsRecognizerStarting(const TaskLedger& ledger, int camera) {
     return IsCameraNumber(camera) && ledger.starting[camera];
 }
 
-// True when the camera's recognizer has owed an answer, or its window, for `deadline`
-// without a word.
-bool IsRecognizerHung(const TaskLedger& ledger, int camera, Ticks now, Ticks deadline) {
-    return IsCameraNumber(camera) && Owes(ledger, camera) && now >= ledger.quietSince[camera] + deadline;
+// The camera's recognizer could not be stopped (the stop failed, or it outlived the wait),
+// or cannot be watched: whether it has ended cannot be told. What it owes stays owed,
+// until it is known to have ended; until then it is handed nothing and no load waits for
+// it.
+void NoteRecognizerUnstoppable(TaskLedger& ledger, int camera) {
+    if (!IsCameraNumber(camera)) return;
+    ledger.unstoppable[camera] = true;
+    ledger.starting[camera] = false;
 }
 
-// True while any recognizer owes an answer or its window.
+bool IsRecognizerUnstoppable(const TaskLedger& ledger, int camera) {
+    return IsCameraNumber(camera) && ledger.unstoppable[camera];
+}
+
+// True when the camera's recognizer has owed an answer, or its window, for `deadline`
+// without a word. One that could not be stopped is not stopped again for it.
+bool IsRecognizerHung(const TaskLedger& ledger, int camera, Ticks now, Ticks deadline) {
+    return IsCameraNumber(camera) && !ledger.unstoppable[camera] && Owes(ledger, camera) &&
+           now >= ledger.quietSince[camera] + deadline;
+}
+
+// True while any recognizer owes an answer or its window, or could not be stopped: the
+// watch goes on until it has ended.
 bool HasRecognizerToWatch(const TaskLedger& ledger) {
     for (int camera = 1; camera <= 4; ++camera)
-        if (Owes(ledger, camera)) return true;
+        if (Owes(ledger, camera) || ledger.unstoppable[camera]) return true;
     return false;
 }
 

@@ -1,8 +1,9 @@
 // The controller's ledger of the tasks in flight: which answer belongs to the load on
-// screen, which to an earlier one, when a photograph of the current load must wait
-// before it is handed over, and which recognizer has stopped answering. Plain C++, no
-// window code; the dialog posts the tasks, writes and deletes the hand-over files,
-// starts and stops the recognizers and tells the ledger what became of them.
+// screen, which to an earlier one, which photographs of the current load wait before
+// they are handed over (the ledger keeps them), and which recognizer has stopped
+// answering. Plain C++, no window code; the recognizers' supervisor posts the tasks,
+// writes and deletes the hand-over files, starts and stops the recognizers and tells the
+// ledger what became of them.
 //
 // A record names no load, and the hand-over file of a camera and image index always has
 // the same name. But a recognizer answers its tasks one at a time, each exactly once, in
@@ -18,24 +19,35 @@
 //   starts it again; one whose window is not up that long after its start is not
 //   waited for any more. A recognizer that ended owes nothing any more; the photographs
 //   held for it go to the one started after it.
+// - a debt ends only when its recognizer is known to have ended: one that could not be
+//   stopped, or cannot be watched, keeps what it owes, is handed nothing and waited for
+//   by no load until it has ended.
 // An answer for which no task is open is dropped.
 #pragma once
 
 #include "contract/ResultRecord.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qenta {
 
 // Milliseconds of a clock that only goes forward.
 using Ticks = std::uint64_t;
 
+// A photograph of the current load that waits for its camera's recognizer.
+struct HeldPhoto {
+    std::vector<std::uint8_t> gray; // width x height, top row first; empty when none waits
+    int width = 0, height = 0;
+};
+
 struct TaskLedger {
     // By camera 1..4 and image index 0..1 (row 0 unused).
     std::uint8_t open[5][2];    // tasks of the current load, posted and not answered
     std::uint8_t earlier[5][2]; // tasks of loads before, not answered: their answers are dropped
-    bool held[5][2];            // the current load's photograph waits for the camera's recognizer
+    HeldPhoto held[5][2];       // the current load's photographs that wait for the camera's recognizer
     bool starting[5];           // the camera's recognizer was started and its window is not up yet
+    bool unstoppable[5];        // the camera's recognizer could not be stopped, or cannot be watched
     Ticks quietSince[5];        // since when the camera's recognizer owes something without answering
 };
 
@@ -51,7 +63,10 @@ bool HasUnansweredTasks(const TaskLedger& ledger);
 void BeginLoad(TaskLedger& ledger);
 bool OwesEarlierAnswer(const TaskLedger& ledger, int camera, int imageIndex);
 bool MustHoldPhoto(const TaskLedger& ledger, int camera);
-void NoteHeld(TaskLedger& ledger, int camera, int imageIndex);
+// Keeps a copy of the photograph (rows `stride` bytes apart), in place of any held before.
+void NoteHeld(TaskLedger& ledger, int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
+              int stride);
+bool TakeHeldPhoto(TaskLedger& ledger, int camera, int imageIndex, HeldPhoto& photo);
 void NoteTaskPosted(TaskLedger& ledger, int camera, int imageIndex, Ticks now);
 void UndoTaskPosted(TaskLedger& ledger, int camera, int imageIndex);
 AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now);
@@ -60,6 +75,8 @@ void ForgetRecognizer(TaskLedger& ledger, int camera);
 void NoteRecognizerStarted(TaskLedger& ledger, int camera, Ticks now);
 bool NoteRecognizerUp(TaskLedger& ledger, int camera);
 bool IsRecognizerStarting(const TaskLedger& ledger, int camera);
+void NoteRecognizerUnstoppable(TaskLedger& ledger, int camera);
+bool IsRecognizerUnstoppable(const TaskLedger& ledger, int camera);
 bool IsRecognizerHung(const TaskLedger& ledger, int camera, Ticks now, Ticks deadline);
 bool HasRecognizerToWatch(const TaskLedger& ledger);
 

@@ -13,7 +13,7 @@ constexpr Ticks Deadline = 20000;
 // One step of the controller and its recognizers, as the dialog drives the ledger:
 //   'L'  a new load is chosen: `expected` 1 when it has to wait for answers first
 //   'h'  a photograph of the load for (camera, index): handed over and its task noted
-//        (`expected` 1), or held back (0)
+//        (`expected` 1), or held back in the ledger (0)
 //   'x'  a post that fails: noted, then undone
 //   'a'  an answer for (camera, index): `expected` is the AnswerUse; the photographs it
 //        releases are handed over at once, as the dialog does
@@ -24,7 +24,10 @@ constexpr Ticks Deadline = 20000;
 //   'R'  the camera's recognizer is stopped and started again
 //   'S'  the camera's recognizer is started
 //   'W'  its window is up: `expected` 1 when photographs held for it go now
+//   'U'  the camera's recognizer could not be stopped
 //   'n'  `expected` photographs handed over so far for (camera, index)
+//   'g'  the photograph handed over last for (camera, index) is of load `expected` (the
+//        first 'L' is load 1)
 //   'w'  `expected` 1 while some recognizer owes an answer or its window
 struct Step {
     char op;
@@ -41,19 +44,42 @@ struct Case {
     std::vector<Step> steps;
 };
 
+// A photograph of load `load`, 3 x 2 pixels of that value in rows 4 bytes apart; the pad
+// bytes must not be kept.
+struct Photograph {
+    std::uint8_t rows[2][4];
+    explicit Photograph(int load) {
+        for (auto& row : rows) {
+            row[0] = row[1] = row[2] = static_cast<std::uint8_t>(load);
+            row[3] = 0xEE;
+        }
+    }
+};
+
+// The load a handed-over photograph is of; 0 when it is not one whole photograph.
+int LoadOf(const HeldPhoto& photo) {
+    if (photo.width != 3 || photo.height != 2 || photo.gray.size() != 6) return 0;
+    for (std::uint8_t pixel : photo.gray)
+        if (pixel != photo.gray[0]) return 0;
+    return photo.gray[0];
+}
+
 void Replay(const Case& c) {
     TaskLedger ledger;
     ClearTaskLedger(ledger);
     Ticks now = 1000;
-    bool heldPhoto[5][2] = {}; // the dialog's held photographs
+    int load = 0;
     int handedOver[5][2] = {};
+    int handedLoad[5][2] = {}; // the load of the photograph handed over last
+    // What the dialog does with photographs released from the ledger.
     const auto handOverHeld = [&](int camera) {
-        for (int index = 0; index < 2; ++index)
-            if (heldPhoto[camera][index]) {
-                heldPhoto[camera][index] = false;
-                ++handedOver[camera][index];
-                NoteTaskPosted(ledger, camera, index, now);
-            }
+        for (int index = 0; index < 2; ++index) {
+            HeldPhoto photo;
+            if (!TakeHeldPhoto(ledger, camera, index, photo)) continue;
+            ++handedOver[camera][index];
+            handedLoad[camera][index] = LoadOf(photo);
+            NoteTaskPosted(ledger, camera, index, now);
+        }
     };
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         const Step& s = c.steps[i];
@@ -62,16 +88,17 @@ void Replay(const Case& c) {
         case 'L':
             EXPECT_EQ(HasUnansweredTasks(ledger), s.expected != 0) << where;
             BeginLoad(ledger);
-            for (auto& camera : heldPhoto) camera[0] = camera[1] = false;
+            ++load;
             break;
         case 'h':
             EXPECT_EQ(!MustHoldPhoto(ledger, s.camera), s.expected != 0) << where;
             if (MustHoldPhoto(ledger, s.camera)) {
-                NoteHeld(ledger, s.camera, s.index);
-                heldPhoto[s.camera][s.index] = true;
+                const Photograph photo(load);
+                NoteHeld(ledger, s.camera, s.index, &photo.rows[0][0], 3, 2, 4);
             } else {
                 NoteTaskPosted(ledger, s.camera, s.index, now);
                 ++handedOver[s.camera][s.index];
+                handedLoad[s.camera][s.index] = load;
             }
             break;
         case 'x':
@@ -103,8 +130,14 @@ void Replay(const Case& c) {
             if (release) handOverHeld(s.camera);
             break;
         }
+        case 'U':
+            NoteRecognizerUnstoppable(ledger, s.camera);
+            break;
         case 'n':
             EXPECT_EQ(handedOver[s.camera][s.index], s.expected) << where;
+            break;
+        case 'g':
+            EXPECT_EQ(handedLoad[s.camera][s.index], s.expected) << where;
             break;
         case 'w':
             EXPECT_EQ(HasRecognizerToWatch(ledger), s.expected != 0) << where;
@@ -368,8 +401,77 @@ TEST(TaskLedger, LateAnswersAreDroppedAndTheirLoadsPhotographFollows) {
           {'h', 1, 0, 0},
           {'a', 1, 0, Release},
           {'n', 1, 0, 2},
+          {'g', 1, 0, 3},
           {'a', 1, 0, Merge},
           {'u', 0, 0, 0}}},
+        // The four-photograph load holds only one of camera 2's images: the six-photograph
+        // load's other one must not go with it, or its answer is merged into the load on screen.
+        {"six then four photographs held while camera 2 owes: only the four's go, no old answer merged",
+         {{'L', 0, 0, 0},
+          {'h', 2, 0, 1},
+          {'L', 0, 0, 1},
+          {'h', 2, 1, 0},
+          {'h', 2, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 2, 0, 0},
+          {'a', 2, 0, Release},
+          {'n', 2, 1, 0},
+          {'n', 2, 0, 2},
+          {'g', 2, 0, 3},
+          {'a', 2, 0, Merge},
+          {'a', 2, 1, Drop},
+          {'u', 0, 0, 0}}},
+        {"six then six photographs held: each image the newest load's",
+         {{'L', 0, 0, 0},
+          {'h', 3, 1, 1},
+          {'L', 0, 0, 1},
+          {'h', 3, 0, 0},
+          {'h', 3, 1, 0},
+          {'L', 0, 0, 0},
+          {'h', 3, 0, 0},
+          {'h', 3, 1, 0},
+          {'a', 3, 1, Release},
+          {'g', 3, 0, 3},
+          {'g', 3, 1, 3},
+          {'n', 3, 1, 2}}},
+    };
+    for (const Case& c : cases) Replay(c);
+}
+
+// A recognizer that could not be stopped may still answer, or read a photograph: what it
+// owes stays owed until it has ended, it is handed nothing, and no load waits for it.
+TEST(TaskLedger, ARecognizerThatCouldNotBeStoppedKeepsItsDebtsUntilItEnds) {
+    const Case cases[] = {
+        {"its late answer is dropped and releases nothing; after its end the newest load's photograph goes",
+         {{'L', 0, 0, 0}, {'h', 2, 0, 1}, {'L', 0, 0, 1}, {'h', 2, 0, 0},     {'T', 0, 0, 20000},
+          {'H', 2, 0, 1}, {'U', 2, 0, 0}, {'H', 2, 0, 0}, {'w', 0, 0, 1},     {'a', 2, 0, Drop},
+          {'n', 2, 0, 1}, {'L', 0, 0, 0}, {'h', 2, 0, 0}, {'h', 2, 1, 0},     {'T', 0, 0, 600000},
+          {'H', 2, 0, 0}, {'w', 0, 0, 1}, {'E', 2, 0, 0}, {'S', 2, 0, 0},     {'W', 2, 0, 1},
+          {'n', 2, 0, 2}, {'g', 2, 0, 3}, {'g', 2, 1, 3}, {'a', 2, 0, Merge}, {'a', 2, 1, Merge},
+          {'w', 0, 0, 0}}},
+        {"what it owes the load on screen keeps it owed, but the next load does not wait for it",
+         {{'L', 0, 0, 0},
+          {'h', 4, 0, 1},
+          {'h', 1, 0, 1},
+          {'U', 4, 0, 0},
+          {'u', 0, 0, 1},
+          {'a', 1, 0, Merge},
+          {'u', 0, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 4, 0, 0},
+          {'a', 4, 0, Drop},
+          {'a', 4, 0, Drop},
+          {'n', 4, 0, 1}}},
+        {"one that owes nothing is handed nothing either, and watched until it ends",
+         {{'U', 3, 0, 0},
+          {'w', 0, 0, 1},
+          {'L', 0, 0, 0},
+          {'h', 3, 1, 0},
+          {'a', 3, 1, Drop},
+          {'E', 3, 0, 0},
+          {'w', 0, 0, 0},
+          {'L', 0, 0, 0},
+          {'h', 3, 1, 1}}},
     };
     for (const Case& c : cases) Replay(c);
 }

@@ -118,7 +118,10 @@ void CPirvelDlg::OnBatchTest() {
         if (LoadGrayImage(path) != BmpRead) continue;
         // The edge map of the search rectangle at the sweep's first threshold.
         std::memset(TDBuf, 0, sizeof TDBuf);
-        std::memset(EdgeMapEdit(EdgeMapEdit::Edges).EdgesMap(), 0, sizeof BWBuf);
+        {
+            const EdgeMapEdit edit(EdgeMapEdit::Edges);
+            std::memset(edit.EdgesMap(), 0, sizeof BWBuf);
+        }
         BuildGradientMap(SideSearchTopLeft, SideSearchBottomRight);
         if (FindImageEdgeLevel(SideSearchTopLeft, SideSearchBottomRight))
             BinarizeEdges(SideSearchTopLeft, SideSearchBottomRight, BaseThreshold);

@@ -24,8 +24,8 @@ void ResetAssemblyState() {
     ForgetExtractionJournal();
     std::memset(GrayImage, 190, sizeof GrayImage);
     std::memset(TDBuf, 0, sizeof TDBuf);
-    std::memset(TestEdges(), 0, sizeof TestEdges());
-    std::memset(TestWork(), 0, sizeof TestWork());
+    FillEdgesMap(0);
+    FillWorkMap(0);
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
     std::memset(CharList, 0, sizeof CharList);
     CharCount = 0;
@@ -45,8 +45,10 @@ namespace {
 
 void Ink(int r, int c, std::uint8_t level) {
     if (r < 0 || r >= ImageHeight || c < 0 || c >= ImageWidth) return;
-    TestEdges()[r][c] = 1;
-    TestWork()[r][c] = 1;
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Both);
+        edit.EdgesMap()[r][c] = edit.WorkMap()[r][c] = 1;
+    }
     BWPristineBuf[r][c] = 1;
     TDBuf[r][c] = level;
 }

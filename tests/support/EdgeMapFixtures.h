@@ -17,16 +17,17 @@ namespace qenta::QENTA_GEOMETRY::fixtures {
 
 // Blank maps, an empty blob table and character list.
 inline void ResetMaps() {
-    std::memset(TestEdges(), 0, sizeof TestEdges());
-    std::memset(TestWork(), 0, sizeof TestWork());
+    FillEdgesMap(0);
+    FillWorkMap(0);
     BlobCount = 0;
     CharCount = 0;
 }
 
 // Filled rectangle of ink in BWBuf and its working copy.
 inline void DrawRect(int top, int left, int bottom, int right) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) TestEdges()[r][c] = TestWork()[r][c] = 1;
+        for (int c = left; c <= right; ++c) edit.EdgesMap()[r][c] = edit.WorkMap()[r][c] = 1;
 }
 
 // A rectangle outline `thickness` pixels wide.
@@ -48,10 +49,11 @@ inline void DrawCombAndSquare() {
 // Edge noise in both maps: a pixel of the rectangle is ink with the given chance in 256.
 inline void DrawNoise(std::uint32_t seed, int top, int left, int bottom, int right, std::uint32_t chance) {
     std::uint32_t x = seed * 2654435761u + 1;
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) {
             x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            if ((x & 0xFF) < chance) TestEdges()[r][c] = TestWork()[r][c] = 1;
+            if ((x & 0xFF) < chance) edit.EdgesMap()[r][c] = edit.WorkMap()[r][c] = 1;
         }
 }
 

@@ -14,8 +14,8 @@ void ResetLineImages(std::uint8_t paper) {
     std::memset(GrayImage, paper, sizeof GrayImage);
     std::memset(TDBuf, 0, sizeof TDBuf);
     std::memset(GradientMap, 0, sizeof GradientMap);
-    std::memset(TestEdges(), 0, sizeof TestEdges());
-    std::memset(TestWork(), 0, sizeof TestWork());
+    FillEdgesMap(0);
+    FillWorkMap(0);
     std::memset(BWPristineBuf, 0, sizeof BWPristineBuf);
     std::memset(LineTable, 0, sizeof LineTable);
     LineCount = 0;
@@ -93,7 +93,7 @@ void RebuildLineMaps(const DrawnLine& line, const LineStyle& style) {
     std::memset(TDBuf, 0, sizeof TDBuf);
     BuildGradientMap(tl, br);
     BinarizeEdges(tl, br, style.edgeThreshold);
-    std::memcpy(TestWork(), TestEdges(), sizeof TestEdges());
+    CopyIntoWorkMap(BWBuf);
     std::memcpy(BWPristineBuf, BWBuf, sizeof BWBuf);
 }
 

@@ -1,20 +1,46 @@
-// The edge maps for a test to draw on. Each call is an edit of both maps, as any
-// write in the engine is, so that what relies on the maps as they were sees it.
+// The edge maps for a test to draw on. A test writes them through an edit, as any write
+// in the engine does, so that what relies on the maps as they were sees it: a named
+// EdgeMapEdit around its drawing, ended before the engine takes a mark or a load, or
+// one of the calls below, each an edit of both maps of its own. A map reached through
+// an edit is not kept past its end.
 #pragma once
 
 #include "engine/image/EdgeMapOwner.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
 
-inline EdgeMap& TestEdges() {
-    return EdgeMapEdit(EdgeMapEdit::Both).EdgesMap();
+// Every pixel of the map set to the value.
+inline void FillEdgesMap(std::uint8_t value) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::memset(edit.EdgesMap(), value, sizeof(EdgeMap));
+}
+inline void FillWorkMap(std::uint8_t value) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::memset(edit.WorkMap(), value, sizeof(EdgeMap));
 }
 
-inline EdgeMap& TestWork() {
-    return EdgeMapEdit(EdgeMapEdit::Both).WorkMap();
+// One pixel of the map set to the value.
+inline void SetEdgesPixel(int row, int col, std::uint8_t value) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    edit.EdgesMap()[row][col] = value;
+}
+inline void SetWorkPixel(int row, int col, std::uint8_t value) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    edit.WorkMap()[row][col] = value;
+}
+
+// The map := a whole map: the other one, or a copy the test kept.
+inline void CopyIntoEdgesMap(const void* map) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::memcpy(edit.EdgesMap(), map, sizeof(EdgeMap));
+}
+inline void CopyIntoWorkMap(const void* map) {
+    const EdgeMapEdit edit(EdgeMapEdit::Both);
+    std::memcpy(edit.WorkMap(), map, sizeof(EdgeMap));
 }
 
 // The maps and their generations as they are now, put back as they were when it goes:

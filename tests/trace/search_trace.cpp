@@ -6,6 +6,8 @@
 //   search_trace_rear record [SET...]     rewrites rear-<set>.txt
 //   search_trace_side check [SET...]      names every photograph whose trace differs
 //   search_trace_side print hard 12       every finder's lines and every read of photograph 12
+//   search_trace_side audit [SET...]      every photograph searched plainly and with every memo
+//                                         audited: names each whose trace or work counted differs
 //
 // SET is standard, hard, adversarial, ordinary, standard-jpeg, hard-jpeg,
 // ordinary-jpeg, adversarial-wide or glyph-sweep. Every set is traced with the bound
@@ -15,13 +17,17 @@
 // --dir DIR reads and writes the recordings in DIR instead of tests/fixtures/trace: a
 // speed-up that changes what is counted must still read as the engine before it did
 // without the bound. Record and check print, per set, each photograph's work as a share
-// of the recognizer's bound. Build it without sanitizers (as scripts/bench.sh does),
-// the hard and adversarial sets are slow. Record into the fixtures only from an engine
-// whose reads are meant to change.
+// of the recognizer's bound; check --counts also each photograph's work counted, kind
+// by kind, to compare two engines that must count alike. Build it without sanitizers
+// (as scripts/bench.sh does), the hard and adversarial sets are slow. Record into the
+// fixtures only from an engine whose reads are meant to change.
+#include "engine/locate/CharList.h"
+#include "engine/locate/CharRecognition.h"
 #include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +42,7 @@ namespace {
 // Where the recordings are read and written; the fixtures unless --dir names a folder.
 std::string GoldenDir;
 bool Unbounded = false;
+bool PrintCounts = false;
 
 std::string RecordingPath(trace::PhotoSet set) {
     const std::string path = trace::GoldenPath(QENTA_SOURCE_DIR, set);
@@ -44,7 +51,8 @@ std::string RecordingPath(trace::PhotoSet set) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--dir DIR] [SET...]\n"
+    std::fprintf(stderr, "usage: search_trace record|check [--unbounded] [--counts] [--dir DIR] [SET...]\n"
+                         "       search_trace audit [--unbounded] [SET...]\n"
                          "       search_trace print SET INDEX\n"
                          "SET:");
     for (trace::PhotoSet set : trace::AllPhotoSets) std::fprintf(stderr, " %s", trace::SetName(set));
@@ -144,6 +152,11 @@ int Check(trace::PhotoSet set) {
         std::vector<std::string> record;
         if (!Traced(set, i, record)) return -1;
         shares.push_back(WorkShare());
+        if (PrintCounts) {
+            std::printf("work %s %d:", trace::SetName(set), i);
+            for (const std::uint64_t count : SearchWorkCounts) std::printf(" %" PRIu64, count);
+            std::printf(" = %" PRIu64 "\n", SearchWork);
+        }
         if (record == golden[static_cast<std::size_t>(i)]) continue;
         ++differ;
         std::printf("%s %d differs: now %s\n", trace::SetName(set), i, record[0].c_str());
@@ -153,17 +166,78 @@ int Check(trace::PhotoSet set) {
     return differ;
 }
 
+// What a search leaves to compare: its trace and the work it counted, kind by kind.
+struct Searched {
+    std::vector<std::string> record;
+    std::vector<std::uint64_t> counts;
+    bool operator==(const Searched& o) const { return record == o.record && counts == o.counts; }
+};
+
+bool Search(trace::PhotoSet set, int index, Searched& searched) {
+    if (!Traced(set, index, searched.record)) return false;
+    searched.counts.assign(std::begin(SearchWorkCounts), std::end(SearchWorkCounts));
+    searched.counts.push_back(SearchWork);
+    return true;
+}
+
+// The memos audited, and the answers each took from its memo and found otherwise.
+struct AuditedMemo {
+    const char* name;
+    MemoAudit& audit;
+    std::uint64_t hits = 0;
+    std::uint64_t differences = 0;
+};
+
+// The number of photographs whose audited search differs from the plain one in its trace
+// or in the work counted, and one more when an audit found an answer otherwise; -1 when
+// a photograph cannot be drawn. An audit reads afresh what a memo answers, but neither
+// what it reads nor what it counts may reach the search.
+int Audit(trace::PhotoSet set) {
+    BoundFor(set);
+    AuditedMemo memos[] = {
+        {"groups", GroupReadingAudit}, {"polarities", BoxPolarityAudit}, {"recognitions", RecognitionMemoAudit}};
+    const int n = trace::PhotoCount(set);
+    int differ = 0;
+    bool found = false;
+    for (int i = 0; i < n; ++i) {
+        Searched plain, audited;
+        if (!Search(set, i, plain)) return -1;
+        for (AuditedMemo& memo : memos) memo.audit = {true, 0, 0, 0};
+        const bool drawn = Search(set, i, audited);
+        for (AuditedMemo& memo : memos) {
+            memo.hits += memo.audit.hits;
+            memo.differences += memo.audit.differences;
+            found = found || memo.audit.differences > 0;
+            memo.audit = {};
+        }
+        if (!drawn) return -1;
+        if (audited == plain) continue;
+        ++differ;
+        std::printf("%s %d differs audited:%s%s\n", trace::SetName(set), i,
+                    audited.record == plain.record ? "" : " trace", audited.counts == plain.counts ? "" : " work");
+    }
+    std::printf("%s: %d of %d photographs differ audited; answers audited (found otherwise):", trace::SetName(set),
+                differ, n);
+    for (const AuditedMemo& memo : memos)
+        std::printf(" %s %" PRIu64 " (%" PRIu64 ")", memo.name, memo.hits, memo.differences);
+    std::printf("\n");
+    return differ + (found ? 1 : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::vector<trace::PhotoSet> sets;
-    if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "check") == 0) {
+    const bool audit = std::strcmp(argv[1], "audit") == 0;
+    if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "check") == 0 || audit) {
         int first = 2;
         for (; first < argc && argv[first][0] == '-'; ++first) {
             if (std::strcmp(argv[first], "--unbounded") == 0) {
                 Unbounded = true;
-            } else if (std::strcmp(argv[first], "--dir") == 0 && first + 1 < argc) {
+            } else if (std::strcmp(argv[first], "--counts") == 0) {
+                PrintCounts = true;
+            } else if (std::strcmp(argv[first], "--dir") == 0 && first + 1 < argc && !audit) {
                 GoldenDir = argv[++first];
             } else {
                 return Usage();
@@ -172,7 +246,7 @@ int main(int argc, char** argv) {
         if (!SetsFrom(argc, argv, first, sets)) return Usage();
         const bool record = argv[1][0] == 'r';
         bool ok = true;
-        for (trace::PhotoSet set : sets) ok = (record ? Record(set) : Check(set) == 0) && ok;
+        for (trace::PhotoSet set : sets) ok = (audit ? Audit(set) == 0 : record ? Record(set) : Check(set) == 0) && ok;
         return ok ? 0 : 1;
     }
     trace::PhotoSet set;

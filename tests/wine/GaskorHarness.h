@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -120,7 +121,7 @@ struct BoxSearch {
     DWORD process;
     const wchar_t* caption; // nullptr: any dialog of the process but `except`
     HWND except;
-    HWND found;
+    std::vector<HWND> found; // in the order of the windows on screen, topmost first
 };
 
 inline BOOL CALLBACK MatchBox(HWND window, LPARAM context) {
@@ -133,17 +134,98 @@ inline BOOL CALLBACK MatchBox(HWND window, LPARAM context) {
         !IsWindowVisible(window))
         return TRUE;
     if (search->caption && WindowText(window) != search->caption) return TRUE;
-    search->found = window;
-    return FALSE;
+    search->found.push_back(window);
+    return TRUE;
 }
 
-// A visible dialog of the controller's process other than its main one: a message
-// box captioned `caption`, or with nullptr any (the folder browser).
-inline HWND FindBox(HWND gaskor, const wchar_t* caption) {
-    BoxSearch search{0, caption, gaskor, nullptr};
+// The visible dialogs of the controller's process other than its main one: message
+// boxes captioned `caption`, or with nullptr any (the folder browser among them).
+inline std::vector<HWND> FindBoxes(HWND gaskor, const wchar_t* caption) {
+    BoxSearch search{0, caption, gaskor, {}};
     GetWindowThreadProcessId(gaskor, &search.process);
     EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The first of them; nullptr for none.
+inline HWND FindBox(HWND gaskor, const wchar_t* caption) {
+    const std::vector<HWND> boxes = FindBoxes(gaskor, caption);
+    return boxes.empty() ? nullptr : boxes.front();
+}
+
+// Whether `upper` lies above `lower` on screen.
+inline bool IsAbove(HWND upper, HWND lower) {
+    for (HWND next = GetWindow(upper, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+        if (next == lower) return true;
+    return false;
+}
+
+// A click of the left button at a point of the screen, as the mouse gives it: the
+// pointer moves there, then the button goes down and up, a moment apart.
+inline void ClickAt(POINT screen) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+    WaitFor(
+        [&] {
+            POINT at{};
+            GetCursorPos(&at);
+            return at.x == screen.x && at.y == screen.y;
+        },
+        2000);
+    for (DWORD button : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+        Sleep(50);
+        input.mi.dwFlags = button | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &input, sizeof input);
+    }
+}
+
+// A rectangle of the screen as the runner's screenshot shows it, 3 bytes a pixel
+// (red, green, blue), rows top first; empty when the runner gave no answer. The
+// runner keeps the last picture of each name (run-tests.sh, measure_on_request).
+struct Picture {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    const unsigned char* At(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+};
+
+inline Picture ReadScreen(const RECT& area, const char* name, DWORD timeoutMs = 20000) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    Picture picture;
+    DeleteFileW(L"screen_pixels.rgb");
+    DeleteFileW(L"screen_screenshot.done");
+    if (std::FILE* request = std::fopen("screen_screenshot.tmp", "w")) {
+        std::fprintf(request, "%ld %ld %d %d %s\n", area.left, area.top, width, height, name);
+        std::fclose(request);
+        MoveFileW(L"screen_screenshot.tmp", L"screen_screenshot.request");
+    }
+    if (!WaitFor([] { return GetFileAttributesW(L"screen_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, timeoutMs))
+        return picture;
+    picture.rgb = ReadAll(L"screen_pixels.rgb");
+    if (picture.rgb.size() != 3u * static_cast<std::size_t>(width) * height) {
+        picture.rgb.clear();
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    return picture;
+}
+
+// What the rectangle shows once two reads in a row agree, or the last read after `settleMs`.
+inline Picture SettledScreen(const RECT& area, const char* name, DWORD settleMs = 8000) {
+    Picture last = ReadScreen(area, name);
+    WaitFor(
+        [&] {
+            Picture next = ReadScreen(area, name);
+            const bool same = !next.rgb.empty() && next.rgb == last.rgb;
+            last = std::move(next);
+            return same;
+        },
+        settleMs);
+    return last;
 }
 
 } // namespace harness

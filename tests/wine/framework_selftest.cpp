@@ -1,11 +1,13 @@
 // The framework under Wine, without a dialog: File and its exceptions,
-// FileFinder, formatting, profile strings, fonts and the clip that keeps drawing off
-// a window's children. Runs in its own scratch directory below the working directory.
+// FileFinder, formatting, profile strings, fonts, the clip that keeps drawing off
+// a window's children and the folder browser. Runs in its own scratch directory
+// below the working directory.
 #include "framework/Framework.h"
 #include "tests/wine/Harness.h"
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <set>
 #include <string>
 
@@ -150,6 +152,59 @@ void BrowseConfirmed() {
                   full);
 }
 
+// What a handler run by the browser's own loop saw of it, and did.
+struct WhileOpen {
+    fw::FolderBrowser* browser;
+    int dialogs = -1;        // visible dialogs of this thread
+    bool raised = false;     // BringToFront said so
+    bool foreground = false; // and the browser was then the foreground window
+};
+WhileOpen* Seen = nullptr;
+
+BOOL CALLBACK CountDialog(HWND window, LPARAM count) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (IsWindowVisible(window) && std::wcscmp(className, L"#32770") == 0) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// Once the browser is up: shows it again, then ends it as its Cancel button does.
+void CALLBACK ActWhileOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!Seen || !Seen->browser->IsOpen()) return;
+    int dialogs = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, reinterpret_cast<LPARAM>(&dialogs));
+    if (dialogs == 0) return; // not on screen yet
+    KillTimer(nullptr, timer);
+    Seen->dialogs = dialogs;
+    Seen->raised = Seen->browser->BringToFront();
+    HWND foreground = GetForegroundWindow();
+    wchar_t className[64] = {};
+    GetClassNameW(foreground, className, 64);
+    Seen->foreground =
+        GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId() && std::wcscmp(className, L"#32770") == 0;
+    Seen->browser->Cancel();
+}
+
+// A browse shown again and ended from a handler that the browser's own loop runs, as a
+// program does when its button is pressed again or its window is closed meanwhile.
+void BrowseCancelledWhileOpen() {
+    fw::FolderBrowser browser;
+    HARNESS_CHECK(!browser.IsOpen() && !browser.BringToFront(), "a browser before any browse");
+    WhileOpen seen{&browser};
+    Seen = &seen;
+    SetTimer(nullptr, 0, 100, ActWhileOpen);
+    const fw::FolderChoice choice = browser.Browse(nullptr, L"文件浏览对话框");
+    Seen = nullptr;
+    HARNESS_CHECK(seen.dialogs == 1, "%d dialogs while the browser was open", seen.dialogs);
+    HARNESS_CHECK(seen.raised && seen.foreground, "the browser was not brought to the front (%d, %d)", seen.raised,
+                  seen.foreground);
+    HARNESS_CHECK(!choice.chosen, "a cancelled browse chose \"%ls\"", choice.path.c_str());
+    HARNESS_CHECK(!browser.IsOpen() && !browser.BringToFront(), "the browser still open after the browse");
+    int dialogs = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, reinterpret_cast<LPARAM>(&dialogs));
+    HARNESS_CHECK(dialogs == 0, "%d dialogs left after the browse", dialogs);
+}
+
 } // namespace
 
 int main() {
@@ -164,6 +219,7 @@ int main() {
         Fonts();
         ChildWindowsExcluded();
         BrowseConfirmed();
+        BrowseCancelledWhileOpen();
     } catch (const fw::FileException& e) {
         HARNESS_CHECK(false, "unexpected file exception: %ls", e.Message().c_str());
     }

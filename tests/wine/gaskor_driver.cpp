@@ -13,7 +13,11 @@
 //                                      one that is no JPEG, a missing key, answers
 //                                      whose texts no code holds or whose confirmed
 //                                      code has a wrong check digit
-//   gaskor_driver close-during-browse  the close while the folder browser is open
+//   gaskor_driver close-during-browse [cancel]
+//                                      the close while the folder browser is open;
+//                                      with cancel the dialog's Cancel command instead
+//   gaskor_driver lost-browser         the browser put behind the controller by a
+//                                      click, the button, then the close box
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
 //                                      QENTA1.dic is quit_order_recognizer.exe
 //   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
@@ -29,6 +33,7 @@
 #include "tests/wine/GaskorScenario.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -274,7 +279,8 @@ void CheckRound(HWND gaskor, int round, std::vector<std::string> tasksBefore, st
     HARNESS_CHECK(outcome.rearCode[0] ? rearBlue > 200 : rearBlue == 0, "rear line: %d blue pixels", rearBlue);
 }
 
-void RunRound(HWND gaskor, int round) {
+// With `message`, the round also shows that one message box, which is answered.
+void RunRound(HWND gaskor, int round, const wchar_t* message = nullptr) {
     harness::Log("--- round %d", round);
     int count = 0;
     const harness::ScenarioPhoto* photos = harness::ScenarioRound(round, count);
@@ -282,6 +288,17 @@ void RunRound(HWND gaskor, int round) {
     const std::vector<std::string> tasksBefore = TaskLines();
     const std::size_t answersBefore = AnswerCount();
     PressDirectoryButton(gaskor);
+    if (message) {
+        HWND box = nullptr;
+        HARNESS_CHECK(harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                      "no message box for \"%ls\"", message);
+        if (box) {
+            const std::wstring text = ItemText(box, 0xFFFF);
+            HARNESS_CHECK(text == message, "message \"%ls\", not \"%ls\"", text.c_str(), message);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
+        }
+    }
     CheckRound(gaskor, round, tasksBefore, answersBefore);
 }
 
@@ -298,6 +315,11 @@ std::size_t Find(const std::string& text, const std::string& what, std::size_t f
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The stand-in of the camera has read a photograph that it answers only when released.
+bool Holding(int camera) {
+    return ReadText("fake_recognizer" + std::to_string(camera) + ".log").find("holding") != std::string::npos;
 }
 
 // A new directory chosen while the recognizers still read the photographs of the one
@@ -323,12 +345,9 @@ void LateAnswers(HWND gaskor, bool answersInWait) {
     std::vector<std::string> tasksBefore = TaskLines();
     PressDirectoryButton(gaskor);
     // Dispatched: four tasks with the stand-ins, the two quick answers in, both sides held.
-    const auto holding = [](int camera) {
-        return ReadText("fake_recognizer" + std::to_string(camera) + ".log").find("holding") != std::string::npos;
-    };
     HARNESS_CHECK(
         harness::WaitFor([&] { return TaskLines().size() == tasksBefore.size() + 4; }, Deadline) &&
-            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && holding(2) && holding(3); }, Deadline),
+            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
         "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore.size(), LogLines(gaskor).size());
     const std::string leftSide = LogLine(slow[3].answer), rightSide = LogLine(slow[2].answer);
     if (!answersInWait) {
@@ -412,24 +431,184 @@ bool TitledWindowsGone() {
     return true;
 }
 
-// Closing the window while the folder browser is open: the recognizers are told to
-// quit at once, and the folder chosen afterwards is not dispatched (GDI+ is already
-// shut down); the controller ends without any further message.
-void CloseDuringBrowse(HWND gaskor) {
+// Closing the window while the folder browser is open: the browse ends as a cancel,
+// the recognizers are told to quit and the controller ends, without any message. The
+// same for the dialog's Cancel command, which the close's default processing, Esc and
+// Enter give (the keys reach the dialog only when its own loop runs, not the browser's).
+void CloseDuringBrowse(HWND gaskor, bool cancelCommand) {
     PressDirectoryButton(gaskor);
     HWND browser = nullptr;
     HARNESS_CHECK(harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
                   "no folder browser");
     if (!browser) return;
-    PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    if (cancelCommand)
+        PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    else
+        PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(browser); }, Deadline), "the browser stays after the close");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "the recognizers were not told to quit");
-    HARNESS_CHECK(IsWindow(browser), "the browser closed by itself");
-    // Confirms whatever the browser shows; a dispatch would now answer with a message box.
-    PostMessageW(browser, WM_COMMAND, IDOK, 0);
     HWND box = nullptr;
-    harness::WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr || !IsWindow(gaskor); }, Deadline);
-    HARNESS_CHECK(box == nullptr, "a message box after the close: \"%ls\"", ItemText(box, 0xFFFF).c_str());
-    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    harness::WaitFor([&] { return (box = FindBox(gaskor, nullptr)) != nullptr || !IsWindow(gaskor); }, Deadline);
+    HARNESS_CHECK(box == nullptr && !IsWindow(gaskor), "the controller stays after the close, showing \"%ls\"",
+                  WindowText(box).c_str());
+}
+
+// Counts, on a thread of its own every few milliseconds, the dialogs the controller
+// shows besides its window, and keeps the most seen at once.
+class DialogWatch {
+public:
+    explicit DialogWatch(HWND gaskor) : gaskor_(gaskor) { thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    ~DialogWatch() { Stop(); }
+    DialogWatch(const DialogWatch&) = delete;
+    DialogWatch& operator=(const DialogWatch&) = delete;
+    // The most seen at once until now; the watch ends.
+    int Stop() {
+        if (thread_) {
+            stop_ = true;
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+        return most_;
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID context) {
+        auto* self = static_cast<DialogWatch*>(context);
+        while (!self->stop_) {
+            const int seen = static_cast<int>(FindBoxes(self->gaskor_, nullptr).size());
+            if (seen > self->most_) self->most_ = seen;
+            Sleep(5);
+        }
+        return 0;
+    }
+
+    HWND gaskor_;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> most_{0};
+};
+
+POINT ClientPoint(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+// The middle of the window's close box, found by asking the window what lies where
+// in its caption's right end.
+bool FindCloseBox(HWND window, POINT& middle) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    long sumX = 0, sumY = 0, hits = 0;
+    for (int y = r.top; y < r.top + 40; y += 2)
+        for (int x = r.right - 80; x < r.right; x += 2) {
+            DWORD_PTR hit = HTNOWHERE;
+            SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 2000, &hit);
+            if (hit != HTCLOSE) continue;
+            sumX += x, sumY += y, ++hits;
+        }
+    if (hits == 0) return false;
+    middle = {sumX / hits, sumY / hits};
+    return true;
+}
+
+// Pixels of the rows from `top` to before `bottom` that two pictures of one rectangle
+// show alike.
+int SamePixels(const Picture& a, const Picture& b, int top, int bottom) {
+    if (a.rgb.empty() || a.rgb.size() != b.rgb.size()) return 0;
+    int same = 0;
+    for (int y = top; y < bottom && y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) same += std::memcmp(a.At(x, y), b.At(x, y), 3) == 0;
+    return same;
+}
+
+// The folder browser put behind the controller by a click on it, shown again by the
+// button, then the close box, all clicked as the operator clicks: never more than one
+// browser, the open one in front after the button, and at the close the browse ends
+// and the controller and its recognizers with it. While the browser is open, a
+// recognizer still reading the load before answers into the log; another, still
+// reading at the close, keeps the controller waiting for it to end, but the browser
+// is gone at once.
+void LostBrowser(HWND gaskor, HANDLE process) {
+    HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
+    HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
+    harness::Log("--- round 6, its side photographs held");
+    int count = 0;
+    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
+    PreparePhotos(6, slow, count);
+    const std::size_t tasksBefore = TaskLines().size();
+    PressDirectoryButton(gaskor);
+    const ULONGLONG dispatched = GetTickCount64();
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return TaskLines().size() == tasksBefore + 4; }, Deadline) &&
+            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
+        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore, LogLines(gaskor).size());
+    const std::string leftSide = LogLine(slow[3].answer), rightSide = LogLine(slow[2].answer);
+    // The next browse finds no folder to confirm: it stays open, as for the operator.
+    HARNESS_CHECK(MoveFileW(PhotoDir, L"photos-read"), "cannot move the photographs away");
+
+    DialogWatch watch(gaskor);
+    PressDirectoryButton(gaskor);
+    HWND browser = nullptr;
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) && IsAbove(browser, gaskor); }, Deadline),
+        "no folder browser in front of the controller");
+    RECT area{};
+    GetWindowRect(browser, &area);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    // Its caption: where the controller's drawing area, blank or a photograph, shows
+    // nothing like it. Elsewhere the browser's white and gray may match what lies behind.
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const Picture open = SettledScreen(area, "browser-open");
+    HARNESS_CHECK(!open.rgb.empty(), "no screenshot of the browser");
+
+    // A click on the controller, away from the browser and the controls.
+    ClickAt(ClientPoint(gaskor, 700, 500));
+    HARNESS_CHECK(harness::WaitFor([&] { return IsAbove(gaskor, browser); }, Deadline),
+                  "the click did not put the controller in front of the browser");
+    const int hidden = SamePixels(open, SettledScreen(area, "browser-hidden"), 0, caption);
+
+    // A recognizer still reading the load before answers while the browser is open.
+    SetEvent(releaseLeft);
+    HARNESS_CHECK(harness::WaitFor([&] { return HasLine(LogLines(gaskor), leftSide); }, Deadline),
+                  "no result taken while the browser is open: \"%ls\"", ItemText(gaskor, ResultLogId).c_str());
+    HARNESS_CHECK(IsWindow(browser) && IsAbove(gaskor, browser), "the browser did not stay open behind the controller");
+
+    // The button: the open browser comes to the front, and no second one opens.
+    RECT button{};
+    GetWindowRect(GetDlgItem(gaskor, SelectDirectoryId), &button);
+    ClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    HARNESS_CHECK(harness::WaitFor([&] { return IsAbove(browser, gaskor); }, Deadline),
+                  "the button did not bring the open browser to the front");
+    HARNESS_CHECK(!harness::WaitFor([&] { return FindBoxes(gaskor, nullptr).size() > 1; }, 2000),
+                  "the button opened a second browser");
+    const int front = SamePixels(open, SettledScreen(area, "browser-front"), 0, height);
+    harness::Log("as the browser opened: %d of its caption's %d pixels show behind the controller; %d of its %d "
+                 "pixels after the button",
+                 hidden, width * caption, front, width * height);
+    HARNESS_CHECK(hidden < width * caption / 4, "the browser's caption still shows behind the controller");
+    HARNESS_CHECK(front > width * height * 97 / 100, "the browser does not show as it opened after the button");
+
+    // The close box, while the right side's recognizer still reads (the controller
+    // does not take it for hung in this test): the browse ends at once,
+    // and the controller waits for that recognizer to end before it ends itself.
+    POINT closeBox{};
+    HARNESS_CHECK(FindCloseBox(gaskor, closeBox), "no close box on the controller's caption");
+    const ULONGLONG held = GetTickCount64() - dispatched;
+    harness::Log("the close %llu ms after the dispatch", held);
+    ClickAt(closeBox);
+    HARNESS_CHECK(harness::WaitFor([&] { return !IsWindowVisible(browser); }, 5000) && IsWindow(gaskor),
+                  "the browser stays on screen while the controller waits for its recognizers (held %llu ms)", held);
+    SetEvent(releaseRight);
+    HARNESS_CHECK(harness::ExitCodeAfter(process, Deadline) == 0, "the controller stays after the close");
+    HARNESS_CHECK(!IsWindow(browser), "the browser outlived the controller");
+    HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "a recognizer outlived the close");
+    const int most = watch.Stop();
+    harness::Log("at most %d browser(s) at once", most);
+    HARNESS_CHECK(most == 1, "%d browsers at once", most);
+    CloseHandle(releaseLeft);
+    CloseHandle(releaseRight);
 }
 
 // How the operator ends the controller: the close box, Esc or Enter. Each must post
@@ -466,10 +645,12 @@ void CheckQuitOrder(const std::string& how) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool closeDuringBrowse = mode == "close-during-browse";
+    const bool lostBrowser = mode == "lost-browser";
     // quit-order close|esc|enter: only the stand-in of all four cameras runs.
     const std::string quitHow = mode == "quit-order" && argc > 2 ? argv[2] : "";
     const bool lateAnswers = mode == "late-answers" || mode == "answers-in-wait";
-    HARNESS_CHECK(mode.empty() || closeDuringBrowse || !quitHow.empty() || mode == "lock-failure" || lateAnswers,
+    HARNESS_CHECK(mode.empty() || closeDuringBrowse || lostBrowser || !quitHow.empty() || mode == "lock-failure" ||
+                      lateAnswers,
                   "unknown mode \"%s\"", mode.c_str());
     harness::OpenLog("gaskor_driver");
     Gdiplus::GdiplusStartupInput input;
@@ -484,6 +665,9 @@ int main(int argc, char** argv) {
         SetEnvironmentVariableW(
             L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS",
             std::to_wstring(mode == "answers-in-wait" ? LongAnswerWaitMs : ShortAnswerWaitMs).c_str());
+    // The right side's answer is held from the load until the close: however slow the
+    // machine, the controller must not take that recognizer for hung meanwhile.
+    if (lostBrowser) SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_HANG_DEADLINE_MS", L"300000");
     // A folder that does not exist keeps the browser open for the close test.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY",
                             FullPath(closeDuringBrowse ? L"nowhere" : PhotoDir).c_str());
@@ -507,7 +691,9 @@ int main(int argc, char** argv) {
     if (!quitHow.empty()) {
         // Nothing to do before the end.
     } else if (window && !harness::Failures() && closeDuringBrowse) {
-        CloseDuringBrowse(window);
+        CloseDuringBrowse(window, argc > 2 && std::string(argv[2]) == "cancel");
+    } else if (window && !harness::Failures() && lostBrowser) {
+        LostBrowser(window, gaskor.hProcess);
     } else if (window && !harness::Failures() && mode.empty()) {
         RunRound(window, 1);
         RunRound(window, 8);
@@ -517,17 +703,21 @@ int main(int argc, char** argv) {
         harness::WaitFor([] { return GetFileAttributesW(L"gaskor_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, 5000);
         RunRefusedRound(window, 3, {L"目录中文件数目不对"}, {});
         // The front photograph is wider than the hand-over buffers: drawn, named in a message,
-        // but neither handed over nor sent; the rear one is no JPEG: nothing for camera 1.
-        RunRefusedRound(window, 4, {L"Box File Size error: L4_Front.jpg", L"Box File Name error: Sidel_02 "},
+        // but neither handed over nor sent; the rear one is no JPEG: named in a message,
+        // nothing for camera 1.
+        RunRefusedRound(window, 4,
+                        {L"Box File Size error: L4_Front.jpg", L"Box File Decode error: L4_Rearx.jpg",
+                         L"Box File Name error: Sidel_02 "},
                         {"task 3 0"});
         HARNESS_CHECK(GetFileAttributesW(L"c:\\4.qnt") == INVALID_FILE_ATTRIBUTES, "oversized photograph handed over");
         HARNESS_CHECK(GetFileAttributesW(L"c:\\1.qnt") == INVALID_FILE_ATTRIBUTES,
                       "an undecodable photograph handed over");
     } else if (window && !harness::Failures() && mode == "lock-failure") {
         // The test build that cannot lock one size of photograph: round 2, then round 5,
-        // in which the photograph after the right side's first cannot be locked.
+        // in which the photograph after the right side's first cannot be locked: drawn,
+        // named in a message, neither handed over nor sent.
         RunRound(window, 2);
-        RunRound(window, 5);
+        RunRound(window, 5, L"Box File Decode error: L5_Sidel_02.jpg");
     } else if (window && !harness::Failures() && lateAnswers) {
         RunRound(window, 1);
         LateAnswers(window, mode == "answers-in-wait");

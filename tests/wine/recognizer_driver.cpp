@@ -3,6 +3,9 @@
 //   recognizer_driver hidden-task      started hidden it stays hidden, takes tasks and
 //                                      clicks, and the quit task ends it with status 0
 //   recognizer_driver single-instance  a second start shows the first and ends itself
+//   recognizer_driver single-instance-hung
+//                                      the same while the first one's thread is stopped:
+//                                      the second ends at once all the same
 //   recognizer_driver visible-close    started normally it shows; the close box ends it
 //   recognizer_driver start-by-name    the controller's start by bare file name, hidden,
 //                                      then tasks and quit through PostRecognizeTask
@@ -149,6 +152,47 @@ void SingleInstance() {
         }
 }
 
+// The first instance's thread stopped, as when it hangs: the second start must not wait
+// for it to show itself, or a controller's start of a hung recognizer never ends. Once
+// the first goes on, it shows itself as asked.
+void SingleInstanceHung() {
+    PROCESS_INFORMATION first = harness::Start(L"marked_dialog.exe", SW_HIDE);
+    HWND dialog = WaitForWindow();
+    HARNESS_CHECK(dialog != nullptr, "first instance: no window");
+    if (!dialog) return;
+    // Marked only once its initialisation has run: stopped before, no second start finds it.
+    HARNESS_CHECK(
+        harness::WaitFor(
+            [&] { return reinterpret_cast<std::uintptr_t>(GetPropW(dialog, qenta::SideInstanceMarker.nameW)) == 2; },
+            Deadline),
+        "instance property missing");
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(dialog, nullptr));
+    HARNESS_CHECK(thread && SuspendThread(thread) != static_cast<DWORD>(-1), "cannot stop the first instance");
+    if (!thread) return;
+
+    const ULONGLONG started = GetTickCount64();
+    PROCESS_INFORMATION second = harness::Start(L"marked_dialog.exe", SW_HIDE);
+    // Far below the controller's deadline for a start, far above a start on a busy machine.
+    const DWORD secondExit = harness::ExitCodeAfter(second.hProcess, 5000);
+    harness::Log("second instance: exit code %lu after %llu ms", secondExit, GetTickCount64() - started);
+    HARNESS_CHECK(secondExit != STILL_ACTIVE, "the second instance waits for the stopped first one");
+    const Count count = CountRecognizerWindows();
+    HARNESS_CHECK(count.marked == 1 && count.titled == 1, "%d marked and %d titled windows, expected one", count.marked,
+                  count.titled);
+
+    HARNESS_CHECK(ResumeThread(thread) != static_cast<DWORD>(-1), "cannot let the first instance go on");
+    CloseHandle(thread);
+    HARNESS_CHECK(harness::WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, Deadline),
+                  "the running instance was not shown once it went on");
+    HARNESS_CHECK(harness::ExitCodeAfter(second.hProcess, Deadline) != STILL_ACTIVE, "the second instance never ended");
+    QuitAndCheck(dialog, first.hProcess);
+    for (PROCESS_INFORMATION* p : {&first, &second})
+        if (p->hProcess) {
+            CloseHandle(p->hProcess);
+            CloseHandle(p->hThread);
+        }
+}
+
 void VisibleClose() {
     PROCESS_INFORMATION process = harness::Start(L"marked_dialog.exe", SW_SHOWNORMAL);
     HWND dialog = WaitForWindow();
@@ -196,6 +240,8 @@ int main(int argc, char** argv) {
         HiddenTask();
     else if (std::strcmp(mode, "single-instance") == 0)
         SingleInstance();
+    else if (std::strcmp(mode, "single-instance-hung") == 0)
+        SingleInstanceHung();
     else if (std::strcmp(mode, "visible-close") == 0)
         VisibleClose();
     else if (std::strcmp(mode, "start-by-name") == 0)

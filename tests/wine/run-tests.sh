@@ -21,16 +21,20 @@ TESTS=(
     handoff_without_controller
     hidden_recognizer_takes_tasks
     single_instance
+    single_instance_hung
     visible_dialog_closes
     start_recognizer_by_name
     framework_services
     gaskor_controller
     gaskor_close_during_browse
+    gaskor_cancel_during_browse
+    gaskor_lost_browser
     gaskor_screen_layout
     gaskor_dialogs_drawn
     gaskor_repaint_steady
     gaskor_repaint_survives
     gaskor_oversized_photo
+    gaskor_undecodable_photo
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -56,6 +60,8 @@ TESTS=(
     system_oversized_side
     system_hung_recognizer
     system_killed_recognizer
+    system_hung_at_start
+    system_unstoppable_recognizer
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -169,6 +175,7 @@ test_handoff_delivers_record() { run_exe handoff_controller.exe; }
 test_handoff_without_controller() { run_exe handoff_sender.exe no-controller; }
 test_hidden_recognizer_takes_tasks() { run_exe recognizer_driver.exe hidden-task; }
 test_single_instance() { run_exe recognizer_driver.exe single-instance; }
+test_single_instance_hung() { run_exe recognizer_driver.exe single-instance-hung; }
 test_visible_dialog_closes() { run_exe recognizer_driver.exe visible-close; }
 test_framework_services() { run_exe framework_selftest.exe; }
 test_start_recognizer_by_name() {
@@ -325,6 +332,9 @@ test_tundrel_recog_lib() {
 test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
+test_gaskor_cancel_during_browse() { run_gaskor_driver close-during-browse cancel; }
+# The browser put behind the controller by a click, the button, then the close box.
+test_gaskor_lost_browser() { run_gaskor_driver lost-browser; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn;
 # the codes the same after one repaint and after ten.
 # The dialogs were once taken for black under Wine: it was the `xwd -root` capture
@@ -343,6 +353,9 @@ test_gaskor_oversized_photo() {
     local TEST_TIMEOUT=120 # many screenshots; slow on a loaded machine
     GASKOR_DRIVER=screen_driver.exe run_gaskor_driver oversized
 }
+# A text file and a JPEG cut short among a load's photographs: named in messages, their
+# places framed and saying so, the others handed over and answered.
+test_gaskor_undecodable_photo() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver undecodable; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
@@ -372,7 +385,9 @@ test_gaskor_quick_restart() {
 # The whole system: Gaskor with the four real recognizers reads the photographs of
 # three containers, rendered natively by render_load (from the native build next to
 # this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
-# checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer.
+# checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer,
+# hung-at-start; with unstoppable-recognizer the controller is its test build whose stop
+# of a recognizer is always refused.
 run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
@@ -381,11 +396,13 @@ run_system_driver() {
     [ -x "$render" ] || { echo "no $render: build the native tree first" >"$out"; return 1; }
     "$render" "$dir/six" 5 >"$out" 2>&1 && "$render" "$dir/four" 12 >>"$out" 2>&1 &&
         "$render" "$dir/other" 54 >>"$out" 2>&1 || return 1
-    local name
+    local name program=Gaskor.exe
+    [ "${1:-}" = unstoppable-recognizer ] && program=gaskor_stop_refused.exe
     for name in Gaskor.exe QENTA1.dic QENTA2.dic QENTA3.dic QENTA4.dic system_driver.exe; do
-        local file
-        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$name" | head -n 1)
-        [ -n "$file" ] || { echo "no $name in the build" >>"$out"; return 1; }
+        local file source=$name
+        [ "$name" = Gaskor.exe ] && source=$program
+        file=$(find "$QENTA_DIR" -maxdepth 1 -iname "$source" | head -n 1)
+        [ -n "$file" ] || { echo "no $source in the build" >>"$out"; return 1; }
         cp "$file" "$dir/$name" || return 1
     done
     [ $# -eq 0 ] && rm -f "$LOG_DIR/system.png"
@@ -403,6 +420,8 @@ test_system_late_recognizer() { run_system_driver late-recognizer; }
 test_system_oversized_side() { run_system_driver oversized-side; }
 test_system_hung_recognizer() { run_system_driver hung-recognizer; }
 test_system_killed_recognizer() { run_system_driver killed-recognizer; }
+test_system_hung_at_start() { run_system_driver hung-at-start; }
+test_system_unstoppable_recognizer() { run_system_driver unstoppable-recognizer; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out

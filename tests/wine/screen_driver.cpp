@@ -20,6 +20,10 @@
 //   oversized - photographs too large for the hand-over buffers, one far larger than
 //             the drawing area: drawn in the drawing area, never past it nor over
 //             the controls, and the same after a repaint with erase.
+//   undecodable - a set of six whose rear photograph is a text file and whose right
+//             side's first is a JPEG cut short: a message names each; its place, at
+//             its camera's size, is framed and says so, also after a repaint with
+//             erase; the four others are handed over and answered.
 // Screenshots: the driver writes screen_screenshot.request with a rectangle
 // "x y width height"; the runner answers in screen_screenshot.done with the number
 // of colours in it and keeps the picture in its log directory. With a name after the
@@ -31,6 +35,7 @@
 #include "tests/wine/GaskorHarness.h"
 #include "tests/wine/GaskorScenario.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -337,14 +342,6 @@ void CheckRepaint(HWND gaskor) {
                   many.photo, covered);
 }
 
-// A rectangle of the screen as the runner's screenshot shows it, 3 bytes a pixel
-// (red, green, blue), rows top first; empty when the runner gave no answer.
-struct Picture {
-    std::vector<unsigned char> rgb;
-    int width = 0, height = 0;
-    const unsigned char* At(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
-};
-
 const RECT DrawingArea{0, 0, DrawingWidth, DrawingHeight};
 
 // The controller's client area as the operator sees it, read by the runner at the
@@ -366,26 +363,9 @@ public:
     HWND Window() const { return gaskor_; }
 
     Picture Read(const RECT& area, const char* name) const {
-        const int width = area.right - area.left, height = area.bottom - area.top;
-        Picture picture;
-        DeleteFileW(L"screen_pixels.rgb");
-        DeleteFileW(L"screen_screenshot.done");
-        if (std::FILE* request = std::fopen("screen_screenshot.tmp", "w")) {
-            std::fprintf(request, "%ld %ld %d %d %s\n", origin_.x + area.left, origin_.y + area.top, width, height,
-                         name);
-            std::fclose(request);
-            MoveFileW(L"screen_screenshot.tmp", L"screen_screenshot.request");
-        }
-        if (!WaitFor([] { return GetFileAttributesW(L"screen_screenshot.done") != INVALID_FILE_ATTRIBUTES; }, Deadline))
-            return picture;
-        picture.rgb = ReadAll(L"screen_pixels.rgb");
-        if (picture.rgb.size() != 3u * static_cast<std::size_t>(width) * height) {
-            picture.rgb.clear();
-            return picture;
-        }
-        picture.width = width;
-        picture.height = height;
-        return picture;
+        const RECT onScreen{origin_.x + area.left, origin_.y + area.top, origin_.x + area.right,
+                            origin_.y + area.bottom};
+        return ReadScreen(onScreen, name, Deadline);
     }
     Picture Read(const char* name) const { return Read(DrawingArea, name); }
 
@@ -731,6 +711,138 @@ void CheckOversized(HWND gaskor) {
     HARNESS_CHECK(LogLines(gaskor).empty(), "%zu results, for no task", LogLines(gaskor).size());
 }
 
+// A set of six, two of them named as photographs but not decodable; the text file's
+// name is longer than its place is wide.
+enum class Damage { None, Text, CutShort };
+const struct {
+    const wchar_t* name;
+    int width, height;
+    Damage damage;
+} UndecodableLoad[] = {
+    {L"U_Front.jpg", 150, 110, Damage::None},
+    {L"U_Rearx_a_list_of_the_photographs_of_this_load_written_where_a_photograph_should_be.jpg", 0, 0, Damage::Text},
+    {L"U_Sider_01.jpg", 120, 160, Damage::CutShort},
+    {L"U_Sidel_02.jpg", 120, 160, Damage::None},
+    {L"U_Sider_02.jpg", 120, 160, Damage::None},
+    {L"U_Sidel_01.jpg", 120, 160, Damage::None}};
+
+bool CutShort(const std::wstring& path) {
+    const std::vector<unsigned char> whole = ReadAll(path);
+    std::FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file || whole.size() < 1000) {
+        if (file) std::fclose(file);
+        return false;
+    }
+    const std::size_t kept = whole.size() / 2;
+    const bool written = std::fwrite(whole.data(), 1, kept, file) == kept;
+    std::fclose(file);
+    return written;
+}
+
+void WriteUndecodableLoad(const std::wstring& directory) {
+    CreateDirectoryW(directory.c_str(), nullptr);
+    int seed = 0;
+    for (const auto& photo : UndecodableLoad) {
+        const std::wstring path = directory + L"\\" + photo.name;
+        bool written = false;
+        if (photo.damage == Damage::Text) {
+            if (std::FILE* file = _wfopen(path.c_str(), L"w")) {
+                written = std::fputs("This is a list of photographs, not one.\n", file) >= 0;
+                std::fclose(file);
+            }
+        } else {
+            written = WriteTexturedPhoto(path, photo.width, photo.height, seed++) &&
+                      (photo.damage == Damage::None || CutShort(path));
+        }
+        HARNESS_CHECK(written, "cannot write %ls", photo.name);
+    }
+}
+
+bool IsRgbDark(const unsigned char* rgb) {
+    return rgb[0] < 80 && rgb[1] < 80 && rgb[2] < 80;
+}
+
+// The place of an undecodable photograph as the screen shows it: a frame exactly at
+// its camera's size at half scale, nothing dark just outside it, words inside.
+void CheckUndecodableCell(const Picture& shown, const qenta::DispatchRow& row) {
+    const RECT cell = PhotoRect(row);
+    int frame = 0, frameDark = 0, ring = 0, ringDark = 0, inside = 0;
+    for (int y = cell.top - 1; y <= cell.bottom; ++y)
+        for (int x = cell.left - 1; x <= cell.right; ++x) {
+            // The drawing area's own border runs along its edges: only the ring inside it counts.
+            if (x < 1 || y < 1 || x >= DrawingWidth - 1 || y >= DrawingHeight - 1) continue;
+            const bool outside = x < cell.left || y < cell.top || x >= cell.right || y >= cell.bottom;
+            const bool onFrame =
+                !outside && (x == cell.left || y == cell.top || x == cell.right - 1 || y == cell.bottom - 1);
+            const bool dark = IsRgbDark(shown.At(x, y));
+            if (outside) {
+                ++ring;
+                ringDark += dark;
+            } else if (onFrame) {
+                ++frame;
+                frameDark += dark;
+            } else {
+                inside += dark;
+            }
+        }
+    Log("%s at %ld,%ld %ldx%ld: %d of %d frame pixels dark, %d of %d around it, %d inside", row.key, cell.left,
+        cell.top, cell.right - cell.left, cell.bottom - cell.top, frameDark, frame, ringDark, ring, inside);
+    HARNESS_CHECK(frame > 0 && frameDark == frame, "%s: its place is not framed at %ldx%ld", row.key,
+                  cell.right - cell.left, cell.bottom - cell.top);
+    HARNESS_CHECK(ringDark == 0, "%s: %d dark pixels just outside its place", row.key, ringDark);
+    HARNESS_CHECK(inside > 100, "%s: no words in its place (%d dark pixels)", row.key, inside);
+}
+
+// The tasks the stand-ins logged, "task c i" each.
+std::vector<std::string> StandInTasks() {
+    std::vector<std::string> tasks;
+    for (int camera = 1; camera <= qenta::CameraCount; ++camera) {
+        const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
+        for (std::size_t at = 0; (at = log.find("task ", at)) != std::string::npos; ++at)
+            tasks.push_back(log.substr(at, 8));
+    }
+    std::sort(tasks.begin(), tasks.end());
+    return tasks;
+}
+
+void CheckUndecodable(HWND gaskor) {
+    LoadWhenStandInsUp(gaskor);
+    for (const auto& photo : UndecodableLoad) {
+        if (photo.damage == Damage::None) continue;
+        HWND box = nullptr;
+        HARNESS_CHECK(WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline),
+                      "no message about %ls", photo.name);
+        if (!box) return;
+        const std::wstring text = ItemText(box, 0xFFFF);
+        HARNESS_CHECK(text == L"Box File Decode error: " + std::wstring(photo.name), "message \"%ls\"", text.c_str());
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        HARNESS_CHECK(WaitFor([&] { return !IsWindow(box); }, Deadline), "the message box stays");
+    }
+    HARNESS_CHECK(!WaitFor([&] { return FindBox(gaskor, L"QENTA") != nullptr; }, 1000), "another message: \"%ls\"",
+                  ItemText(FindBox(gaskor, L"QENTA"), 0xFFFF).c_str());
+    // The other four go out and are answered.
+    const std::vector<std::string> handedOver = {"task 2 0", "task 2 1", "task 3 1", "task 4 0"};
+    HARNESS_CHECK(WaitFor([&] { return LogLines(gaskor).size() == 4 && StandInTasks() == handedOver; }, Deadline),
+                  "%zu results and %zu tasks, expected 4 of each", LogLines(gaskor).size(), StandInTasks().size());
+
+    const ClientView view(gaskor);
+    const Picture shown = view.Settled("undecodable");
+    HARNESS_CHECK(!shown.rgb.empty(), "no screenshot of the drawing area");
+    if (shown.rgb.empty()) return;
+    int rowCount = 0;
+    const qenta::DispatchRow* rows = qenta::DispatchRows(6, rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        const std::wstring key(rows[i].key, rows[i].key + std::strlen(rows[i].key));
+        for (const auto& photo : UndecodableLoad)
+            if (photo.damage != Damage::None && std::wcsstr(photo.name, key.c_str()))
+                CheckUndecodableCell(shown, rows[i]);
+    }
+    InvalidateRect(gaskor, nullptr, TRUE);
+    const int differing = view.DifferingAfter(shown, "undecodable-erase");
+    Log("after a repaint with erase: %d pixels of the drawing area differ", differing);
+    HARNESS_CHECK(differing == 0, "after a repaint with erase the drawing area differs in %d pixels", differing);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -747,6 +859,9 @@ int main(int argc, char** argv) {
         SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
     } else if (mode == "oversized") {
         WriteOversizedLoad(L"load");
+        SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
+    } else if (mode == "undecodable") {
+        WriteUndecodableLoad(L"load");
         SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
     } else {
         // One file only: the controller refuses the folder with its message box.
@@ -769,6 +884,8 @@ int main(int argc, char** argv) {
             CheckSurvive(window, argc > 2 ? argv[2] : "");
         } else if (mode == "oversized") {
             CheckOversized(window);
+        } else if (mode == "undecodable") {
+            CheckUndecodable(window);
         } else {
             CheckLayout(window);
         }

@@ -8,7 +8,8 @@
 // line. The drawn strings are compared with the same strings drawn here in the
 // controller's font. Closing the window must end every recognizer, and the rear
 // programs write their settings. The modes (late-recognizer, oversized-side,
-// hung-recognizer, killed-recognizer) each say above their function what they add.
+// hung-recognizer, killed-recognizer, hung-at-start, unstoppable-recognizer) each say
+// above their function what they add.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "tests/wine/GaskorHarness.h"
@@ -642,12 +643,158 @@ void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     CheckFourRecognizers();
 }
 
+// Camera 2 hung before the controller started (`hungProcess`): the controller's own start
+// of it ends at once instead of waiting on the hung window, so no fifth recognizer
+// lingers, and the hung one is the camera's recognizer like any other. Load A hands it
+// its left side; B waits once for it and holds its own; C neither waits nor hands camera
+// 2 anything; within the deadline after A the controller stops the hung one and starts
+// camera 2 again, and C, the load on screen, gets every result. Afterwards each container
+// runs alone: every load showed only results it gives alone, C all of them. Four
+// recognizers are left running.
+void HungAtStart(HWND gaskor, DWORD hungProcess) {
+    const bool oneEach = WaitFor([] { return RecognizerProcesses().size() == 4; }, 5000);
+    Log("%zu recognizer processes after the controller's start", RecognizerProcesses().size());
+    HARNESS_CHECK(oneEach, "the controller's start of the hung camera 2 did not end");
+    HARNESS_CHECK(FindLeftRecognizer().processId == hungProcess, "camera 2 is not the hung one");
+
+    struct Load {
+        const char* what;
+        const wchar_t* dir;
+        const std::vector<const wchar_t*>* keys;
+        std::size_t shown; // results without camera 2's; the loads before differ in it
+        std::vector<std::string> lines;
+        bool waited = false;
+    };
+    Load loads[] = {{"A", L"six", &SixKeys, 4, {}}, {"B", L"four", &FourKeys, 3, {}}, {"C", L"other", &SixKeys, 4, {}}};
+    ULONGLONG firstPressed = 0;
+    for (Load& load : loads) {
+        Log("--- %s: %zu photographs of %ls", load.what, load.keys->size(), load.dir);
+        PreparePhotos(load.dir, *load.keys);
+        if (!firstPressed) firstPressed = GetTickCount64();
+        PressDirectoryButton(gaskor);
+        load.lines = AwaitLog(gaskor, load.shown, &load.waited);
+        LogResults(load.what, load.lines);
+        HARNESS_CHECK(FindLeftRecognizer().processId == hungProcess, "camera 2 was replaced before %s", load.what);
+    }
+    const int waits = loads[0].waited + loads[1].waited + loads[2].waited;
+    Log("%d load(s) waited", waits);
+    HARNESS_CHECK(waits <= 1, "%d loads waited for the hung camera 2", waits);
+
+    const ULONGLONG latest = firstPressed + HangDeadlineMs + ReplaceMarginMs, now = GetTickCount64();
+    const bool replaced = WaitFor(
+        [&] {
+            const LeftRecognizer left = FindLeftRecognizer();
+            return left.window && left.processId != hungProcess;
+        },
+        static_cast<DWORD>(latest > now ? latest - now : 0));
+    Log("camera 2 %s %llu ms after A", replaced ? "replaced" : "not replaced", GetTickCount64() - firstPressed);
+    HARNESS_CHECK(replaced, "the hung camera 2 was not replaced within the deadline");
+    HANDLE old = OpenProcess(SYNCHRONIZE, FALSE, hungProcess);
+    HARNESS_CHECK(!old || WaitForSingleObject(old, Deadline) == WAIT_OBJECT_0, "the hung camera 2 still runs");
+    if (old) CloseHandle(old);
+    Load& c = loads[2];
+    c.lines = AwaitLog(gaskor, c.keys->size());
+    LogResults("C once camera 2 is up", c.lines);
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > c.keys->size(); }, 1000),
+                  "C got more results than it has photographs");
+    CheckFourRecognizers();
+
+    // Alone; a load follows one with another number of results.
+    const Container four = RunAlone(gaskor, L"four", FourKeys);
+    const Container six = RunAlone(gaskor, L"six", SixKeys);
+    RunLoad(gaskor, L"four", FourKeys);
+    const Container other = RunAlone(gaskor, L"other", SixKeys);
+    HARNESS_CHECK(IsPartOf(loads[0].lines, six.alone), "A shows results it does not give alone");
+    HARNESS_CHECK(IsPartOf(loads[1].lines, four.alone), "B shows results it does not give alone");
+    HARNESS_CHECK(c.lines == other.alone, "C shows other results than alone");
+    CheckFourRecognizers();
+}
+
+// The message the controller shows when it cannot stop a recognizer, with its program.
+const wchar_t UnstoppableText[] = L"Recognizer Stop error: QENTA2.dic";
+
+// The controller's message boxes captioned "QENTA" seen until `until`, each once: their
+// texts. A box is closed as soon as it is read.
+std::vector<std::wstring> CloseMessages(HWND gaskor, ULONGLONG until) {
+    std::vector<std::wstring> texts;
+    WaitFor(
+        [&] {
+            if (HWND box = FindBox(gaskor, L"QENTA")) {
+                texts.push_back(ItemText(box, 0xFFFF));
+                Log("message box: \"%ls\"", texts.back().c_str());
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, Deadline);
+            }
+            return false;
+        },
+        static_cast<DWORD>(until > GetTickCount64() ? until - GetTickCount64() : 0));
+    return texts;
+}
+
+// Camera 2 stalls after taking load A's photograph, and the system refuses to stop it
+// (the controller's test build, gaskor_stop_refused.exe). B waits for it once. At the
+// deadline the controller tells the operator, once, in a box captioned "QENTA", and
+// keeps camera 2's debt: C neither waits nor hands camera 2 anything, no second camera 2
+// starts, and when camera 2 goes on its answer to A is dropped and releases nothing.
+// Once the operator has ended camera 2, the controller starts it again and C, the load
+// on screen, gets every result.
+void UnstoppableRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
+    Stall stall;
+    if (!StallLeftRecognizer(gaskor, all[1], stall)) return;
+    const ULONGLONG stalledAt = GetTickCount64();
+    const Container* a = stall.load;
+    const std::vector<const Container*> o = Others(a, all);
+    bool waited = false;
+    AwaitLoad(gaskor, "A", *a, a->alone.size() - LeftSides(*a), &waited);
+    const LeftRecognizer stalled = FindLeftRecognizer();
+
+    Log("--- B, while camera 2 owes A's answer");
+    Press(gaskor, *o[0]);
+    AwaitLoad(gaskor, "B", *o[0], o[0]->alone.size() - LeftSides(*o[0]), &waited);
+    HARNESS_CHECK(waited, "B did not wait for A's answers");
+    const std::vector<std::wstring> told = CloseMessages(gaskor, stalledAt + HangDeadlineMs + ReplaceMarginMs);
+    HARNESS_CHECK(told.size() == 1 && told[0] == UnstoppableText, "%zu messages, expected one: \"%ls\"", told.size(),
+                  UnstoppableText);
+
+    Log("--- C, while camera 2 cannot be stopped");
+    Press(gaskor, *o[1]);
+    AwaitLoad(gaskor, "C", *o[1], o[1]->alone.size() - LeftSides(*o[1]), &waited);
+    HARNESS_CHECK(!waited, "C waited for camera 2");
+    HARNESS_CHECK(FindLeftRecognizer().processId == stalled.processId, "camera 2 was replaced");
+    HARNESS_CHECK(RecognizerProcesses().size() == 4, "%zu recognizer processes, a second camera 2 beside the first",
+                  RecognizerProcesses().size());
+    Log("camera 2 goes on");
+    const std::wstring shownBefore = LastShown(stalled.window);
+    GoOn(stall);
+    HARNESS_CHECK(WaitFor([&] { return LastShown(stalled.window) != shownBefore; }, ResultDeadline),
+                  "camera 2 did not answer A's task");
+    // Its answer is A's: dropped, and C's photographs stay held.
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > o[1]->alone.size() - LeftSides(*o[1]); }, 3000),
+                  "C got a result from camera 2, which could not be stopped");
+    CheckLeft(gaskor, "C", *o[1], o[1]->alone.size() - LeftSides(*o[1]), *a);
+    HARNESS_CHECK(GetFileAttributesW(L"c:\\2_0.qnt") == INVALID_FILE_ATTRIBUTES &&
+                      GetFileAttributesW(L"c:\\2_1.qnt") == INVALID_FILE_ATTRIBUTES,
+                  "a photograph was handed to camera 2, which could not be stopped");
+
+    Log("the operator ends camera 2");
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, stalled.processId);
+    HARNESS_CHECK(process && TerminateProcess(process, 3) && WaitForSingleObject(process, Deadline) == WAIT_OBJECT_0,
+                  "cannot end camera 2");
+    if (process) CloseHandle(process);
+    AwaitLoad(gaskor, "C", *o[1], o[1]->alone.size());
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > o[1]->alone.size(); }, 1000),
+                  "C got more results than alone");
+    CheckLeft(gaskor, "C", *o[1], o[1]->alone.size(), *a);
+    HARNESS_CHECK(CloseMessages(gaskor, GetTickCount64() + 1000).empty(), "the operator was told again");
+    CheckFourRecognizers();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     HARNESS_CHECK(mode.empty() || mode == "late-recognizer" || mode == "oversized-side" || mode == "hung-recognizer" ||
-                      mode == "killed-recognizer",
+                      mode == "killed-recognizer" || mode == "hung-at-start" || mode == "unstoppable-recognizer",
                   "unknown mode \"%s\"", mode.c_str());
     OpenLog(mode.empty() ? "system_driver" : "system_driver_" + mode);
     Gdiplus::GdiplusStartupInput input;
@@ -658,12 +805,26 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(PhotoDir).c_str());
     // A short wait for the answers of the load before, so that the test outlasts it.
     SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS", L"3000");
-    if (mode == "hung-recognizer" || mode == "killed-recognizer") {
+    DWORD hungAtStart = 0;
+    if (mode == "hung-recognizer" || mode == "killed-recognizer" || mode == "hung-at-start") {
         // Camera 2 runs before the controller: the controller's own start of it ends at
         // once, and the one running is the one it must watch, and stop when it hangs.
         PROCESS_INFORMATION early = Start(qenta::RecognizerProgramFileW(qenta::CAMERA_SIDE_L), SW_HIDE);
-        HARNESS_CHECK(WaitFor([] { return FindLeftRecognizer().window != nullptr; }, Deadline),
+        HARNESS_CHECK(WaitFor(
+                          [] {
+                              const HWND left = FindLeftRecognizer().window;
+                              return left && GetPropW(left, qenta::SideInstanceMarker.nameW) != nullptr;
+                          },
+                          Deadline),
                       "camera 2 did not start before the controller");
+        if (mode == "hung-at-start") {
+            // And hangs before the controller starts: its thread stays stopped until the
+            // controller ends it.
+            HANDLE thread = RecognizerThread(qenta::CAMERA_SIDE_L);
+            HARNESS_CHECK(thread && SuspendThread(thread) != static_cast<DWORD>(-1), "cannot stop camera 2");
+            if (thread) CloseHandle(thread);
+            hungAtStart = FindLeftRecognizer().processId;
+        }
         if (early.hProcess) {
             CloseHandle(early.hThread);
             CloseHandle(early.hProcess);
@@ -686,13 +847,18 @@ int main(int argc, char** argv) {
         LateRecognizer(window);
     } else if (window && !Failures() && mode == "oversized-side") {
         OversizedSide(window);
-    } else if (window && !Failures() && (mode == "hung-recognizer" || mode == "killed-recognizer")) {
+    } else if (window && !Failures() && mode == "hung-at-start") {
+        HungAtStart(window, hungAtStart);
+    } else if (window && !Failures() &&
+               (mode == "hung-recognizer" || mode == "killed-recognizer" || mode == "unstoppable-recognizer")) {
         // Three containers; a load always follows one of another container.
         const Container six = RunAlone(window, L"six", SixKeys);
         const Container four = RunAlone(window, L"four", FourKeys);
         const Container other = RunAlone(window, L"other", SixKeys);
         if (mode == "hung-recognizer")
             HungRecognizer(window, {&six, &four, &other});
+        else if (mode == "unstoppable-recognizer")
+            UnstoppableRecognizer(window, {&six, &four, &other});
         else
             KilledRecognizer(window, {&six, &four, &other});
     } else if (window && !Failures()) {

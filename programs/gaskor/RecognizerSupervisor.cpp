@@ -1,0 +1,249 @@
+// The recognizers, supervised.
+//   StartAll, Watch, HasUnansweredTasks, BeginLoad, Dispatch, TakeAnswer,
+//   TakeWriteFailure, WantsWatch
+//   PostQuitTasks, StillRunning, EndRemaining   when the controller closes
+// Privates: Start, StartMissing, Adopt, EndHung, WatchUnstoppable, NoteUnstoppable,
+//   HandOver, HandOverHeld, Ended
+//
+// The hang deadline: at its work bound a recognizer answers a photograph within about a
+// second, also on a busy machine, and it has at most a few tasks queued; a new load waits
+// 10 s for it; the rest is margin for a loaded machine, so that only a recognizer that
+// has stopped answering is replaced. Photographs wait as long for a recognizer's window
+// after its start. A stopped recognizer is waited for before the next one starts: a start
+// while its window lingers would take it for a running instance and end.
+#include "programs/gaskor/RecognizerSupervisor.h"
+
+#include "contract/Contract.h"
+
+namespace qenta {
+
+RecognizerSupervisor::RecognizerSupervisor(RecognizerHost& host, Ticks hangDeadline)
+    : host_(host), hangDeadline_(hangDeadline) {
+    ClearTaskLedger(tasks_);
+}
+
+RecognizerSupervisor::~RecognizerSupervisor() {
+    for (ProcessRef& process : processes_)
+        if (process) {
+            host_.Close(process);
+            process = 0;
+        }
+}
+
+// A recognizer that fails to start is started again at the next load.
+void RecognizerSupervisor::StartAll() {
+    for (int camera = 1; camera <= CameraCount; ++camera) Start(camera);
+}
+
+// Hidden, by its program's file name; its photographs wait until its window is up. A
+// start while the camera's recognizer runs already ends at once: Watch adopts that one.
+void RecognizerSupervisor::Start(int camera) {
+    processes_[camera] = host_.LaunchHidden(camera);
+    if (processes_[camera]) NoteRecognizerStarted(tasks_, camera, host_.Now());
+}
+
+void RecognizerSupervisor::Watch() {
+    if (closing_) return;
+    for (int camera = 1; camera <= CameraCount; ++camera) {
+        if (IsRecognizerUnstoppable(tasks_, camera)) {
+            WatchUnstoppable(camera);
+            continue;
+        }
+        const ProcessRef process = processes_[camera];
+        if (process && host_.HasEnded(process)) {
+            const bool wasStarting = IsRecognizerStarting(tasks_, camera);
+            Ended(camera);
+            // A start ends at once when the recognizer runs already: that one takes over.
+            const WindowRef running = wasStarting ? host_.FindRecognizerWindow(camera) : 0;
+            if (running && Adopt(camera, running) && NoteRecognizerUp(tasks_, camera)) HandOverHeld(camera);
+        }
+        if (processes_[camera] && IsRecognizerStarting(tasks_, camera) &&
+            host_.FindRecognizerWindowOf(camera, processes_[camera]) && NoteRecognizerUp(tasks_, camera))
+            HandOverHeld(camera);
+        if (!IsRecognizerHung(tasks_, camera, host_.Now(), hangDeadline_)) continue;
+        if (IsRecognizerStarting(tasks_, camera)) {
+            // Its window never came up: nothing waits for it any more, but a program that
+            // stopped at a message of its own is left to show it.
+            ForgetRecognizer(tasks_, camera);
+        } else if (EndHung(camera)) {
+            Start(camera);
+        }
+    }
+}
+
+bool RecognizerSupervisor::HasUnansweredTasks() const {
+    return qenta::HasUnansweredTasks(tasks_);
+}
+
+void RecognizerSupervisor::BeginLoad() {
+    qenta::BeginLoad(tasks_);
+    // A task still open may not have read its photograph yet. Taken away now, it never
+    // will: its answer, whenever it comes, cannot hold the old truck's code.
+    for (int camera = 1; camera <= CameraCount; ++camera)
+        for (int index = 0; index < 2; ++index)
+            if (OwesEarlierAnswer(tasks_, camera, index)) host_.DeleteHandover(camera, index);
+    StartMissing();
+}
+
+// At each load: a camera without a recognizer gets the one running that this controller
+// did not start, or a new one. One whose window's process cannot be opened stays
+// without: a new one would end at once beside it.
+void RecognizerSupervisor::StartMissing() {
+    for (int camera = 1; camera <= CameraCount; ++camera) {
+        if (processes_[camera]) continue;
+        if (const WindowRef running = host_.FindRecognizerWindow(camera))
+            Adopt(camera, running);
+        else
+            Start(camera);
+    }
+}
+
+RecognizerSupervisor::Dispatched RecognizerSupervisor::Dispatch(int camera, int imageIndex, const std::uint8_t* gray,
+                                                                int width, int height, int stride) {
+    if (!MustHoldPhoto(tasks_, camera)) return HandOver(camera, imageIndex, gray, width, height, stride);
+    NoteHeld(tasks_, camera, imageIndex, gray, width, height, stride);
+    return Dispatched::Held;
+}
+
+// Writes the hand-over file, and only then looks for the recognizer's window: the one of
+// the process held for the camera or, when none is held, any, which is adopted. The task
+// is noted in the ledger before it is posted, so that its answer can never come before
+// the note; a post that fails is undone. A camera without a window gets the file only;
+// one whose window's process cannot be watched is handed nothing: the photograph is held.
+RecognizerSupervisor::Dispatched RecognizerSupervisor::HandOver(int camera, int imageIndex, const std::uint8_t* gray,
+                                                                int width, int height, int stride) {
+    if (!host_.WriteHandover(camera, imageIndex, gray, width, height, stride)) return Dispatched::WriteFailed;
+    const ProcessRef process = processes_[camera];
+    const WindowRef window =
+        process ? host_.FindRecognizerWindowOf(camera, process) : host_.FindRecognizerWindow(camera);
+    if (!window) return Dispatched::HandedOver;
+    if (!process && !Adopt(camera, window)) {
+        NoteHeld(tasks_, camera, imageIndex, gray, width, height, stride);
+        return Dispatched::Held;
+    }
+    NoteTaskPosted(tasks_, camera, imageIndex, host_.Now());
+    if (!host_.PostTask(window, camera, imageIndex)) UndoTaskPosted(tasks_, camera, imageIndex);
+    return Dispatched::HandedOver;
+}
+
+// Each held photograph of the camera, once; the first file that cannot be written is
+// kept for the dialog to report.
+void RecognizerSupervisor::HandOverHeld(int camera) {
+    for (int index = 0; index < 2; ++index) {
+        HeldPhoto photo;
+        if (!TakeHeldPhoto(tasks_, camera, index, photo)) continue;
+        if (HandOver(camera, index, photo.gray.data(), photo.width, photo.height, photo.width) ==
+                Dispatched::WriteFailed &&
+            !writeFailure_)
+            writeFailure_ = {camera, index};
+    }
+}
+
+AnswerUse RecognizerSupervisor::TakeAnswer(const ResultRecord& record) {
+    const AnswerUse use = qenta::TakeAnswer(tasks_, record, host_.Now());
+    if (use == AnswerUse::DropAndRelease && !closing_) HandOverHeld(record.camera);
+    return use;
+}
+
+WriteFailure RecognizerSupervisor::TakeWriteFailure() {
+    const WriteFailure failure = writeFailure_;
+    writeFailure_ = WriteFailure{};
+    return failure;
+}
+
+bool RecognizerSupervisor::WantsWatch() const {
+    return !closing_ && HasRecognizerToWatch(tasks_);
+}
+
+// From now on the camera's recognizer is the process of `window`, if it can be watched;
+// otherwise the camera is handed nothing until it can. Only while no process is held
+// for the camera.
+bool RecognizerSupervisor::Adopt(int camera, WindowRef window) {
+    const ProcessRef opened = host_.OpenWindowProcess(window);
+    if (!opened) {
+        NoteUnstoppable(camera);
+        return false;
+    }
+    processes_[camera] = opened;
+    return true;
+}
+
+// Stops a hung recognizer. Once it has ended, what it owed can no longer come, and the
+// photographs held for it go to the one started after it. One that cannot be stopped,
+// or outlives the wait, keeps its debts.
+bool RecognizerSupervisor::EndHung(int camera) {
+    const ProcessRef process = processes_[camera];
+    if (!host_.Terminate(process) || !host_.WaitForEnd(process, RecognizerStopWaitMs)) {
+        NoteUnstoppable(camera);
+        return false;
+    }
+    Ended(camera);
+    return true;
+}
+
+// Once for each time a camera's recognizer cannot be stopped or watched.
+void RecognizerSupervisor::NoteUnstoppable(int camera) {
+    NoteRecognizerUnstoppable(tasks_, camera);
+    if (told_[camera]) return;
+    told_[camera] = true;
+    host_.TellUnstoppable(camera);
+}
+
+// A recognizer that could not be stopped is asked to stop again until it is known to
+// have ended; then the camera gets a new one, which takes the photographs held
+// meanwhile. One that could not be watched is adopted once its process can be opened.
+// When its window has gone, nothing was owed to it (no task goes to a process that
+// cannot be watched) and the camera gets a new one.
+void RecognizerSupervisor::WatchUnstoppable(int camera) {
+    if (const ProcessRef process = processes_[camera]) {
+        if (!host_.HasEnded(process)) {
+            host_.Terminate(process);
+            return;
+        }
+    } else if (const WindowRef window = host_.FindRecognizerWindow(camera)) {
+        if (!Adopt(camera, window)) return;
+        told_[camera] = false;
+        if (NoteRecognizerUp(tasks_, camera)) HandOverHeld(camera);
+        return;
+    }
+    Ended(camera);
+    Start(camera);
+}
+
+// The camera's recognizer is known to have ended: nothing it owed can come any more.
+void RecognizerSupervisor::Ended(int camera) {
+    if (processes_[camera]) host_.Close(processes_[camera]);
+    processes_[camera] = 0;
+    ForgetRecognizer(tasks_, camera);
+    told_[camera] = false;
+}
+
+void RecognizerSupervisor::PostQuitTasks() {
+    closing_ = true;
+    for (int camera : {CAMERA_FRONT, CAMERA_REAR, CAMERA_SIDE_L, CAMERA_SIDE_R}) {
+        const WindowRef window = host_.FindRecognizerWindow(camera);
+        if (!window || !host_.PostTask(window, 0, 0)) continue;
+        const ProcessRef process = processes_[camera];
+        quitPosted_[camera] = process && host_.ProcessId(process) == host_.WindowProcessId(window);
+    }
+}
+
+std::vector<ProcessRef> RecognizerSupervisor::StillRunning() {
+    std::vector<ProcessRef> running;
+    for (int camera = 1; camera <= CameraCount; ++camera) {
+        const ProcessRef process = processes_[camera];
+        if (!process || host_.HasEnded(process)) continue;
+        if (!quitPosted_[camera])
+            if (const WindowRef window = host_.FindRecognizerWindowOf(camera, process))
+                quitPosted_[camera] = host_.PostTask(window, 0, 0);
+        running.push_back(process);
+    }
+    return running;
+}
+
+void RecognizerSupervisor::EndRemaining() {
+    for (const ProcessRef process : processes_)
+        if (process && !host_.HasEnded(process)) host_.Terminate(process);
+}
+
+} // namespace qenta

@@ -1,0 +1,509 @@
+#include "programs/gaskor/RecognizerSupervisor.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qenta {
+namespace {
+
+// The system as the supervisor sees it: recognizer processes with their windows, open
+// handles, hand-over files and posted tasks, each call able to fail on demand. A
+// process's window is known by its process id.
+class FakeHost : public RecognizerHost {
+public:
+    struct Process {
+        int camera = 0;
+        bool running = true;
+        bool window = false;   // its recognizer window is up
+        bool openable = true;  // its process can be opened from its window
+        bool stoppable = true; // the system stops it when asked
+        bool endsInTime = true;
+    };
+    struct Handover {
+        int camera, imageIndex, load;
+    };
+    struct Task {
+        unsigned long pid;
+        int camera, imageIndex;
+    };
+
+    std::map<unsigned long, Process> processes;
+    std::map<ProcessRef, unsigned long> handles; // open ones
+    Ticks now = 1000;
+    bool failWrites = false;
+    bool failLaunches = false;
+    std::vector<int> launched;     // by camera, in order
+    std::vector<Handover> written; // hand-over files
+    std::vector<Task> posted;      // tasks, quit tasks included
+    std::vector<int> told;         // cameras the operator was told of
+    int waitsInVain = 0;           // waits for an end that did not come
+
+    // A recognizer with its window up, started by someone else; its process id.
+    unsigned long Run(int camera, bool openable = true) {
+        const unsigned long pid = nextPid_++;
+        processes[pid] = Process{camera, true, true, openable};
+        return pid;
+    }
+    // The windows of the recognizers started last come up.
+    void ShowWindows() {
+        for (auto& [pid, p] : processes)
+            if (p.running) p.window = true;
+    }
+    void End(unsigned long pid) { processes[pid].running = processes[pid].window = false; }
+    // The process of the camera's window found first, the newest as on top; or 0.
+    unsigned long Serving(int camera) const {
+        unsigned long found = 0;
+        for (const auto& [pid, p] : processes)
+            if (p.camera == camera && p.running && p.window) found = pid;
+        return found;
+    }
+    int Running(int camera) const {
+        int count = 0;
+        for (const auto& [pid, p] : processes) count += p.camera == camera && p.running;
+        return count;
+    }
+    int Launches(int camera) const {
+        int count = 0;
+        for (int c : launched) count += c == camera;
+        return count;
+    }
+    // Hand-over files written for the camera, and the load of the last one (0: none).
+    int Written(int camera) const {
+        int count = 0;
+        for (const Handover& h : written) count += h.camera == camera;
+        return count;
+    }
+    int LastWrittenLoad(int camera, int imageIndex) const {
+        int load = 0;
+        for (const Handover& h : written)
+            if (h.camera == camera && h.imageIndex == imageIndex) load = h.load;
+        return load;
+    }
+    int TasksTo(unsigned long pid) const {
+        int count = 0;
+        for (const Task& t : posted) count += t.pid == pid && t.camera != 0;
+        return count;
+    }
+
+    Ticks Now() override { return now; }
+    ProcessRef LaunchHidden(int camera) override {
+        launched.push_back(camera);
+        if (failLaunches) return 0;
+        const unsigned long pid = nextPid_++;
+        Process p;
+        p.camera = camera;
+        // A start while the camera's recognizer runs ends at once, as a second instance does.
+        p.running = Serving(camera) == 0;
+        processes[pid] = p;
+        return Open(pid);
+    }
+    ProcessRef OpenWindowProcess(WindowRef window) override {
+        const auto it = processes.find(window);
+        return it != processes.end() && it->second.running && it->second.window && it->second.openable ? Open(window)
+                                                                                                       : 0;
+    }
+    bool HasEnded(ProcessRef process) override { return !Of(process).running; }
+    bool Terminate(ProcessRef process) override {
+        if (!process || !Of(process).stoppable) return false;
+        if (Of(process).endsInTime) Of(process).running = Of(process).window = false;
+        return true;
+    }
+    // The controller's thread waits all that time for nothing.
+    bool WaitForEnd(ProcessRef process, unsigned ms) override {
+        if (!Of(process).running) return true;
+        ++waitsInVain;
+        now += ms;
+        return false;
+    }
+    void Close(ProcessRef process) override { EXPECT_EQ(handles.erase(process), 1u) << "a handle closed twice"; }
+    unsigned long ProcessId(ProcessRef process) override { return handles.at(process); }
+    WindowRef FindRecognizerWindow(int camera) override { return Serving(camera); }
+    WindowRef FindRecognizerWindowOf(int camera, ProcessRef process) override {
+        const Process& p = Of(process);
+        return p.camera == camera && p.running && p.window ? handles.at(process) : 0;
+    }
+    unsigned long WindowProcessId(WindowRef window) override {
+        const auto it = processes.find(window);
+        return it != processes.end() && it->second.running && it->second.window ? window : 0;
+    }
+    bool WriteHandover(int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
+                       int stride) override {
+        if (failWrites) return false;
+        // Every pixel of a load's photograph holds the load's number; the rows must come whole.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) EXPECT_EQ(gray[y * stride + x], gray[0]) << "a row copied wrongly";
+        written.push_back({camera, imageIndex, gray[0]});
+        return true;
+    }
+    void DeleteHandover(int, int) override {}
+    bool PostTask(WindowRef window, int camera, int imageIndex) override {
+        if (!WindowProcessId(window)) return false;
+        posted.push_back({window, camera, imageIndex});
+        return true;
+    }
+    void TellUnstoppable(int camera) override { told.push_back(camera); }
+
+private:
+    ProcessRef Open(unsigned long pid) {
+        handles[nextHandle_] = pid;
+        return nextHandle_++;
+    }
+    Process& Of(ProcessRef process) {
+        const auto it = handles.find(process);
+        if (it == handles.end()) {
+            ADD_FAILURE() << "a handle used that is not open: " << process;
+            return lost_;
+        }
+        return processes[it->second];
+    }
+
+    unsigned long nextPid_ = 100;
+    ProcessRef nextHandle_ = 1;
+    Process lost_;
+};
+
+struct Slot {
+    int camera, imageIndex;
+};
+const std::vector<Slot> SixPhotographs{{4, 0}, {1, 0}, {3, 0}, {2, 1}, {3, 1}, {2, 0}};
+const std::vector<Slot> FourPhotographs{{4, 0}, {1, 0}, {3, 0}, {2, 0}};
+
+// The dialog's side: loads, answers and the watch timer.
+struct Controller {
+    explicit Controller(Ticks hangDeadline = HangDeadlineMs) : recognizers(host, hangDeadline) {}
+    FakeHost host;
+    RecognizerSupervisor recognizers;
+    int load = 0;
+    std::size_t answered = 0; // of host.posted
+
+    void Open() {
+        recognizers.StartAll();
+        host.ShowWindows();
+        recognizers.Watch();
+    }
+    // A new load, once its wait is over (the supervisor is watched first, as the dialog
+    // does); true when it had to wait for answers.
+    bool Load(const std::vector<Slot>& photographs) {
+        recognizers.Watch();
+        const bool waits = recognizers.HasUnansweredTasks();
+        host.now += 3000;
+        recognizers.BeginLoad();
+        ++load;
+        // Two rows of three pixels, four bytes apart, every pixel the load's number.
+        const std::uint8_t gray[8] = {std::uint8_t(load), std::uint8_t(load), std::uint8_t(load), 0xEE,
+                                      std::uint8_t(load), std::uint8_t(load), std::uint8_t(load), 0xEE};
+        for (const Slot& s : photographs)
+            EXPECT_NE(recognizers.Dispatch(s.camera, s.imageIndex, gray, 3, 2, 4),
+                      RecognizerSupervisor::Dispatched::WriteFailed);
+        return waits;
+    }
+    AnswerUse Answer(int camera, int imageIndex) {
+        ResultRecord record{};
+        record.camera = static_cast<std::uint8_t>(camera);
+        record.imageIndex = static_cast<std::uint8_t>(imageIndex);
+        return recognizers.TakeAnswer(record);
+    }
+    // Every camera but `except` answers what it was handed since.
+    void OthersAnswer(int except) {
+        for (; answered < host.posted.size(); ++answered) {
+            const FakeHost::Task& t = host.posted[answered];
+            if (t.camera != except && t.camera != 0) Answer(t.camera, t.imageIndex);
+        }
+    }
+    void Tick(Ticks ms) {
+        host.now += ms;
+        recognizers.Watch();
+    }
+};
+
+TEST(RecognizerSupervisor, StartedRecognizersTakeTheirPhotographsOnceTheirWindowsAreUp) {
+    Controller c;
+    c.recognizers.StartAll();
+    EXPECT_EQ(c.host.launched, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(c.recognizers.WantsWatch());
+    EXPECT_FALSE(c.Load(FourPhotographs));
+    EXPECT_TRUE(c.host.written.empty()) << "a photograph handed over before its recognizer was up";
+    c.host.ShowWindows();
+    c.Tick(250);
+    for (const Slot& s : FourPhotographs) EXPECT_EQ(c.host.LastWrittenLoad(s.camera, s.imageIndex), 1);
+    EXPECT_EQ(c.host.TasksTo(c.host.Serving(2)), 1);
+    c.Tick(250);
+    EXPECT_EQ(c.host.written.size(), FourPhotographs.size()) << "a held photograph handed over twice";
+    for (const Slot& s : FourPhotographs) EXPECT_EQ(c.Answer(s.camera, s.imageIndex), AnswerUse::Merge);
+    EXPECT_FALSE(c.recognizers.WantsWatch());
+}
+
+// Camera 2 ran before the controller and hangs: the controller's start of it ends at
+// once, the running one is adopted and, once it owes an answer past the deadline,
+// stopped and started again; the load on screen's photographs go to the new one.
+TEST(RecognizerSupervisor, ARecognizerRunningBeforeTheControllerIsAdoptedAndReplacedWhenItHangs) {
+    Controller c;
+    const unsigned long hung = c.host.Run(2);
+    c.Open();
+    EXPECT_EQ(c.host.Running(2), 1) << "the controller's start of camera 2 lingers";
+    EXPECT_EQ(c.host.handles.size(), 4u) << "the ended start's handle is kept";
+    EXPECT_FALSE(c.Load(SixPhotographs));
+    EXPECT_EQ(c.host.TasksTo(hung), 2) << "the running camera 2 was not adopted";
+    c.OthersAnswer(2);
+    EXPECT_TRUE(c.Load(FourPhotographs)) << "B does not wait for A's answers";
+    c.OthersAnswer(2);
+    EXPECT_FALSE(c.Load(SixPhotographs)) << "C waits again";
+    c.OthersAnswer(2);
+    EXPECT_EQ(c.host.TasksTo(hung), 2);
+    c.Tick(HangDeadlineMs - 6001);
+    EXPECT_EQ(c.host.Launches(2), 1) << "camera 2 stopped before the deadline";
+    c.Tick(1);
+    EXPECT_FALSE(c.host.processes[hung].running);
+    EXPECT_EQ(c.host.Launches(2), 2);
+    EXPECT_EQ(c.host.Written(2), 2) << "C's photographs handed over before the new camera 2 was up";
+    c.host.ShowWindows();
+    c.Tick(250);
+    const unsigned long replaced = c.host.Serving(2);
+    EXPECT_EQ(c.host.TasksTo(replaced), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 3);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 3);
+    EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+    EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+    EXPECT_TRUE(c.host.told.empty());
+    EXPECT_EQ(c.host.Running(2), 1);
+}
+
+// A test that holds an answer back sets a longer deadline: camera 2, quiet past the usual
+// one, is stopped only at the deadline it was given.
+TEST(RecognizerSupervisor, ARecognizerIsTakenForHungAtTheDeadlineGiven) {
+    const Ticks deadline = 3 * HangDeadlineMs;
+    Controller c(deadline);
+    c.Open();
+    const unsigned long quiet = c.host.Serving(2);
+    c.Load(FourPhotographs);
+    c.OthersAnswer(2);
+    c.Tick(HangDeadlineMs);
+    c.Tick(deadline - HangDeadlineMs - 1);
+    EXPECT_TRUE(c.host.processes[quiet].running) << "stopped before the deadline it was given";
+    EXPECT_EQ(c.host.Launches(2), 1);
+    c.Tick(1);
+    EXPECT_FALSE(c.host.processes[quiet].running) << "not stopped at the deadline it was given";
+    EXPECT_EQ(c.host.Launches(2), 2);
+}
+
+// Camera 2 ends by itself while it owes load A an answer: nothing waits for it, and the
+// next load starts it again and hands it its photograph once its window is up.
+TEST(RecognizerSupervisor, ARecognizerThatEndedIsStartedAgainAtTheNextLoad) {
+    Controller c;
+    c.Open();
+    const unsigned long first = c.host.Serving(2);
+    c.Load(FourPhotographs);
+    c.OthersAnswer(2);
+    c.host.End(first);
+    EXPECT_FALSE(c.Load(SixPhotographs)) << "a load waits for a recognizer that has ended";
+    EXPECT_EQ(c.host.Launches(2), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 1);
+    c.host.ShowWindows();
+    c.Tick(250);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 2);
+    EXPECT_EQ(c.host.TasksTo(c.host.Serving(2)), 2);
+    EXPECT_EQ(c.host.handles.size(), 4u);
+}
+
+// A debt ends only when its process is known to have ended. Camera 2 stops answering
+// after load A; it cannot be stopped, outlives the wait, or (run before the controller)
+// cannot be watched at all. Until it is known to have ended, or can be watched, it is
+// handed nothing, what it owes stays owed (its late answers are dropped, never merged,
+// and release nothing), no second camera 2 starts, no load waits for it and the
+// operator is told once. Then (the stop taken at a later try, its end, its window
+// gone, or its process opened after all) the newest load's photographs go to the
+// camera's recognizer, once each.
+TEST(RecognizerSupervisor, ARecognizerThatCannotBeStoppedOrWatchedKeepsItsDebtsAndIsHandedNothing) {
+    enum class Failure { StopRefused, OutlivesTheWait, NoHandle };
+    const struct {
+        const char* what;
+        Failure failure;
+        bool ends; // NoHandle: its window goes, rather than its process being opened
+    } cases[] = {
+        {"the stop is refused", Failure::StopRefused, false},
+        {"it outlives the wait", Failure::OutlivesTheWait, true},
+        {"its process cannot be opened", Failure::NoHandle, false},
+        {"its process cannot be opened, until it ends", Failure::NoHandle, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Controller c;
+        unsigned long stuck = 0;
+        if (k.failure == Failure::NoHandle) {
+            stuck = c.host.Run(2, false);
+            c.Open();
+            EXPECT_EQ(c.host.told, std::vector<int>{2});
+            EXPECT_FALSE(c.Load(SixPhotographs));
+            c.OthersAnswer(2);
+            // It answers a task it was never given: nobody's.
+            EXPECT_EQ(c.Answer(2, 0), AnswerUse::Drop);
+        } else {
+            c.Open();
+            stuck = c.host.Serving(2);
+            c.host.processes[stuck].stoppable = k.failure != Failure::StopRefused;
+            c.host.processes[stuck].endsInTime = false;
+            EXPECT_FALSE(c.Load(SixPhotographs));
+            c.OthersAnswer(2);
+            EXPECT_EQ(c.host.TasksTo(stuck), 2);
+            EXPECT_TRUE(c.Load(FourPhotographs)) << "B does not wait for A's answers";
+            c.OthersAnswer(2);
+            c.Tick(HangDeadlineMs);
+            EXPECT_EQ(c.host.told, std::vector<int>{2});
+            // A refused stop is not waited for.
+            EXPECT_EQ(c.host.waitsInVain, k.failure == Failure::OutlivesTheWait ? 1 : 0);
+            EXPECT_EQ(c.recognizers.Ledger().earlier[2][0], 1) << "a debt given up while its recognizer lives";
+            EXPECT_EQ(c.recognizers.Ledger().earlier[2][1], 1) << "a debt given up while its recognizer lives";
+            // Its late answer belongs to A: dropped, and it releases nothing.
+            EXPECT_EQ(c.Answer(2, 1), AnswerUse::Drop);
+        }
+        const int writtenBefore = c.host.Written(2);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(c.Load(i % 2 ? SixPhotographs : FourPhotographs)) << "a load waits for camera 2";
+            c.OthersAnswer(2);
+            for (int tick = 0; tick < 100; ++tick) c.Tick(250);
+        }
+        EXPECT_EQ(c.Load(SixPhotographs), false);
+        c.OthersAnswer(2);
+        c.Tick(HangDeadlineMs * 10);
+        EXPECT_EQ(c.host.Written(2), writtenBefore) << "camera 2 was handed a photograph";
+        EXPECT_EQ(c.host.TasksTo(stuck), k.failure == Failure::NoHandle ? 0 : 2);
+        EXPECT_EQ(c.host.Launches(2), 1) << "a second camera 2 was started";
+        EXPECT_EQ(c.host.Running(2), 1);
+        EXPECT_EQ(c.host.told, std::vector<int>{2}) << "the operator was not told exactly once";
+        EXPECT_TRUE(c.recognizers.WantsWatch()) << "nobody looks whether camera 2 has ended";
+        EXPECT_LE(c.host.waitsInVain, 1) << "the controller waits again and again for camera 2 to end";
+        if (k.failure != Failure::NoHandle) {
+            EXPECT_EQ(c.Answer(2, 0), AnswerUse::Drop) << "A's late answer merged";
+            EXPECT_EQ(c.host.Written(2), writtenBefore) << "A's late answer released a photograph";
+        }
+
+        // The stop is taken at a later try, it ends at last by itself, or it can be
+        // watched after all.
+        if (k.failure == Failure::NoHandle && !k.ends) {
+            c.host.processes[stuck].openable = true;
+            c.Tick(250);
+        } else {
+            if (k.ends)
+                c.host.End(stuck);
+            else
+                c.host.processes[stuck].stoppable = c.host.processes[stuck].endsInTime = true;
+            c.Tick(250);
+            c.Tick(250);
+            EXPECT_FALSE(c.host.processes[stuck].running);
+            EXPECT_EQ(c.host.Launches(2), 2);
+            c.host.ShowWindows();
+            c.Tick(250);
+        }
+        const unsigned long serving = c.host.Serving(2);
+        EXPECT_EQ(c.host.TasksTo(serving), 2);
+        EXPECT_EQ(c.host.LastWrittenLoad(2, 0), c.load);
+        EXPECT_EQ(c.host.LastWrittenLoad(2, 1), c.load);
+        EXPECT_EQ(c.host.Written(2), writtenBefore + 2) << "the newest load's photographs not handed over once each";
+        EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+        EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+        EXPECT_FALSE(c.recognizers.WantsWatch());
+        EXPECT_EQ(c.host.Running(2), 1);
+
+        // Stuck again later: the operator is told again.
+        c.host.processes[serving].stoppable = false;
+        c.Load(FourPhotographs);
+        c.OthersAnswer(2);
+        c.Tick(HangDeadlineMs);
+        EXPECT_EQ(c.host.told, (std::vector<int>{2, 2}));
+    }
+}
+
+// Camera 2's recognizer could not be started; its window comes up after the load has
+// begun, from a program started by someone else. It takes the photograph when its
+// process can be watched; otherwise the photograph is held and the operator told.
+TEST(RecognizerSupervisor, AWindowFoundForACameraWithoutRecognizerIsAdoptedOnlyWhenItCanBeWatched) {
+    for (const bool openable : {true, false}) {
+        SCOPED_TRACE(openable ? "openable" : "not openable");
+        Controller c;
+        c.host.failLaunches = true;
+        c.Open();
+        c.recognizers.BeginLoad();
+        EXPECT_EQ(c.host.Launches(2), 2);
+        const unsigned long other = c.host.Run(2, openable);
+        const std::uint8_t gray[1] = {1};
+        EXPECT_EQ(c.recognizers.Dispatch(2, 0, gray, 1, 1, 1),
+                  openable ? RecognizerSupervisor::Dispatched::HandedOver : RecognizerSupervisor::Dispatched::Held);
+        EXPECT_EQ(c.host.TasksTo(other), openable ? 1 : 0);
+        EXPECT_EQ(c.host.told, openable ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_EQ(c.recognizers.HasUnansweredTasks(), openable);
+    }
+}
+
+// A window of another program with camera 4's title, whose process cannot be watched,
+// comes up beside the camera's recognizer: tasks go on going to the recognizer, and
+// nothing is held or told.
+TEST(RecognizerSupervisor, TasksGoOnlyToTheWindowOfTheCamerasOwnRecognizer) {
+    Controller c;
+    c.Open();
+    const unsigned long own = c.host.Serving(4);
+    const unsigned long other = c.host.Run(4, false);
+    ASSERT_EQ(c.host.Serving(4), other);
+    c.Load(FourPhotographs);
+    EXPECT_EQ(c.host.TasksTo(own), 1);
+    EXPECT_EQ(c.host.TasksTo(other), 0);
+    EXPECT_TRUE(c.host.told.empty());
+    EXPECT_EQ(c.Answer(4, 0), AnswerUse::Merge);
+}
+
+// Of the held photographs handed over, the first whose file cannot be written is
+// reported, once; no task goes out for any of them.
+TEST(RecognizerSupervisor, AHeldPhotographThatCannotBeWrittenIsReportedOnce) {
+    Controller c;
+    c.recognizers.StartAll();
+    c.Load(SixPhotographs);
+    c.host.ShowWindows();
+    c.host.failWrites = true;
+    c.Tick(250);
+    const WriteFailure failure = c.recognizers.TakeWriteFailure();
+    EXPECT_TRUE(failure);
+    EXPECT_EQ(failure.camera, 1);
+    EXPECT_EQ(failure.imageIndex, 0);
+    EXPECT_FALSE(c.recognizers.TakeWriteFailure());
+    EXPECT_EQ(c.host.posted.size(), 0u);
+}
+
+// Closing: quit tasks to every recognizer window in the order 4, 1, 2, 3; one that came
+// up after them gets its own; what is left running is stopped. Nothing is watched,
+// started or handed over any more.
+TEST(RecognizerSupervisor, ClosingTellsEveryRecognizerToQuitAndStopsWhatIsLeft) {
+    Controller c;
+    c.recognizers.StartAll();
+    c.host.processes[c.host.handles.at(1)].window = true; // camera 1
+    c.host.processes[c.host.handles.at(3)].window = true; // camera 3
+    const unsigned long foreign = c.host.Run(4);
+    c.Load(FourPhotographs);
+    c.recognizers.PostQuitTasks();
+    std::vector<int> quits;
+    for (const FakeHost::Task& t : c.host.posted)
+        if (t.camera == 0) quits.push_back(c.host.processes[t.pid].camera);
+    EXPECT_EQ(quits, (std::vector<int>{4, 1, 3}));
+    EXPECT_EQ(c.recognizers.StillRunning().size(), 4u);
+    c.host.ShowWindows();
+    c.host.posted.clear();
+    EXPECT_EQ(c.recognizers.StillRunning().size(), 4u);
+    ASSERT_EQ(c.host.posted.size(), 2u) << "the late windows got no quit task, or the others a second";
+    for (const FakeHost::Task& t : c.host.posted) {
+        EXPECT_EQ(t.camera, 0);
+        EXPECT_TRUE(c.host.processes[t.pid].camera == 2 || c.host.processes[t.pid].camera == 4);
+        EXPECT_NE(t.pid, foreign);
+    }
+    c.host.posted.clear();
+    c.Tick(HangDeadlineMs * 2);
+    EXPECT_FALSE(c.recognizers.WantsWatch());
+    EXPECT_TRUE(c.host.posted.empty());
+    EXPECT_EQ(c.host.launched.size(), 4u);
+    c.recognizers.EndRemaining();
+    EXPECT_TRUE(c.recognizers.StillRunning().empty());
+    EXPECT_TRUE(c.host.processes[foreign].running) << "a recognizer this controller does not hold was stopped";
+}
+
+} // namespace
+} // namespace qenta
