@@ -566,11 +566,14 @@ class BoxPolarityKey : public ::testing::TestWithParam<PolarityKeyCase> {};
 TEST_P(BoxPolarityKey, IsTestedAgainWhenABoxOrItsMapDiffers) {
     const PolarityKeyCase& c = GetParam();
     fixtures::ResetAssemblyState();
-    for (int r = PolarityBox.top - 10; r <= PolarityBox.bottom + 10; ++r)
-        for (int col = PolarityBox.left - 10; col <= PolarityBox.right + 10; ++col) {
-            TestWork()[r][col] = 1;
-            GradientMap[r][col].direction = static_cast<std::int16_t>((r + col) % 8);
-        }
+    {
+        const EdgeMapEdit edit(EdgeMapEdit::Work);
+        for (int r = PolarityBox.top - 10; r <= PolarityBox.bottom + 10; ++r)
+            for (int col = PolarityBox.left - 10; col <= PolarityBox.right + 10; ++col) {
+                edit.WorkMap()[r][col] = 1;
+                GradientMap[r][col].direction = static_cast<std::int16_t>((r + col) % 8);
+            }
+    }
     Box box = PolarityBox;
     const GroupReadingScope finder;
     fixtures::SetCharList({box});
@@ -587,7 +590,7 @@ const auto SameBox = [](Box&) {};
 const auto SameMap = [](const Box&) {};
 // Clears one pixel of the working map.
 void ClearWork(int r, int c) {
-    TestWork()[r][c] = 0;
+    SetWorkPixel(r, c, 0);
 }
 
 const PolarityKeyCase kPolarityKeyCases[] = {

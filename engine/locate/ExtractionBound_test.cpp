@@ -15,6 +15,7 @@
 #include "engine/meter/SearchWork.h"
 #include "tests/support/BoundChecks.h"
 #include "tests/support/EdgeMapFixtures.h"
+#include "tests/support/TestMaps.h"
 
 #include <algorithm>
 #include <functional>
@@ -87,7 +88,7 @@ TEST(ExtractionBound, GrowthFromTheMarksStopsAtEveryCheck) {
     const auto prepare = [] {
         ResetMaps();
         DrawRect(100, 100, 399, 399);
-        TestEdges()[399][399] = TRACE_START;
+        SetEdgesPixel(399, 399, TRACE_START);
     };
     const auto grow = [] { GrowTracedMarks(PackPoint(100, 100), PackPoint(399, 399)); };
     std::vector<std::string> sites;
@@ -117,7 +118,8 @@ TEST(ExtractionBound, ScanStopsAtEveryCheck) {
             const int top = 100 + 60 * row;
             for (const Box& b : BoxRow(5, top, 60, 20, 30, 16)) {
                 DrawOutline(b);
-                TestEdges()[b.bottom + 8][b.left] = TestWork()[b.bottom + 8][b.left] = 1;
+                SetEdgesPixel(b.bottom + 8, b.left, 1);
+                SetWorkPixel(b.bottom + 8, b.left, 1);
             }
             DrawRect(top + 44, 70, top + 46, 200);
         }
