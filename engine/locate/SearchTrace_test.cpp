@@ -1,9 +1,10 @@
 // The recognizer against its recorded trace (tests/fixtures/trace): every finder's
 // lines and every read at every threshold step, and the result, photograph by
 // photograph for every synthetic set, with the recognizer's bound on its work; and that
-// work against the bound: no photograph whose code is read needs half of it, and no
-// search passes it by more than the work that can run between two checks
-// (MaxWorkPastTheBound). One test per photograph, so that the slow ones run in parallel.
+// work against the figures SearchWork.h gives for the sets: the most any search counts
+// (within MaxWorkPastTheBound past the bound), the most a photograph whose code is read
+// counts (under half of it) and the most a wall counts, each reached by the photograph
+// it names. One test per photograph, so that the slow ones run in parallel.
 #include "contract/ResultRecord.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
@@ -40,6 +41,22 @@ std::string NameOf(const ::testing::TestParamInfo<TracedPhoto>& info) {
     return "photo" + std::to_string(info.param.index);
 }
 
+// The photographs that reach the figures of SearchWork.h.
+struct Reaching {
+    const char* figure;
+    std::uint64_t tenThousandths;
+    PhotoSet set;
+    int index;
+    bool read; // the figure is of photographs whose code is read
+};
+const Reaching Figures[] = {
+    {"MostWorkOfTheSets", MostWorkOfTheSets, RearCamera ? PhotoSet::WideAdversarial : PhotoSet::Adversarial,
+     RearCamera ? 1 : 4, false},
+    {"MostWorkOfARead", MostWorkOfARead, RearCamera ? PhotoSet::Hard : PhotoSet::Ordinary, RearCamera ? 22 : 12, true},
+    {"MostWorkOfAWall", MostWorkOfAWall, RearCamera ? PhotoSet::OrdinaryJpeg : PhotoSet::Ordinary, RearCamera ? 15 : 2,
+     false},
+};
+
 class RecordedTrace : public ::testing::TestWithParam<TracedPhoto> {
 protected:
     void SetUp() override {
@@ -70,13 +87,17 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
         ASSERT_EQ(got, want) << trace::SetName(set) << " photograph " << index << ", line " << i
                              << " of its record; result now: " << actual[0];
     }
-    // A photograph whose code is read needs less than half of the bound, so that the
-    // bound cuts no read; any search stops within the work that can run between two
-    // checks past it.
-    if (TaskResult.code[0] != '\0')
-        EXPECT_LE(2 * SearchWork, DefaultSearchWorkBound) << trace::SetName(set) << " photograph " << index;
-    EXPECT_LE(SearchWork, DefaultSearchWorkBound + MaxWorkPastTheBound)
-        << trace::SetName(set) << " photograph " << index;
+    // The work in ten-thousandths of the bound, rounded up, as the figures are given.
+    const std::uint64_t share = (SearchWork * 10'000 + DefaultSearchWorkBound - 1) / DefaultSearchWorkBound;
+    const bool read = TaskResult.code[0] != '\0';
+    EXPECT_LE(share, MostWorkOfTheSets);
+    if (read) EXPECT_LE(share, MostWorkOfARead) << "a read needs more of the bound than SearchWork.h says";
+    if (trace::IsRealistic(set)) EXPECT_LE(share, MostWorkOfAWall);
+    for (const Reaching& r : Figures)
+        if (r.set == set && r.index == index) {
+            EXPECT_EQ(share, r.tenThousandths) << r.figure << " is not what the photograph that reaches it counts";
+            if (r.read) EXPECT_TRUE(read) << r.figure;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);
