@@ -4,12 +4,14 @@
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/Probes.h"
 #include "engine/meter/SearchWork.h"
+#include "tests/support/BoundChecks.h"
 #include "tests/support/GlyphFixtures.h"
 #include "tests/support/SkeletonFixtures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace qenta::QENTA_GEOMETRY {
 namespace {
@@ -112,15 +114,38 @@ INSTANTIATE_TEST_SUITE_P(Probes, WalkWork,
                              return std::to_string(info.param.rows) + "x" + std::to_string(info.param.cols);
                          });
 
-// Past the bound no walk is made, and none is counted.
-TEST(WalkWork, NoWalkPastTheBound) {
-    DrawOpenFrame(40, 30);
-    BeginSearchWork();
-    SearchWorkBound = 0;
-    EXPECT_EQ(TraceSkeletonPath(1, 30, 40, 30), 1);
-    SearchWorkBound = DefaultSearchWorkBound;
-    EXPECT_EQ(Counted(Work::GlyphStep) + Counted(Work::RingCell), 0u);
-    EXPECT_EQ(GlyphGrid[20][30], 0) << "no chord drawn";
+// The bound at each check of a long walk: at its start no walk is made and no chord
+// drawn; at each count of its points the walk stops there, as one that got stuck, and
+// counts nothing more.
+TEST(WalkWork, StopsAtEveryCheckOfTheWalk) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const auto prepare = [] { DrawOpenFrame(126, 110); };
+    // Work counted before the walk, so that its first check can be the one to find the bound.
+    std::int16_t answer = -1;
+    const auto walk = [&answer] {
+        CountWork(Work::GridCell, 1);
+        answer = TraceSkeletonPath(1, 110, 126, 110);
+    };
+    const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, walk);
+    ASSERT_EQ(answer, 0);
+    const int length = WalkLength;
+    const std::vector<std::size_t> deciding = bound::DecidingChecks(unbounded.checks);
+    // The start and a check every 64 points.
+    ASSERT_EQ(deciding.size(), 1u + static_cast<std::size_t>((length - 1) / 64));
+    for (std::size_t i : deciding) {
+        const bound::Check& at = unbounded.checks[i];
+        SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+        const bound::Run run = bound::RunUnder(at.work, prepare, walk);
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(run.work, at.work) << "counted past the check that found the bound";
+        if (i == deciding.front()) {
+            EXPECT_EQ(Counted(Work::GlyphStep) + Counted(Work::RingCell), 0u);
+            EXPECT_EQ(GlyphGrid[63][110], 0) << "no chord drawn";
+        } else {
+            EXPECT_LT(WalkLength, length);
+            EXPECT_EQ(Counted(Work::GlyphStep), static_cast<std::uint64_t>(WalkLength)) << "points made past the check";
+        }
+    }
 }
 
 } // namespace

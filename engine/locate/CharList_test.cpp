@@ -9,6 +9,7 @@
 #include "engine/locate/FaceSearch.h"
 #include "engine/locate/ScanOrientation.h"
 #include "engine/meter/SearchWork.h"
+#include "tests/support/BoundChecks.h"
 #include "tests/support/CharBoxFixtures.h"
 #include "tests/support/EdgeMapFixtures.h"
 #include "tests/support/LineFixtures.h"
@@ -159,6 +160,43 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     EXPECT_EQ(IsSingleCharGroup(0, last), fresh);
     if (fresh != 0) {
         EXPECT_EQ(std::string(CandidateText), freshText);
+    }
+}
+
+// The bound at each check of a group's reading, in a finder's scope: the group stopped
+// there answers that it is no letter, and what it read cut short is not kept; read
+// again in the same scope with the bound lifted, it reads the letter in full. Past the
+// bound no group is read and nothing is counted.
+TEST(SingleCharGroup, AGroupCutByTheBoundIsNotKept) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    DrawAndExtract("H");
+    ASSERT_GE(CharCount, 1);
+    const int last = CharCount - 1;
+    int answer = -1;
+    const auto read = [&answer, last] {
+        // Work counted before, so that the check on entry can be the one to find the bound.
+        CountWork(Work::GridCell, 1);
+        answer = IsSingleCharGroup(0, last);
+    };
+    const bound::Run unbounded = bound::RunUnder(
+        UINT64_MAX, [] {}, read);
+    ASSERT_EQ(answer, 1);
+    const std::string letter = CandidateText;
+    const std::vector<std::size_t> deciding = bound::DecidingChecks(unbounded.checks);
+    ASSERT_GT(deciding.size(), 2u) << "the entry, the recognition and its stages";
+    for (std::size_t i : deciding) {
+        const bound::Check& at = unbounded.checks[i];
+        SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+        const GroupReadingScope finder;
+        const bound::Run run = bound::RunUnder(
+            at.work, [] {}, read);
+        EXPECT_EQ(answer, 0);
+        if (i == deciding.front()) {
+            EXPECT_EQ(at.function, "IsSingleCharGroup");
+            EXPECT_EQ(run.work, at.work) << "counted for a group past the bound";
+        }
+        EXPECT_EQ(IsSingleCharGroup(0, last), 1) << "the reading cut short was kept";
+        EXPECT_EQ(std::string(CandidateText), letter);
     }
 }
 

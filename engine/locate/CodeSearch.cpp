@@ -153,7 +153,9 @@ struct Search {
             const bool read = ReadHorizontalLines(threshold);
             if (SearchWorkSpent()) return false;
             if (read) return true;
-            if (SerialLineCount > 0 && OwnerLineCount > 0 && PairOwnerAndSerial()) return true;
+            // The pairing counts its box tests first: a pair found as they reach the
+            // bound is not taken either.
+            if (SerialLineCount > 0 && OwnerLineCount > 0 && PairOwnerAndSerial()) return !SearchWorkSpent();
         }
         if (SearchWorkSpent()) return false;
         LineOrientation = 1;

@@ -1,9 +1,11 @@
 // The recognizer against its recorded trace (tests/fixtures/trace): every finder's
 // lines and every read at every threshold step, and the result, photograph by
 // photograph for every synthetic set, with the recognizer's bound on its work; and that
-// work against the bound: no photograph of a wall needs half of it, and no image
-// searched for slowness passes it by more than a twentieth. One test per photograph, so
-// that the slow ones run in parallel.
+// work against the figures SearchWork.h gives for the sets: the most any search counts
+// (within MaxWorkPastTheBound past the bound), the most a photograph whose code is read
+// counts (under half of it) and the most a wall counts, each reached by the photograph
+// it names. One test per photograph, so that the slow ones run in parallel.
+#include "contract/ResultRecord.h"
 #include "engine/locate/CodeSearch.h"
 #include "engine/locate/FaceSearch.h"
 #include "engine/meter/SearchWork.h"
@@ -39,6 +41,22 @@ std::string NameOf(const ::testing::TestParamInfo<TracedPhoto>& info) {
     return "photo" + std::to_string(info.param.index);
 }
 
+// The photographs that reach the figures of SearchWork.h.
+struct Reaching {
+    const char* figure;
+    std::uint64_t tenThousandths;
+    PhotoSet set;
+    int index;
+    bool read; // the figure is of photographs whose code is read
+};
+const Reaching Figures[] = {
+    {"MostWorkOfTheSets", MostWorkOfTheSets, RearCamera ? PhotoSet::WideAdversarial : PhotoSet::Adversarial,
+     RearCamera ? 1 : 4, false},
+    {"MostWorkOfARead", MostWorkOfARead, RearCamera ? PhotoSet::Hard : PhotoSet::Ordinary, RearCamera ? 22 : 12, true},
+    {"MostWorkOfAWall", MostWorkOfAWall, RearCamera ? PhotoSet::OrdinaryJpeg : PhotoSet::Ordinary, RearCamera ? 15 : 2,
+     false},
+};
+
 class RecordedTrace : public ::testing::TestWithParam<TracedPhoto> {
 protected:
     void SetUp() override {
@@ -69,15 +87,17 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
         ASSERT_EQ(got, want) << trace::SetName(set) << " photograph " << index << ", line " << i
                              << " of its record; result now: " << actual[0];
     }
-    // The bound on a photograph's work is for images that are no container wall: the
-    // walls stay well clear of it, so that it cuts none of their reads. Elsewhere the
-    // search stops within a twentieth of it past the bound.
-    if (trace::IsRealistic(set)) {
-        EXPECT_LE(2 * SearchWork, DefaultSearchWorkBound) << trace::SetName(set) << " photograph " << index;
-    } else {
-        EXPECT_LE(SearchWork, DefaultSearchWorkBound + DefaultSearchWorkBound / 20)
-            << trace::SetName(set) << " photograph " << index;
-    }
+    // The work in ten-thousandths of the bound, rounded up, as the figures are given.
+    const std::uint64_t share = (SearchWork * 10'000 + DefaultSearchWorkBound - 1) / DefaultSearchWorkBound;
+    const bool read = TaskResult.code[0] != '\0';
+    EXPECT_LE(share, MostWorkOfTheSets);
+    if (read) EXPECT_LE(share, MostWorkOfARead) << "a read needs more of the bound than SearchWork.h says";
+    if (trace::IsRealistic(set)) EXPECT_LE(share, MostWorkOfAWall);
+    for (const Reaching& r : Figures)
+        if (r.set == set && r.index == index) {
+            EXPECT_EQ(share, r.tenThousandths) << r.figure << " is not what the photograph that reaches it counts";
+            if (r.read) EXPECT_TRUE(read) << r.figure;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, RecordedTrace, ::testing::ValuesIn(PhotosOf(PhotoSet::Standard)), NameOf);

@@ -58,14 +58,53 @@ inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
     80000, // Classification: 20,800 ns
 };
 
-// No photograph of the standard, hard and ordinary synthetic sets, drawn or after a JPEG
-// round trip, needs half of this: at most 0.53 billion (side, an ordinary wall) and 82
-// million (rear, an ordinary rear face after a JPEG round trip). A glyph read again in the
-// same photograph is answered from the memo and costs only its lookup, so a wall's many
-// thresholds cost little more than their edge maps. The bound is twice the most such a
-// wall needs, rounded up a little; every further margin would be paid by each image
-// that runs to the bound (about 0.2 ns a unit: 200 ms side, 40 ms rear).
+// The bound is twice the most a wall of the synthetic sets needs (MostWorkOfAWall below),
+// rounded up a little: 0.53 billion (side, an ordinary wall) and 82 million (rear, an
+// ordinary rear face after a JPEG round trip). A glyph read again in the same photograph
+// is answered from the memo and costs only its lookup, so a wall's many thresholds cost
+// little more than their edge maps. What holds beyond these sets is narrower: no
+// photograph whose code is read needs half of the bound (MostWorkOfARead; 0.458 on 6,600
+// photographs drawn independently of them), while one whose code is not read may need
+// more (the rear glyph sweep here 0.68; independent walls up to 0.63 side and 0.78 rear)
+// and is cut at the bound as any image. Every further margin would be paid by each image
+// that runs to the bound: the slowest measured take 253 ms (side, independent images of
+// 2D-code-like module grids) and 66 ms (rear, fingerprint-like ridge fields), within the
+// targets of 300 and 100 ms by 47 and 34 ms; on the sets here the images searched for
+// slowness take at most 201 and 37 ms.
 inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000 : 1'080'000'000;
+
+// The most work a search counts past its bound, counted from the code: the longest
+// stretch between two checks, run to its end by a search whose bound falls inside it. It
+// is a line extraction's blob whose trace fills the point list: the column's pixels
+// passed to reach it (at most 800), its trace (2,000 points), its erasure over a box as
+// large as the image (two passes of 480,000 pixels) with the journal noting every span
+// (480,800 entries) and making room for them (one parking of the waiting candidates,
+// 757,568 entries; candidates given up, 1,120,000 entries), then the journal comparing
+// what the candidate cleared (three passes of 480,000) and 64 of its boxes against the
+// table (51,264 box tests), all before the finder's next check: 20.2 million units, taken
+// as 21 million, 1.0194 times the side bound and 1.117 times the rear one (about 5 ms).
+// Measured: at most MostWorkOfTheSets on the sets here, 1.0074 times (rear) on
+// independent images.
+inline constexpr std::uint64_t MaxWorkPastTheBound = 21'000'000;
+
+// What the synthetic sets (tests/fixtures/trace: standard, hard, ordinary, each drawn and
+// after a JPEG round trip, the adversarial, adversarial-wide and glyph-sweep sets) count
+// with the bound, in ten-thousandths of it, rounded up. RecordedTrace checks every
+// photograph against them and that the photograph named reaches each, so that neither
+// the sets nor a figure can change without the other.
+// The most any search counts: 1.0015 times the bound (side, adversarial 4) and 1.0026
+// (rear, adversarial-wide 1).
+inline constexpr std::uint64_t MostWorkOfTheSets = RearCamera ? 10026 : 10015;
+// The most a photograph whose code is read counts: 0.2170 (side, ordinary 12) and 0.2220
+// (rear, hard 22); less than half of the bound, so that the bound cuts no read.
+inline constexpr std::uint64_t MostWorkOfARead = RearCamera ? 2220 : 2170;
+// The most a wall (standard, hard and ordinary, drawn or after a JPEG round trip) counts,
+// read or not: 0.4897 (side, ordinary 2) and 0.4569 (rear, ordinary-jpeg 15).
+inline constexpr std::uint64_t MostWorkOfAWall = RearCamera ? 4569 : 4897;
+static_assert(MostWorkOfTheSets <=
+                  10'000 + (MaxWorkPastTheBound * 10'000 + DefaultSearchWorkBound - 1) / DefaultSearchWorkBound,
+              "no search counts more than MaxWorkPastTheBound past the bound");
+static_assert(2 * MostWorkOfARead < 10'000 && 2 * MostWorkOfAWall < 10'000, "a read and a wall need less than half");
 
 // The work counted since the search of the photograph in hand began: each kind's
 // count, and their weighed sum.
@@ -82,8 +121,23 @@ inline void CountWork(Work kind, std::uint64_t count) {
     SearchWork += count * WorkWeights[static_cast<int>(kind)];
 }
 
+#if QENTA_ENGINE_CHECKS
+// Test builds only: every check reports where it stands and what it decided, so that a
+// test can find the work at each check of a search and place the bound there. The
+// recognizers and the builds that measure carry no observer.
+using SearchWorkCheckObserver = void (*)(const char* file, const char* function, int line, bool spent);
+extern SearchWorkCheckObserver SearchWorkChecked;
+
+inline bool SearchWorkSpent(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                            int line = __builtin_LINE()) {
+    const bool spent = SearchWork >= SearchWorkBound;
+    if (SearchWorkChecked != nullptr) SearchWorkChecked(file, function, line, spent);
+    return spent;
+}
+#else
 inline bool SearchWorkSpent() {
     return SearchWork >= SearchWorkBound;
 }
+#endif
 
 } // namespace qenta::QENTA_GEOMETRY

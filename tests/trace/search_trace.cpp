@@ -23,6 +23,7 @@
 // fixtures only from an engine whose reads are meant to change.
 #include "engine/locate/CharList.h"
 #include "engine/locate/CharRecognition.h"
+#include "engine/locate/CodeSearch.h"
 #include "engine/meter/SearchWork.h"
 #include "tests/support/SearchTrace.h"
 
@@ -66,21 +67,31 @@ void BoundFor(trace::PhotoSet) {
 }
 
 // Each photograph's work over the recognizer's bound: median, 90th percentile and
-// worst, and the photographs past a half, two thirds, all of it and 1.05 times it.
-void PrintWork(trace::PhotoSet set, const std::vector<double>& shares) {
+// worst, the worst of the photographs whose code is read, and the photographs past a
+// half, two thirds, all of it, and the most a search can count past it
+// (MaxWorkPastTheBound).
+void PrintWork(trace::PhotoSet set, const std::vector<double>& shares, const std::vector<bool>& read) {
     if (shares.empty()) return;
     std::vector<double> sorted = shares;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%s %s work over the bound: median %.3f, p90 %.3f, max %.3f\n", RearCamera ? "rear" : "side",
+    std::printf("%s %s work over the bound: median %.3f, p90 %.3f, max %.5f\n", RearCamera ? "rear" : "side",
                 trace::SetName(set), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back());
-    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0, 1.05};
-    const char* const names[] = {"1/2", "2/3", "1", "1.05"};
+    int worstRead = -1;
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        if (read[i] && (worstRead < 0 || shares[i] > shares[static_cast<std::size_t>(worstRead)]))
+            worstRead = static_cast<int>(i);
+    if (worstRead >= 0)
+        std::printf("  code read: max %.5f (%d)\n", shares[static_cast<std::size_t>(worstRead)], worstRead);
+    const double most = 1.0 + static_cast<double>(MaxWorkPastTheBound) / static_cast<double>(DefaultSearchWorkBound);
+    const double limits[] = {1.0 / 2, 2.0 / 3, 1.0, most};
+    const std::string mostName = std::to_string(most).substr(0, 6);
+    const char* const names[] = {"1/2", "2/3", "1", mostName.c_str()};
     for (int k = 0; k < 4; ++k) {
         std::string past;
         int count = 0;
         for (std::size_t i = 0; i < shares.size(); ++i)
             if (shares[i] > limits[k] && ++count)
-                past += " " + std::to_string(i) + " (" + std::to_string(shares[i]).substr(0, 5) + ")";
+                past += " " + std::to_string(i) + " (" + std::to_string(shares[i]).substr(0, 6) + ")";
         std::printf("  past %s: %d%s\n", names[k], count, past.c_str());
     }
 }
@@ -121,14 +132,16 @@ bool Record(trace::PhotoSet set) {
         << "# Written by search_trace; compared by SearchTrace_test.\n";
     const int n = trace::PhotoCount(set);
     std::vector<double> shares;
+    std::vector<bool> read;
     for (int i = 0; i < n; ++i) {
         std::vector<std::string> record;
         if (!Traced(set, i, record)) return false;
         shares.push_back(WorkShare());
+        read.push_back(TaskResult.code[0] != '\0');
         for (const std::string& line : record) out << line << '\n';
     }
     std::printf("%s: %d photographs\n", path.c_str(), n);
-    PrintWork(set, shares);
+    PrintWork(set, shares, read);
     return static_cast<bool>(out);
 }
 
@@ -145,10 +158,12 @@ int Check(trace::PhotoSet set) {
     }
     int differ = 0;
     std::vector<double> shares;
+    std::vector<bool> read;
     for (int i = 0; i < n; ++i) {
         std::vector<std::string> record;
         if (!Traced(set, i, record)) return -1;
         shares.push_back(WorkShare());
+        read.push_back(TaskResult.code[0] != '\0');
         if (PrintCounts) {
             std::printf("work %s %d:", trace::SetName(set), i);
             for (const std::uint64_t count : SearchWorkCounts) std::printf(" %" PRIu64, count);
@@ -159,7 +174,7 @@ int Check(trace::PhotoSet set) {
         std::printf("%s %d differs: now %s\n", trace::SetName(set), i, record[0].c_str());
     }
     std::printf("%s: %d of %d photographs differ\n", trace::SetName(set), differ, n);
-    PrintWork(set, shares);
+    PrintWork(set, shares, read);
     return differ;
 }
 

@@ -1,0 +1,221 @@
+// The extraction stopped by the bound at each of its checks: the growth of a blob
+// every 65,536 pixels, the growth through the whole-rectangle sweeps, the scan after
+// each blob and each line. With the bound at a check, the growth stops there and
+// counts nothing more, leaving ink ungrown; the scan stops as at a full table and
+// counts no more than the pixels it passed on its way to the check; stopping a trip
+// later costs exactly that trip.
+#include "engine/locate/AcceptedBoxes.h"
+#include "engine/locate/BlobTable.h"
+#include "engine/locate/Blobs.h"
+#include "engine/locate/Contours.h"
+#include "engine/locate/ExtractionJournal.h"
+#include "engine/locate/LineTable.h"
+#include "engine/locate/MapEdits.h"
+#include "engine/locate/ScanOrientation.h"
+#include "engine/meter/SearchWork.h"
+#include "tests/support/BoundChecks.h"
+#include "tests/support/EdgeMapFixtures.h"
+#include "tests/support/TestMaps.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qenta::QENTA_GEOMETRY {
+namespace {
+
+using namespace fixtures;
+
+// Runs pass under the bound at each check it makes unbounded and hands each bounded
+// run to stopped. Unless the work past a check holds what was done before it and
+// counted after (sameAfterEachTrip false), a check and the next at the same place (the
+// next trip of its loop) must leave the same work past them.
+void AtEveryCheck(const std::function<void()>& prepare, const std::function<void()>& pass,
+                  const std::function<void(const bound::Check&, const bound::Run&)>& stopped,
+                  bool sameAfterEachTrip = true) {
+    const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, pass);
+    const std::vector<std::size_t> deciding = bound::DecidingChecks(unbounded.checks);
+    ASSERT_FALSE(deciding.empty());
+    std::uint64_t tailBefore = 0;
+    for (std::size_t k = 0; k < deciding.size(); ++k) {
+        const std::size_t i = deciding[k];
+        const bound::Check& at = unbounded.checks[i];
+        SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+        const bound::Run run = bound::RunUnder(at.work, prepare, pass);
+        ASSERT_LT(run.FirstSpent(), run.checks.size());
+        EXPECT_EQ(run.checks[run.FirstSpent()].site, at.site);
+        const std::uint64_t tail = run.work - at.work;
+        if (sameAfterEachTrip && k > 0 && deciding[k - 1] == i - 1 && unbounded.checks[i - 1].site == at.site)
+            EXPECT_EQ(tail, tailBefore) << "the trip before went on past the bound";
+        tailBefore = tail;
+        stopped(at, run);
+    }
+}
+
+// A filled block of 250,000 pixels, its contour traced and marked: grown from its
+// contour as a line extraction grows it, checked every 65,536 pixels.
+TEST(ExtractionBound, GrowthFromTheContourStopsAtEveryCheck) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    Box box{};
+    const auto prepare = [&box] {
+        ResetMaps();
+        DrawRect(50, 50, 549, 549);
+        TraceContour(50, 50, 0);
+        box = TracedBox();
+    };
+    int grown = 0;
+    const auto grow = [&box, &grown] { grown = GrowFromContour(box); };
+    bound::RunUnder(UINT64_MAX, prepare, grow);
+    const int all = grown;
+    ASSERT_GT(all, 3 * 65536);
+    int stops = 0;
+    AtEveryCheck(prepare, grow, [&](const bound::Check& at, const bound::Run& run) {
+        EXPECT_EQ(run.work, at.work) << "counted past the check that found the bound";
+        EXPECT_LT(grown, all);
+        EXPECT_EQ(BWBuf[300][300], 1) << "the middle of the block is left as ink";
+        ++stops;
+    });
+    EXPECT_EQ(stops, 3);
+}
+
+// A filled block grown from one mark, as a blob of a map with other marks is: more
+// than the stack of pixels to spread from holds, so it grows on through the sweeps
+// over the whole rectangle, each checked before it.
+TEST(ExtractionBound, GrowthFromTheMarksStopsAtEveryCheck) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const auto prepare = [] {
+        ResetMaps();
+        DrawRect(100, 100, 399, 399);
+        SetEdgesPixel(399, 399, TRACE_START);
+    };
+    const auto grow = [] { GrowTracedMarks(PackPoint(100, 100), PackPoint(399, 399)); };
+    std::vector<std::string> sites;
+    int checks = 0;
+    AtEveryCheck(prepare, grow, [&](const bound::Check& at, const bound::Run& run) {
+        EXPECT_EQ(run.work, at.work) << "counted past the check that found the bound";
+        if (std::find(sites.begin(), sites.end(), at.site) == sites.end()) sites.push_back(at.site);
+        ++checks;
+    });
+    // The count every 65,536 pixels grown from the stack, and the sweeps.
+    EXPECT_EQ(sites.size(), 2u);
+    EXPECT_GE(checks, 5);
+}
+
+// Rows of small outlines, each with a speck and a flat bar below it that the filter
+// rejects: the scan stops after a blob, after a blob it rejects or after a column,
+// and answers as at a full table. Past the check it counts at most the pixels of the
+// column it passed to get there (counted as the column ends or the scan stops), and
+// nothing after a column.
+TEST(ExtractionBound, ScanStopsAtEveryCheck) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const auto prepare = [] {
+        // Each run as the first: the index of accepted boxes forgets the last run's.
+        ForgetAcceptedBoxes();
+        ResetMaps();
+        for (int row = 0; row < 4; ++row) {
+            const int top = 100 + 60 * row;
+            for (const Box& b : BoxRow(5, top, 60, 20, 30, 16)) {
+                DrawOutline(b);
+                SetEdgesPixel(b.bottom + 8, b.left, 1);
+                SetWorkPixel(b.bottom + 8, b.left, 1);
+            }
+            DrawRect(top + 44, 70, top + 46, 200);
+        }
+    };
+    int answer = -1;
+    const Box region = MakeBox(50, 90, 250, 400);
+    const auto scan = [&answer, &region] {
+        answer = ExtractBlobs(TopLeftOf(region), BottomRightOf(region), SCAN_HORIZONTAL, 1);
+    };
+    bound::RunUnder(UINT64_MAX, prepare, scan);
+    ASSERT_EQ(answer, 0);
+    const int blobs = BlobCount;
+    ASSERT_EQ(blobs, 20);
+    const std::uint64_t column = (region.bottom - region.top + 1) * WorkWeights[static_cast<int>(Work::ScanPixel)];
+    // The scan's check after a column is the later of the two in ScanRegion.
+    int columnCheck = 0;
+    for (const bound::Check& c : bound::RunUnder(UINT64_MAX, prepare, scan).checks)
+        if (c.function == "ScanRegion" && c.line > columnCheck) columnCheck = c.line;
+    std::vector<std::string> sites;
+    int finished = 0;
+    AtEveryCheck(
+        prepare, scan,
+        [&](const bound::Check& at, const bound::Run& run) {
+            // Only the check after the last column finds nothing left to stop.
+            finished += answer == 0;
+            EXPECT_LE(BlobCount, blobs);
+            EXPECT_LE(run.work - at.work, at.line == columnCheck ? 0 : column);
+            if (std::find(sites.begin(), sites.end(), at.site) == sites.end()) sites.push_back(at.site);
+        },
+        false);
+    EXPECT_EQ(sites.size(), 3u) << "after a blob, a rejected blob and a column";
+    EXPECT_EQ(finished, 1);
+}
+
+// Two candidates: a row of twenty outlines, and 520 small ones in a block. The first
+// extraction records them; one outline of the row is erased, and the retry's
+// extraction scans the row again from there and takes the block over from the journal
+// (its 520 steps looked at for what the erasure touched, 256 between two checks; its
+// blobs moved down one place in the table, 64 between two checks). A trip of those
+// loops stopped by the bound ends the extraction with less work than the next trip
+// stopped, and moving blobs stops with the same work past its check at every trip.
+TEST(ExtractionBound, JournalMovesStopAtEveryCheck) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const auto prepare = [] {
+        ResetAssemblyState();
+        ForgetExtractionJournal();
+        ForgetAcceptedBoxes();
+        ResetMaps();
+        for (const Box& b : BoxRow(20, 40, 20, 12, 16, 8)) DrawOutline(b);
+        for (int row = 0; row < 13; ++row)
+            for (const Box& b : BoxRow(40, 120 + 16 * row, 20, 8, 12, 4)) DrawOutline(b);
+        LineCount = 0;
+        AddCandidateLine(10, 30, 430, 100);
+        AddCandidateLine(10, 110, 500, 420);
+        BeginLineSearch();
+        EXPECT_EQ(ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 0);
+        EXPECT_EQ(BlobCount, 540);
+        // The assembly's edit: the row's third outline erased.
+        EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+        LoadEdgesFromWork();
+    };
+    int answer = -1;
+    const auto retry = [&answer] { answer = ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::Retry); };
+    const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, retry);
+    EndLineSearch();
+    ASSERT_EQ(answer, 0);
+    ASSERT_EQ(BlobCount, 539);
+    std::vector<std::size_t> deciding;
+    for (std::size_t i : bound::DecidingChecks(unbounded.checks))
+        if (unbounded.checks[i].site.rfind("ExtractionJournal.cpp", 0) == 0) deciding.push_back(i);
+    std::vector<std::uint64_t> ends(unbounded.checks.size(), 0);
+    for (std::size_t i : deciding) {
+        const bound::Check& at = unbounded.checks[i];
+        SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+        const bound::Run run = bound::RunUnder(at.work, prepare, retry);
+        EndLineSearch();
+        ASSERT_EQ(run.FirstSpent(), i) << "the check the bound is placed at does not find it";
+        ends[i] = run.work;
+    }
+    int steps = 0, moves = 0;
+    for (std::size_t k = 1; k < deciding.size(); ++k) {
+        const std::size_t i = deciding[k - 1], j = deciding[k];
+        const std::string& site = unbounded.checks[j].site;
+        if (j != i + 1 || unbounded.checks[i].site != site) continue;
+        SCOPED_TRACE("trips at " + site + ", work " + std::to_string(unbounded.checks[i].work));
+        EXPECT_LT(ends[i], ends[j]) << "the trip went on past the bound";
+        if (unbounded.checks[j].function == "TakeOver") {
+            EXPECT_EQ(ends[i] - unbounded.checks[i].work, ends[j] - unbounded.checks[j].work);
+            ++moves;
+        } else {
+            ++steps;
+        }
+    }
+    EXPECT_GE(moves, 6);
+    EXPECT_GE(steps, 1);
+}
+
+} // namespace
+} // namespace qenta::QENTA_GEOMETRY
