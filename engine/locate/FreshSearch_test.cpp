@@ -282,6 +282,9 @@ TEST(MemoScopesPerTest, ATestThatLeavesAScopeOpenOrAnAuditOnFails) {
         GroupReadingAudit.enabled = true;
         EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(info), "2 memo scopes left open, 1 audits left on");
     }
+    // An audit left on with every scope closed fails the test all the same.
+    RecognitionMemoAudit.enabled = true;
+    EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(info), "0 memo scopes left open, 1 audits left on");
     // The scopes closing after the check leave nothing open either.
     listener.OnTestEnd(info);
 }
