@@ -400,7 +400,7 @@ TEST_F(CodeSearchRules, SizeTypeLinesOfFiveToEightBoxesLoseWhatLiesLeftOfTheirWi
 // leaves its lines, in each pass and in the size-type sweep: the step accepts nothing
 // it read, loads no further line (though one that would be accepted follows) and no
 // step begins after it. The code read before the size-type sweep stays.
-TEST_F(CodeSearchRules, AStepWhoseReadingReachesTheBoundTakesNothing) {
+TEST_F(CodeSearchRules, AStepThatReachesTheBoundTakesNothing) {
     const std::string wrong = WithWrongCheckDigit("MSKU123456");
     const auto across = [](int n, int y, const std::string& text, bool reaches) {
         return ScriptLine{n, 40, y, text, LINE_USABLE, 20, 30, false, reaches};
