@@ -5,6 +5,7 @@
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/EdgeMaps.h"
 #include "engine/locate/LineReaders.h"
+#include "engine/meter/SearchWork.h"
 #include "tests/support/TestMaps.h"
 
 #include <algorithm>
@@ -28,9 +29,20 @@ struct ScriptLine {
     int w = 20;
     int h = 30;
     bool vertical = false;
+    bool reachesBound = false; // its reading counts the work up to the search's bound
 };
 
 using FinderScript = std::function<std::vector<ScriptLine>(int threshold)>;
+
+enum class Finder { None, Horizontal, Vertical, SizeType };
+
+// Counts the work up to the search's bound, as a finder or a reader whose last work
+// after its own last check reaches it.
+void ReachTheBound() {
+    if (SearchWork >= SearchWorkBound) return;
+    const std::uint64_t pixel = WorkWeights[static_cast<int>(Work::ScanPixel)];
+    CountWork(Work::ScanPixel, (SearchWorkBound - SearchWork + pixel - 1) / pixel);
+}
 
 struct Script {
     FinderScript horizontal, vertical, sizeHorizontal, sizeVertical;
@@ -41,15 +53,25 @@ struct Script {
     std::vector<ScriptLine> loaded; // the lines now in LineTable
     int current = -1;
     std::uint8_t bwOutsideAtFirstFind = 0;
+    // Finders called and lines loaded once the bound was reached (compared here rather
+    // than asked, so that the script makes no check of its own).
+    int findsPastTheBound = 0, loadsPastTheBound = 0;
+    Finder foundAtTheBound = Finder::None; // the finder that reaches the bound as it leaves its lines
 } script;
+
+void NotePastTheBound(int& count) {
+    if (SearchWork >= SearchWorkBound) ++count;
+}
 
 Box RegionOf(PackedPoint tl, PackedPoint br) {
     return {static_cast<std::int16_t>(PointCol(tl)), static_cast<std::int16_t>(PointRow(tl)),
             static_cast<std::int16_t>(PointCol(br)), static_cast<std::int16_t>(PointRow(br))};
 }
 
-int Fill(const FinderScript& finder) {
+int Fill(const FinderScript& finder, Finder which) {
+    NotePastTheBound(script.findsPastTheBound);
     script.loaded = finder ? finder(EdgeThreshold) : std::vector<ScriptLine>{};
+    if (which == script.foundAtTheBound && !script.loaded.empty()) ReachTheBound();
     LineCount = static_cast<std::int16_t>(script.loaded.size());
     for (std::size_t k = 0; k < script.loaded.size(); ++k) {
         const ScriptLine& s = script.loaded[k];
@@ -73,23 +95,24 @@ int FakeHorizontal(PackedPoint, PackedPoint) {
     if (script.horizontalThresholds.empty()) script.bwOutsideAtFirstFind = BWBuf[ImageHeight - 1][ImageWidth - 1];
     script.horizontalThresholds.push_back(EdgeThreshold);
     EXPECT_EQ(LineOrientation, 0);
-    return Fill(script.horizontal);
+    return Fill(script.horizontal, Finder::Horizontal);
 }
 int FakeVertical(PackedPoint, PackedPoint) {
     script.verticalThresholds.push_back(EdgeThreshold);
     EXPECT_EQ(LineOrientation, 1);
-    return Fill(script.vertical);
+    return Fill(script.vertical, Finder::Vertical);
 }
 int FakeSizeHorizontal(PackedPoint tl, PackedPoint br) {
     script.sizeRegions.push_back(RegionOf(tl, br));
     script.sizeThresholds.push_back(EdgeThreshold);
-    return Fill(script.sizeHorizontal);
+    return Fill(script.sizeHorizontal, Finder::SizeType);
 }
 int FakeSizeVertical(PackedPoint tl, PackedPoint br) {
     script.sizeRegions.push_back(RegionOf(tl, br));
-    return Fill(script.sizeVertical);
+    return Fill(script.sizeVertical, Finder::SizeType);
 }
 void FakeLoad(int k) {
+    NotePastTheBound(script.loadsPastTheBound);
     script.current = k;
     const CandidateLine& line = LineTable[k];
     CurrentLine = LineRecord{};
@@ -102,7 +125,9 @@ void FakeLoad(int k) {
     std::strncpy(CurrentLine.text, text.c_str() + skip, MaxLineChars - 1);
 }
 int FakeRead() {
-    return script.loaded[script.current].readResult;
+    const ScriptLine& line = script.loaded[script.current];
+    if (line.reachesBound) ReachTheBound();
+    return line.readResult;
 }
 
 // Strong vertical edges of 100..109 levels all over the image: a usable edge level.
@@ -368,6 +393,86 @@ TEST_F(CodeSearchRules, SizeTypeLinesOfFiveToEightBoxesLoseWhatLiesLeftOfTheirWi
         if (c.n > 4 && c.sizeType[0] != '\0') {
             EXPECT_EQ(SizeTypeLine.charBoxes[0].left, 60 + c.cut * 26 + 30);
         }
+    }
+}
+
+// A line whose reading reaches the search's bound, or a finder that reaches it as it
+// leaves its lines, in each pass and in the size-type sweep: the step accepts nothing
+// it read, loads no further line (though one that would be accepted follows) and no
+// step begins after it. The code read before the size-type sweep stays.
+TEST_F(CodeSearchRules, AStepThatReachesTheBoundTakesNothing) {
+    const std::string wrong = WithWrongCheckDigit("MSKU123456");
+    const auto across = [](int n, int y, const std::string& text, bool reaches) {
+        return ScriptLine{n, 40, y, text, LINE_USABLE, 20, 30, false, reaches};
+    };
+    const auto down = [](int x, const std::string& text, bool reaches) {
+        return ScriptLine{11, x, 40, text, LINE_USABLE, 20, 30, true, reaches};
+    };
+    struct Case {
+        const char* name;
+        std::vector<ScriptLine> horizontal, vertical, sizeType;
+        int result;
+        const char* code;
+        Finder foundAtTheBound = Finder::None;
+    } cases[] = {
+        {"the code's line, horizontal", {across(11, 200, Good, true)}, {}, {}, CODE_SEARCH_NONE, ""},
+        {"a line before the code's, horizontal",
+         {across(11, 100, wrong, true), across(11, 200, Good, false)},
+         {},
+         {},
+         CODE_SEARCH_NONE,
+         ""},
+        {"the code's line, vertical", {}, {down(100, Good, true)}, {}, CODE_SEARCH_NONE, ""},
+        {"a line before the code's, vertical",
+         {},
+         {down(100, wrong, true), down(300, Good, false)},
+         {},
+         CODE_SEARCH_NONE,
+         ""},
+        {"the size type's line",
+         {across(11, 200, Good, false)},
+         {},
+         {across(4, 260, "45G1", true)},
+         CODE_SEARCH_FOUND,
+         Good.c_str()},
+        {"a line before the size type's",
+         {across(11, 200, Good, false)},
+         {},
+         {across(4, 260, "ABCD", true), across(4, 300, "45G1", false)},
+         CODE_SEARCH_FOUND,
+         Good.c_str()},
+        {"the code's line found, horizontal",
+         {across(11, 200, Good, false)},
+         {},
+         {},
+         CODE_SEARCH_NONE,
+         "",
+         Finder::Horizontal},
+        {"the code's line found, vertical", {}, {down(100, Good, false)}, {}, CODE_SEARCH_NONE, "", Finder::Vertical},
+        {"the size type's line found",
+         {across(11, 200, Good, false)},
+         {},
+         {across(4, 260, "45G1", false)},
+         CODE_SEARCH_FOUND,
+         Good.c_str(),
+         Finder::SizeType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        script.horizontal = [&](int) { return c.horizontal; };
+        script.vertical = [&](int) { return c.vertical; };
+        script.sizeHorizontal = [&](int) { return c.sizeType; };
+        script.foundAtTheBound = c.foundAtTheBound;
+        EXPECT_EQ(Run(), c.result);
+        EXPECT_GE(SearchWork, SearchWorkBound) << "the script did not reach the bound";
+        if (c.result == CODE_SEARCH_FOUND) {
+            EXPECT_EQ(Field(TaskResult.code), c.code);
+            EXPECT_EQ(TaskResult.sizeTypeFound, 0);
+            EXPECT_EQ(Field(TaskResult.sizeType), "");
+        }
+        EXPECT_EQ(script.loadsPastTheBound, 0) << "a line loaded past the bound";
+        EXPECT_EQ(script.findsPastTheBound, 0) << "a step begun past the bound";
     }
 }
 

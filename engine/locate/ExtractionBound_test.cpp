@@ -4,6 +4,7 @@
 // counts nothing more, leaving ink ungrown; the scan stops as at a full table and
 // counts no more than the pixels it passed on its way to the check; stopping a trip
 // later costs exactly that trip.
+#include "engine/image/ImageBuffers.h"
 #include "engine/locate/AcceptedBoxes.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
@@ -18,6 +19,8 @@
 #include "tests/support/TestMaps.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -215,6 +218,76 @@ TEST(ExtractionBound, JournalMovesStopAtEveryCheck) {
     }
     EXPECT_GE(moves, 6);
     EXPECT_GE(steps, 1);
+}
+
+// A row of twenty outlines, and a plate of four rows of sixteen over a rule 256
+// columns long that the filter rejects: the extraction erases the rule from BWWorkBuf,
+// a span a column. The assembly's edit erases the row's third outline and binarizes
+// the rule's band again, which brings the rule back as it was; the retry scans the row
+// again from the edit and takes the plate over, making the rule's 256 erasures again,
+// checked every 64 spans. With the bound at each of those checks the erasure stops
+// there: the rule's columns from the check on stay in BWWorkBuf, and stopping a check
+// later costs exactly the spans erased in between.
+TEST(ExtractionBound, RepeatedErasuresStopAtEveryCheck) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const Box rule = MakeBox(30, 250, 285, 252);
+    const int ruleColumns = rule.right - rule.left + 1, ruleRows = rule.bottom - rule.top + 1;
+    const auto ruleInk = [&rule] { return InkIn(BWWorkBuf, rule.top, rule.left, rule.bottom, rule.right); };
+    const auto prepare = [&] {
+        ResetAssemblyState();
+        ForgetExtractionJournal();
+        ForgetAcceptedBoxes();
+        ResetMaps();
+        // The band binarized again reads the edges drawn here alone.
+        std::memset(TDBuf, 0, sizeof TDBuf);
+        for (const Box& b : BoxRow(20, 40, 20, 12, 16, 8)) DrawOutline(b);
+        for (int row = 0; row < 4; ++row)
+            for (const Box& b : BoxRow(16, 130 + 30 * row, 40, 12, 16, 8)) DrawOutline(b);
+        FillRect(rule);
+        LineCount = 0;
+        AddCandidateLine(10, 30, 430, 100);
+        AddCandidateLine(10, 110, 430, 300);
+        BeginLineSearch();
+        EXPECT_EQ(ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 0);
+        EXPECT_EQ(BlobCount, 84);
+        EXPECT_EQ(ruleInk(), 0) << "the rule is not erased";
+        // The assembly's edits: the row's third outline erased, the rule's band binarized again.
+        EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+        RebinarizeRegion(PackPoint(rule.top - 2, rule.left - 2), PackPoint(rule.bottom + 2, rule.right + 2),
+                         EdgeThreshold);
+        EXPECT_EQ(ruleInk(), ruleColumns * ruleRows);
+        LoadEdgesFromWork();
+    };
+    int answer = -1;
+    const auto retry = [&answer] { answer = ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::Retry); };
+    const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, retry);
+    EndLineSearch();
+    ASSERT_EQ(answer, 0);
+    ASSERT_EQ(BlobCount, 83);
+    ASSERT_EQ(ruleInk(), 0) << "the retry did not erase the rule again";
+    // The erasures are the take-over's first loop, and its first checks.
+    int erasureLine = INT_MAX;
+    for (const bound::Check& c : unbounded.checks)
+        if (c.function == "TakeOver") erasureLine = std::min(erasureLine, c.line);
+    std::vector<std::size_t> erasures;
+    for (std::size_t i : bound::DecidingChecks(unbounded.checks))
+        if (unbounded.checks[i].function == "TakeOver" && unbounded.checks[i].line == erasureLine)
+            erasures.push_back(i);
+    ASSERT_EQ(erasures.size(), 4u) << "the rule's 256 erasures, checked every 64";
+    std::uint64_t tailBefore = 0;
+    for (std::size_t k = 0; k < erasures.size(); ++k) {
+        const bound::Check& at = unbounded.checks[erasures[k]];
+        SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+        const bound::Run run = bound::RunUnder(at.work, prepare, retry);
+        EndLineSearch();
+        ASSERT_EQ(run.FirstSpent(), erasures[k]) << "the check the bound is placed at does not find it";
+        // Checked before the last span of each 64: those before it are erased again.
+        const int erased = 64 * static_cast<int>(k + 1) - 1;
+        EXPECT_EQ(ruleInk(), (ruleColumns - erased) * ruleRows) << "the erasure went on past the bound";
+        const std::uint64_t tail = run.work - at.work;
+        if (k > 0) EXPECT_EQ(tail, tailBefore) << "the erasure went on past the bound";
+        tailBefore = tail;
+    }
 }
 
 } // namespace
