@@ -4,6 +4,7 @@
 // counts nothing more, leaving ink ungrown; the scan stops as at a full table and
 // counts no more than the pixels it passed on its way to the check; stopping a trip
 // later costs exactly that trip.
+#include "engine/glyph/GlyphGrid.h"
 #include "engine/image/ImageBuffers.h"
 #include "engine/locate/AcceptedBoxes.h"
 #include "engine/locate/BlobTable.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -288,6 +290,88 @@ TEST(ExtractionBound, RepeatedErasuresStopAtEveryCheck) {
         if (k > 0) EXPECT_EQ(tail, tailBefore) << "the erasure went on past the bound";
         tailBefore = tail;
     }
+}
+
+// The longest stretch between two checks that a line extraction makes here: one
+// candidate over the whole image, whose map holds the marks of an earlier trace along
+// the top and the bottom of a frame one pixel inside the image. The scan passes the
+// empty first column, meets the frame's corner and traces it until the point list is
+// full, the trace running round three sides, so that its box is the frame's; the marks
+// make the run start from a map with marks, so the blob is erased over its whole box,
+// every column a span from the top marks to the bottom ones, each noted in the journal. Only then does the scan look at
+// the bound again. Not built here: the journal's making room (parking the waiting candidates, giving candidates up) and
+// its comparing what the candidate cleared with its boxes, which need candidates of an earlier run waiting to be taken
+// over.
+TEST(ExtractionBound, LongestStretchStaysWithinTheFigure) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const int bottom = ImageHeight - 2, right = ImageWidth - 2;
+    const auto prepare = [&] {
+        ResetAssemblyState();
+        ForgetExtractionJournal();
+        ForgetAcceptedBoxes();
+        ResetMaps();
+        DrawRing(1, 1, bottom, right, 1);
+        for (int c = 2; c < right; ++c) {
+            SetEdgesPixel(1, c, TRACE_START);
+            SetEdgesPixel(bottom, c, TRACE_START);
+        }
+        LineCount = 0;
+        AddCandidateLine(0, 0, ImageWidth - 1, ImageHeight - 1);
+        BeginLineSearch();
+    };
+    int answer = -1;
+    const auto extract = [&answer] { answer = ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates); };
+    const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, extract);
+    EndLineSearch();
+    ASSERT_EQ(answer, 1) << "the full point list stops the scan";
+    ASSERT_EQ(PointList.count, PointListCapacity);
+    const Box traced = TracedBox();
+    ASSERT_TRUE(traced.left == 1 && traced.top == 1 && traced.right == right && traced.bottom == bottom)
+        << "the trace does not span the frame";
+    // The widest gap between a check and the next, or the end of the extraction: the
+    // stretch after the trace is ended by the caller's next check.
+    ASSERT_FALSE(unbounded.checks.empty());
+    const auto workAfter = [&unbounded](std::size_t i) {
+        return i + 1 < unbounded.checks.size() ? unbounded.checks[i + 1].work : unbounded.work;
+    };
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < unbounded.checks.size(); ++i)
+        if (workAfter(i) - unbounded.checks[i].work > workAfter(last) - unbounded.checks[last].work) last = i;
+    const bound::Check& before = unbounded.checks[last];
+    SCOPED_TRACE("stretch from " + before.site + ", work " + std::to_string(before.work));
+    EXPECT_EQ(last + 1, unbounded.checks.size()) << "the stretch is not the trace's";
+    EXPECT_EQ(before.function, "ScanRegion<false>") << "the check after the column the scan passed";
+    // The bound just past that check: the search runs the stretch to its end.
+    const bound::Run run = bound::RunUnder(before.work + 1, prepare, extract);
+    EndLineSearch();
+    ASSERT_EQ(run.FirstSpent(), run.checks.size()) << "a check inside the stretch";
+    ASSERT_EQ(run.work, unbounded.work);
+    const std::uint64_t stretch = run.work - before.work;
+
+    // The part of the figure's itemisation built here: the column passed, the full
+    // trace, the erasure's two passes over an image-sized box and a span a column noted.
+    const auto weight = [](Work kind) { return WorkWeights[static_cast<int>(kind)]; };
+    const std::uint64_t pixels = static_cast<std::uint64_t>(ImageWidth) * ImageHeight;
+    const std::uint64_t built = ImageHeight * weight(Work::ScanPixel) + PointListCapacity * weight(Work::TracePixel) +
+                                2 * pixels * weight(Work::ScanPixel) +
+                                static_cast<std::uint64_t>(ImageWidth) * (ImageHeight + 1) * weight(Work::TakenEntry);
+    EXPECT_LE(stretch, built) << "more than the items built can count";
+    // The frame one pixel in loses its outer rows and columns.
+    EXPECT_GE(stretch * 100, built * 98) << "the stretch built is far below its items";
+    // The items not built, as the figure's itemisation counts them: a parking of the
+    // waiting candidates, candidates given up, three passes comparing what the
+    // candidate cleared and 64 of its boxes against the table.
+    const std::uint64_t parked = 757'568, givenUp = 1'120'000, boxTests = 51'264;
+    const std::uint64_t rest = (parked + givenUp) * weight(Work::TakenEntry) + 3 * pixels * weight(Work::ScanPixel) +
+                               boxTests * weight(Work::BoxTest);
+    // The stretch measured with the rest added holds within the figure and comes near it.
+    EXPECT_LE(stretch + rest, MaxWorkPastTheBound);
+    EXPECT_GE((stretch + rest) * 100, MaxWorkPastTheBound * 95) << "the figure is far above what the code counts";
+    std::printf(
+        "stretch %llu units, %.4f of the items built (%llu); with the rest (%llu) %.4f of MaxWorkPastTheBound\n",
+        static_cast<unsigned long long>(stretch), static_cast<double>(stretch) / built,
+        static_cast<unsigned long long>(built), static_cast<unsigned long long>(rest),
+        static_cast<double>(stretch + rest) / MaxWorkPastTheBound);
 }
 
 } // namespace
