@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,8 +51,9 @@ void AtEveryCheck(const std::function<void()>& prepare, const std::function<void
         ASSERT_LT(run.FirstSpent(), run.checks.size());
         EXPECT_EQ(run.checks[run.FirstSpent()].site, at.site);
         const std::uint64_t tail = run.work - at.work;
-        if (sameAfterEachTrip && k > 0 && deciding[k - 1] == i - 1 && unbounded.checks[i - 1].site == at.site)
+        if (sameAfterEachTrip && k > 0 && deciding[k - 1] == i - 1 && unbounded.checks[i - 1].site == at.site) {
             EXPECT_EQ(tail, tailBefore) << "the trip before went on past the bound";
+        }
         tailBefore = tail;
         stopped(at, run);
     }
@@ -287,7 +287,9 @@ TEST(ExtractionBound, RepeatedErasuresStopAtEveryCheck) {
         const int erased = 64 * static_cast<int>(k + 1) - 1;
         EXPECT_EQ(ruleInk(), (ruleColumns - erased) * ruleRows) << "the erasure went on past the bound";
         const std::uint64_t tail = run.work - at.work;
-        if (k > 0) EXPECT_EQ(tail, tailBefore) << "the erasure went on past the bound";
+        if (k > 0) {
+            EXPECT_EQ(tail, tailBefore) << "the erasure went on past the bound";
+        }
         tailBefore = tail;
     }
 }
@@ -298,10 +300,11 @@ TEST(ExtractionBound, RepeatedErasuresStopAtEveryCheck) {
 // empty first column, meets the frame's corner and traces it until the point list is
 // full, the trace running round three sides, so that its box is the frame's; the marks
 // make the run start from a map with marks, so the blob is erased over its whole box,
-// every column a span from the top marks to the bottom ones, each noted in the journal. Only then does the scan look at
-// the bound again. Not built here: the journal's making room (parking the waiting candidates, giving candidates up) and
-// its comparing what the candidate cleared with its boxes, which need candidates of an earlier run waiting to be taken
-// over.
+// every column a span from the top marks to the bottom ones, each noted in the journal.
+// Only then does the scan look at the bound again. Not built here: the journal's making
+// room (parking the waiting candidates, giving candidates up) and its comparing what the
+// candidate cleared with its boxes, which need candidates of an earlier run waiting to
+// be taken over.
 TEST(ExtractionBound, LongestStretchStaysWithinTheFigure) {
     if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
     const int bottom = ImageHeight - 2, right = ImageWidth - 2;
@@ -367,11 +370,6 @@ TEST(ExtractionBound, LongestStretchStaysWithinTheFigure) {
     // The stretch measured with the rest added holds within the figure and comes near it.
     EXPECT_LE(stretch + rest, MaxWorkPastTheBound);
     EXPECT_GE((stretch + rest) * 100, MaxWorkPastTheBound * 95) << "the figure is far above what the code counts";
-    std::printf(
-        "stretch %llu units, %.4f of the items built (%llu); with the rest (%llu) %.4f of MaxWorkPastTheBound\n",
-        static_cast<unsigned long long>(stretch), static_cast<double>(stretch) / built,
-        static_cast<unsigned long long>(built), static_cast<unsigned long long>(rest),
-        static_cast<double>(stretch + rest) / MaxWorkPastTheBound);
 }
 
 } // namespace
