@@ -79,16 +79,22 @@ template <class Condition> bool WaitFor(Condition condition, DWORD timeoutMs) {
     }
 }
 
-// Starts `commandLine` with the given show state; the handles are the caller's.
+// Starts `commandLine` with the given show state; the handles are the caller's. Wine
+// under load now and then fails a start (error 1359) before the program runs: a test
+// is about the program, so the start is tried again.
 inline PROCESS_INFORMATION Start(const wchar_t* commandLine, WORD show) {
-    std::wstring line = commandLine;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = show;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        std::wstring line = commandLine;
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return process;
         Log("cannot start %ls (error %lu)", commandLine, GetLastError());
+    }
     return process;
 }
 

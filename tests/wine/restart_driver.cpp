@@ -105,11 +105,6 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const bool closeEarly = round % 4 == 3;
         PROCESS_INFORMATION gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
-        // Wine under load now and then fails a start (error 1359) before the program runs.
-        for (int retry = 0; retry < 3 && !gaskor.hProcess; ++retry) {
-            Sleep(200);
-            gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
-        }
         if (!gaskor.hProcess) {
             HARNESS_CHECK(false, "round %d: Gaskor.exe did not start", round);
             break;
