@@ -87,7 +87,9 @@ TEST(GlyphPassBound, ThinningStopsAtEveryCheck) {
                 } else {
                     EXPECT_EQ(answer, 1);
                 }
-                if (In(at, "PeelContours")) EXPECT_EQ(run.work, at.work);
+                if (In(at, "PeelContours")) {
+                    EXPECT_EQ(run.work, at.work);
+                }
             });
         const auto prepare = [&glyph = glyph] {
             LoadGlyph(glyph);

@@ -343,7 +343,7 @@ TEST(ExtractionBound, LongestStretchStaysWithinTheFigure) {
     const bound::Check& before = unbounded.checks[last];
     SCOPED_TRACE("stretch from " + before.site + ", work " + std::to_string(before.work));
     EXPECT_EQ(last + 1, unbounded.checks.size()) << "the stretch is not the trace's";
-    EXPECT_EQ(before.function, "ScanRegion<false>") << "the check after the column the scan passed";
+    EXPECT_EQ(before.function, "ScanRegion") << "the check after the column the scan passed";
     // The bound just past that check: the search runs the stretch to its end.
     const bound::Run run = bound::RunUnder(before.work + 1, prepare, extract);
     EndLineSearch();

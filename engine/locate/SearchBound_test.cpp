@@ -304,7 +304,9 @@ TEST_P(BoundAtEveryCheck, AnswersByWhereTheBoundLies) {
         unbounded.work = SearchWork;
     }
     const bool read = !full.code.empty();
-    if (read) ASSERT_EQ(full.code, photo.code);
+    if (read) {
+        ASSERT_EQ(full.code, photo.code);
+    }
     // The code is taken from the last line the code sweep read, or paired from its
     // owner and serial lines after that read: the pairing counts two box tests a pair.
     const bool paired = std::string(CodeLine.text, CodeChars) != photo.code;

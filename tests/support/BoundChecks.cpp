@@ -12,7 +12,10 @@ CheckRecorder* Recording = nullptr;
 [[maybe_unused]] void Note(const char* file, const char* function, int line, bool spent) {
     std::string site = file;
     site = site.substr(site.rfind('/') + 1) + ":" + std::to_string(line);
-    Check check{SearchWork, site, function, line, spent, {}};
+    // GCC names a function template's instance with its arguments, clang without.
+    std::string name = function;
+    name = name.substr(0, name.find('<'));
+    Check check{SearchWork, site, name, line, spent, {}};
     for (int k = 0; k < WorkKinds; ++k) check.counts[static_cast<std::size_t>(k)] = SearchWorkCounts[k];
     Recording->checks.push_back(std::move(check));
 }

@@ -21,7 +21,7 @@ inline constexpr bool ChecksReported = QENTA_ENGINE_CHECKS != 0;
 struct Check {
     std::uint64_t work;   // counted when the check was made
     std::string site;     // "Probes.cpp:301"
-    std::string function; // "TraceSkeletonPath"; "operator()" in a lambda
+    std::string function; // "TraceSkeletonPath"; "operator()" in a lambda; no template arguments
     int line;
     bool spent;
     std::array<std::uint64_t, WorkKinds> counts; // each kind's count then
