@@ -16,7 +16,11 @@
 namespace qenta::QENTA_GEOMETRY::bound {
 
 // Whether this build reports its checks: the native builds with the engine checks.
-inline constexpr bool ChecksReported = QENTA_ENGINE_CHECKS != 0;
+#if QENTA_ENGINE_CHECKS
+inline constexpr bool ChecksReported = true;
+#else
+inline constexpr bool ChecksReported = false;
+#endif
 
 struct Check {
     std::uint64_t work;   // counted when the check was made
