@@ -159,33 +159,36 @@ TEST(ExtractionBound, ScanStopsAtEveryCheck) {
     EXPECT_EQ(finished, 1);
 }
 
-// Two candidates: a row of twenty outlines, and 520 small ones in a block. The first
-// extraction records them; one outline of the row is erased, and the retry's
-// extraction scans the row again from there and takes the block over from the journal
-// (its 520 steps looked at for what the erasure touched, 256 between two checks; its
-// blobs moved down one place in the table, 64 between two checks). A trip of those
-// loops stopped by the bound ends the extraction with less work than the next trip
-// stopped, and moving blobs stops with the same work past its check at every trip.
+// Two candidates: a row of twenty outlines, and 520 small ones in a block, extracted
+// once; then one outline of the row erased, as the assembly's edit does before the retry.
+void ExtractRowAndBlockThenEraseFromTheRow() {
+    ResetAssemblyState();
+    ForgetExtractionJournal();
+    ForgetAcceptedBoxes();
+    ResetMaps();
+    for (const Box& b : BoxRow(20, 40, 20, 12, 16, 8)) DrawOutline(b);
+    for (int row = 0; row < 13; ++row)
+        for (const Box& b : BoxRow(40, 120 + 16 * row, 20, 8, 12, 4)) DrawOutline(b);
+    LineCount = 0;
+    AddCandidateLine(10, 30, 430, 100);
+    AddCandidateLine(10, 110, 500, 420);
+    BeginLineSearch();
+    EXPECT_EQ(ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 0);
+    EXPECT_EQ(BlobCount, 540);
+    // The assembly's edit: the row's third outline erased.
+    EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+    LoadEdgesFromWork();
+}
+
+// The retry's extraction after that edit scans the row again from the erasure and takes
+// the block over from the journal (its 520 steps looked at for what the erasure touched,
+// 256 between two checks; its blobs moved down one place in the table, 64 between two
+// checks). A trip of those loops stopped by the bound ends the extraction with less work
+// than the next trip stopped, and moving blobs stops with the same work past its check
+// at every trip.
 TEST(ExtractionBound, JournalMovesStopAtEveryCheck) {
     if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
-    const auto prepare = [] {
-        ResetAssemblyState();
-        ForgetExtractionJournal();
-        ForgetAcceptedBoxes();
-        ResetMaps();
-        for (const Box& b : BoxRow(20, 40, 20, 12, 16, 8)) DrawOutline(b);
-        for (int row = 0; row < 13; ++row)
-            for (const Box& b : BoxRow(40, 120 + 16 * row, 20, 8, 12, 4)) DrawOutline(b);
-        LineCount = 0;
-        AddCandidateLine(10, 30, 430, 100);
-        AddCandidateLine(10, 110, 500, 420);
-        BeginLineSearch();
-        EXPECT_EQ(ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 0);
-        EXPECT_EQ(BlobCount, 540);
-        // The assembly's edit: the row's third outline erased.
-        EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
-        LoadEdgesFromWork();
-    };
+    const auto prepare = ExtractRowAndBlockThenEraseFromTheRow;
     int answer = -1;
     const auto retry = [&answer] { answer = ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::Retry); };
     const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, retry);
@@ -220,6 +223,39 @@ TEST(ExtractionBound, JournalMovesStopAtEveryCheck) {
     }
     EXPECT_GE(moves, 6);
     EXPECT_GE(steps, 1);
+}
+
+// With the bound at the check the retry's extraction makes before each candidate, that
+// candidate is neither taken over nor scanned: the table holds the blobs of the
+// candidates before it, and past the check the extraction counts only its run's end,
+// the same before either candidate.
+TEST(ExtractionBound, NoCandidateBegunPastTheBound) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    int answer = -1;
+    const auto retry = [&answer] { answer = ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::Retry); };
+    const bound::Run unbounded = bound::RunUnder(UINT64_MAX, ExtractRowAndBlockThenEraseFromTheRow, retry);
+    EndLineSearch();
+    ASSERT_EQ(answer, 0);
+    // The candidates' loop makes the extraction's first check; the start of a scan, the other.
+    int loopLine = INT_MAX;
+    for (const bound::Check& c : unbounded.checks)
+        if (c.function == "ExtractLineBlobs") loopLine = std::min(loopLine, c.line);
+    const int blobsBefore[] = {0, 19}; // the row's twenty outlines, one erased
+    std::vector<std::uint64_t> pasts;
+    for (std::size_t i : bound::DecidingChecks(unbounded.checks)) {
+        const bound::Check& at = unbounded.checks[i];
+        if (at.function != "ExtractLineBlobs" || at.line != loopLine) continue;
+        SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+        const bound::Run run = bound::RunUnder(at.work, ExtractRowAndBlockThenEraseFromTheRow, retry);
+        EndLineSearch();
+        ASSERT_EQ(run.FirstSpent(), i) << "the check the bound is placed at does not find it";
+        ASSERT_LT(pasts.size(), 2u);
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(BlobCount, blobsBefore[pasts.size()]) << "a candidate begun past the bound";
+        pasts.push_back(run.work - at.work);
+    }
+    ASSERT_EQ(pasts.size(), 2u) << "a check before each candidate";
+    EXPECT_EQ(pasts[1], pasts[0]) << "the block begun past the bound";
 }
 
 // A row of twenty outlines, and a plate of four rows of sixteen over a rule 256

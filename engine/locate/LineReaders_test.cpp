@@ -8,9 +8,12 @@
 #include "engine/locate/ContainerCode.h"
 #include "engine/locate/LineReaders.h"
 #include "engine/locate/LineTable.h"
+#include "engine/meter/SearchWork.h"
+#include "tests/support/BoundChecks.h"
 #include "tests/support/LineFixtures.h"
 #include "tests/support/TestMaps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -227,6 +230,57 @@ TEST(LineReaders, SizeTypeThirdPlaceRetriedAsALetterBeforeADigit) {
     ReadSizeTypeBrokenAt("2270", 2, 55);
     EXPECT_GE(CurrentLine.charStatus[2], 2) << "the first attempt gave nothing";
     EXPECT_STREQ(CurrentLine.text, "2210");
+}
+
+//--- The bound
+
+// A reader stopped by the bound at one of its own checks (before each place, each
+// retry of a place, each front letter of a size-type line) loads and recognizes
+// nothing more: it counts nothing past that check. (A retry past the bound would stop
+// at its own first check before any work; the loops' checks save only the calls.)
+struct BoundLine {
+    const char* name;
+    const char* drawn;
+    int (*reader)();
+    bool lastFramed;
+    const char* function; // where the reader's own checks are
+    std::size_t loops;    // of places, of retries, of a size type's front letters, that this line runs
+};
+
+TEST(LineReaderBound, ReadsNothingPastItsOwnChecks) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    const BoundLine lines[] = {
+        {"code line", "HTEL2468037", ReadCodeLine, true, "ReadLine", 1},
+        {"owner line", "FELT", ReadOwnerLine, false, "ReadLine", 1},
+        // Places 0 and 1 read as digits, then looked at again for a front letter.
+        {"size-type line", "22T6", ReadSizeTypeLine, false, "ReadSizeTypeLine", 2},
+        // The letter in place 0 fails as a digit, is retried, and is read as a front letter.
+        {"size-type line led by a letter", "L2G1", ReadSizeTypeLine, false, "ReadSizeTypeLine", 3},
+    };
+    for (const BoundLine& line : lines) {
+        SCOPED_TRACE(line.name);
+        const auto prepare = [&line] {
+            Draw(line.drawn, line.lastFramed);
+            LoadCurrentLine(0);
+        };
+        const auto read = [&line] { line.reader(); };
+        const bound::Run unbounded = bound::RunUnder(UINT64_MAX, prepare, read);
+        EXPECT_STREQ(CurrentLine.text, line.drawn);
+        int stops = 0;
+        std::vector<int> lines;
+        for (std::size_t i : bound::DecidingChecks(unbounded.checks)) {
+            const bound::Check& at = unbounded.checks[i];
+            if (at.function != line.function) continue;
+            SCOPED_TRACE("bound at " + at.site + ", work " + std::to_string(at.work));
+            const bound::Run run = bound::RunUnder(at.work, prepare, read);
+            ASSERT_EQ(run.FirstSpent(), i) << "the check the bound is placed at does not find it";
+            EXPECT_EQ(run.work, at.work) << "read on past the check that found the bound";
+            if (std::find(lines.begin(), lines.end(), at.line) == lines.end()) lines.push_back(at.line);
+            ++stops;
+        }
+        EXPECT_GE(stops, static_cast<int>(std::strlen(line.drawn))) << "a check before each place";
+        EXPECT_EQ(lines.size(), line.loops) << "the reader's loops stopped in";
+    }
 }
 
 //--- Boxes that cannot be read

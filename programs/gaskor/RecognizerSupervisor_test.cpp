@@ -270,6 +270,21 @@ TEST(RecognizerSupervisor, ARecognizerRunningBeforeTheControllerIsAdoptedAndRepl
     EXPECT_EQ(c.host.Running(2), 1);
 }
 
+// The operator's promise in plain figures: a recognizer handed a photograph that says
+// nothing for 20 s is stopped and started again, not a moment earlier.
+TEST(RecognizerSupervisor, AQuietRecognizerIsReplacedTwentySecondsAfterItWasHandedItsPhotograph) {
+    Controller c;
+    c.Open();
+    const unsigned long quiet = c.host.Serving(2);
+    c.Load(FourPhotographs);
+    c.OthersAnswer(2);
+    c.Tick(19'999);
+    EXPECT_TRUE(c.host.processes[quiet].running) << "stopped before 20 s";
+    c.Tick(1);
+    EXPECT_FALSE(c.host.processes[quiet].running) << "not stopped at 20 s";
+    EXPECT_EQ(c.host.Launches(2), 2);
+}
+
 // A test that holds an answer back sets a longer deadline: camera 2, quiet past the usual
 // one, is stopped only at the deadline it was given.
 TEST(RecognizerSupervisor, ARecognizerIsTakenForHungAtTheDeadlineGiven) {
