@@ -329,6 +329,11 @@ std::int16_t AnswerFromMemo(const KeptRecognition& kept, int kind) {
 
 MemoAudit& RecognitionMemoAudit = Recognitions.audit;
 
+std::uint32_t RecognitionMemoHash(int kind) {
+    GlyphKey key{0, static_cast<std::int16_t>(kind), GlyphRows, GlyphCols, 0, 0, 0};
+    return PackGrid(key) ? HashGrid(key) : 0;
+}
+
 RecognitionMemoScope::RecognitionMemoScope() {
     Recognitions.Open();
 }

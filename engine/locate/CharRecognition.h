@@ -44,6 +44,9 @@ struct RecognitionMemoScope {
 // the glyph's size, the clipped flag and the candidates. `made` counts the recognitions
 // made for the search, whether or not the audit is on.
 extern MemoAudit& RecognitionMemoAudit;
+// Tests: the hash a recognition of the glyph in the grid is filed under, for the kind;
+// 0 for a grid the memo does not keep.
+std::uint32_t RecognitionMemoHash(int kind);
 // For the memos' audits: spoils every piece of scratch that loading a glyph, testing a
 // box's polarity and recognizing a glyph write and read again only after writing it, all
 // but the glyph's size and clipped flag and the candidates up to their counts. Every

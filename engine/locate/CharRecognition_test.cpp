@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -286,7 +287,9 @@ TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
     GridState changed = glyph;
     int changedKind = kind;
     c.change(changed, changedKind);
-    if (c.keepsExtent) EXPECT_EQ(Extent(changed), Extent(glyph)) << "the change is within the pixels packed";
+    if (c.keepsExtent) {
+        EXPECT_EQ(Extent(changed), Extent(glyph)) << "the change is within the pixels packed";
+    }
     WriteOtherCandidates();
     changed.Load();
     const Left fresh = Left::Now(RecognizeChar(changedKind));
@@ -343,6 +346,48 @@ TEST(RecognitionMemo, GridsPackedAlikeAreToldApartByTheirExtent) {
         }
         EXPECT_EQ(CountedRecognitions(), 2u) << fixtures::ToString(pair[1]);
     }
+}
+
+// Two glyphs of one size and kind whose pixels hash alike, found among variants of a '3'
+// with pixels inside its extent flipped: the memo keeps the pixels and tells them apart
+// by those, not by the hash alone.
+TEST(RecognitionMemo, GlyphsWhosePixelsHashAlikeAreToldApart) {
+    GridState glyph = RenderedGlyph('3');
+    const auto [lastRow, lastCol] = Extent(glyph);
+    ASSERT_GT(lastRow, 8);
+    ASSERT_GT(lastCol, 8);
+    // 24 pixels of the glyph's box, off its last row and column: a bit of the variant each.
+    std::vector<std::pair<int, int>> places;
+    for (int k = 0; k < 24; ++k) places.emplace_back(1 + k % (lastRow - 1), 1 + (7 * k) % (lastCol - 1));
+    const auto flip = [&places](std::uint32_t variant) {
+        for (std::size_t k = 0; k < places.size(); ++k)
+            if ((variant >> k & 1) != 0) GlyphGrid[places[k].first][places[k].second] ^= 1;
+    };
+    // A 32-bit hash: two of some 80,000 variants hash alike, as a rule.
+    std::unordered_map<std::uint32_t, std::uint32_t> seen;
+    std::uint32_t first = 0, second = 0;
+    glyph.Load();
+    for (std::uint32_t v = 0; v < (1u << places.size()) && second == 0; ++v) {
+        flip(v);
+        const auto [it, added] = seen.emplace(RecognitionMemoHash(CHAR_DIGITS), v);
+        if (!added) first = it->second, second = v;
+        flip(v);
+    }
+    ASSERT_NE(second, 0u) << "no two variants hash alike";
+
+    const RecognitionMemoScope photograph;
+    BeginCounting();
+    glyph.Load();
+    flip(first);
+    RecognizeChar(CHAR_DIGITS);
+    glyph.Load();
+    flip(second);
+    RecognizeChar(CHAR_DIGITS);
+    EXPECT_EQ(CountedRecognitions(), 2u) << "variants " << first << " and " << second << " answered as one";
+    glyph.Load();
+    flip(first);
+    RecognizeChar(CHAR_DIGITS);
+    EXPECT_EQ(CountedRecognitions(), 2u) << "the first variant recognized again";
 }
 
 // The memo holds within a photograph's search: outside one every recognition is made,
