@@ -4,17 +4,17 @@
 # and ordinary synthetic sets (each also after a JPEG round trip: at quality 75 to 90,
 # the ordinary set at 60 to 90), over the images searched for slowness (the first
 # search and the widened one) and over the glyph-size sweep, size by size and as a
-# whole: "before" is
-# the engine of commit 1ef6d2b (the engine with which the traces of every set were
-# recorded, before the work was counted where it is done), "after" the engine of this
-# tree, both under this tree's benchmark programs and photographs. A photograph's time is the least of its runs;
-# median, 90th percentile and worst are taken over the photographs. The recognizers run in
-# rounds (QENTA_BENCH_ROUNDS, default 2), before and after in turn, and each figure is the
-# least of the rounds: a pause of the machine that lasts a whole program falls on one
-# engine's round, not on its figure. For an engine that
-# counts its work, also the time per counted unit (nanoseconds per unit of SearchWork,
-# median and worst over the photographs that count at least 1/200 of the bound), worst
-# over median, and the most work a photograph counted as a share of the bound.
+# whole: "before" is the engine of commit 1ef6d2b (the engine with which the traces of
+# every set were recorded, before the work was counted where it is done), "after" the
+# engine of this tree, both under this tree's benchmark programs and photographs. A
+# photograph's time is the least of its runs; median, 90th percentile and worst are
+# taken over the photographs. The recognizers run in rounds (QENTA_BENCH_ROUNDS, default
+# 2), before and after in turn, and each figure is the least of the rounds: a pause of
+# the machine that lasts a whole program falls on one engine's round, not on its figure.
+# For an engine that counts its work, also the time per counted unit (nanoseconds per
+# unit of SearchWork, median and worst over the photographs that count at least 1/200 of
+# the bound), worst over median, and the most work a photograph counted as a share of
+# the bound.
 #
 #   scripts/bench.sh [benchmark options]
 #   QENTA_BENCH_CPU picks the core (default 0), NINJA_JOBS limits the build jobs,
