@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -159,24 +158,32 @@ TEST(ExtractionBound, ScanStopsAtEveryCheck) {
     EXPECT_EQ(finished, 1);
 }
 
-// Two candidates: a row of twenty outlines, and 520 small ones in a block, extracted
-// once; then one outline of the row erased, as the assembly's edit does before the retry.
-void ExtractRowAndBlockThenEraseFromTheRow() {
+// A new search, nothing drawn and nothing kept (TDBuf empty too, so that a band binarized
+// again reads the edges drawn here alone), but a row of twenty outlines: the first
+// candidate line.
+void BeginWithARowOfTwentyOutlines() {
     ResetAssemblyState();
-    ForgetExtractionJournal();
     ForgetAcceptedBoxes();
-    ResetMaps();
     for (const Box& b : BoxRow(20, 40, 20, 12, 16, 8)) DrawOutline(b);
+    AddCandidateLine(10, 30, 430, 100);
+}
+
+// The assembly's edit before a retry: the row's third outline erased.
+void EraseTheRowsThirdOutline() {
+    EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+}
+
+// Two candidates: the row, and 520 small outlines in a block, extracted once; then the
+// row's third outline erased.
+void ExtractRowAndBlockThenEraseFromTheRow() {
+    BeginWithARowOfTwentyOutlines();
     for (int row = 0; row < 13; ++row)
         for (const Box& b : BoxRow(40, 120 + 16 * row, 20, 8, 12, 4)) DrawOutline(b);
-    LineCount = 0;
-    AddCandidateLine(10, 30, 430, 100);
     AddCandidateLine(10, 110, 500, 420);
     BeginLineSearch();
     EXPECT_EQ(ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 0);
     EXPECT_EQ(BlobCount, 540);
-    // The assembly's edit: the row's third outline erased.
-    EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+    EraseTheRowsThirdOutline();
     LoadEdgesFromWork();
 }
 
@@ -272,25 +279,17 @@ TEST(ExtractionBound, RepeatedErasuresStopAtEveryCheck) {
     const int ruleColumns = rule.right - rule.left + 1, ruleRows = rule.bottom - rule.top + 1;
     const auto ruleInk = [&rule] { return InkIn(BWWorkBuf, rule.top, rule.left, rule.bottom, rule.right); };
     const auto prepare = [&] {
-        ResetAssemblyState();
-        ForgetExtractionJournal();
-        ForgetAcceptedBoxes();
-        ResetMaps();
-        // The band binarized again reads the edges drawn here alone.
-        std::memset(TDBuf, 0, sizeof TDBuf);
-        for (const Box& b : BoxRow(20, 40, 20, 12, 16, 8)) DrawOutline(b);
+        BeginWithARowOfTwentyOutlines();
         for (int row = 0; row < 4; ++row)
             for (const Box& b : BoxRow(16, 130 + 30 * row, 40, 12, 16, 8)) DrawOutline(b);
         FillRect(rule);
-        LineCount = 0;
-        AddCandidateLine(10, 30, 430, 100);
         AddCandidateLine(10, 110, 430, 300);
         BeginLineSearch();
         EXPECT_EQ(ExtractLineBlobs(SCAN_HORIZONTAL, ExtractionOf::NewCandidates), 0);
         EXPECT_EQ(BlobCount, 84);
         EXPECT_EQ(ruleInk(), 0) << "the rule is not erased";
-        // The assembly's edits: the row's third outline erased, the rule's band binarized again.
-        EraseRegion(PackPoint(40, 60), PackPoint(55, 71), SCAN_HORIZONTAL, ERASE_RECTANGLE);
+        // The assembly's edits: the row's outline erased, the rule's band binarized again.
+        EraseTheRowsThirdOutline();
         RebinarizeRegion(PackPoint(rule.top - 2, rule.left - 2), PackPoint(rule.bottom + 2, rule.right + 2),
                          EdgeThreshold);
         EXPECT_EQ(ruleInk(), ruleColumns * ruleRows);
