@@ -52,10 +52,15 @@ void RecognizerSupervisor::Watch() {
         const ProcessRef process = processes_[camera];
         if (process && host_.HasEnded(process)) {
             const bool wasStarting = IsRecognizerStarting(tasks_, camera);
-            Ended(camera);
+            const bool photosWait = Ended(camera);
             // A start ends at once when the recognizer runs already: that one takes over.
+            // One that was up is started again at once when the load on screen has
+            // photographs for it; a start that ended without its window is not.
             const WindowRef running = wasStarting ? host_.FindRecognizerWindow(camera) : 0;
-            if (running && Adopt(camera, running) && NoteRecognizerUp(tasks_, camera)) HandOverHeld(camera);
+            if (running && Adopt(camera, running) && NoteRecognizerUp(tasks_, camera))
+                HandOverHeld(camera);
+            else if (!wasStarting && photosWait)
+                Start(camera);
         }
         if (processes_[camera] && IsRecognizerStarting(tasks_, camera) &&
             host_.FindRecognizerWindowOf(camera, processes_[camera]) && NoteRecognizerUp(tasks_, camera))
@@ -122,7 +127,10 @@ RecognizerSupervisor::Dispatched RecognizerSupervisor::HandOver(int camera, int 
         return Dispatched::Held;
     }
     NoteTaskPosted(tasks_, camera, imageIndex, host_.Now());
-    if (!host_.PostTask(window, camera, imageIndex)) UndoTaskPosted(tasks_, camera, imageIndex);
+    if (host_.PostTask(window, camera, imageIndex))
+        NoteGiven(tasks_, camera, imageIndex, gray, width, height, stride);
+    else
+        UndoTaskPosted(tasks_, camera, imageIndex);
     return Dispatched::HandedOver;
 }
 
@@ -169,8 +177,9 @@ bool RecognizerSupervisor::Adopt(int camera, WindowRef window) {
 }
 
 // Stops a hung recognizer. Once it has ended, what it owed can no longer come, and the
-// photographs held for it go to the one started after it. One that cannot be stopped,
-// or outlives the wait, keeps its debts.
+// photographs held for it, and those of the load on screen it did not answer, go to the
+// one started after it. One that cannot be stopped, or outlives the wait, keeps its
+// debts.
 bool RecognizerSupervisor::EndHung(int camera) {
     const ProcessRef process = processes_[camera];
     if (!host_.Terminate(process) || !host_.WaitForEnd(process, RecognizerStopWaitMs)) {
@@ -211,11 +220,13 @@ void RecognizerSupervisor::WatchUnstoppable(int camera) {
 }
 
 // The camera's recognizer is known to have ended: nothing it owed can come any more.
-void RecognizerSupervisor::Ended(int camera) {
+// True when photographs of the load on screen wait for the one started after it: those
+// held for it, and those it was given and did not answer.
+bool RecognizerSupervisor::Ended(int camera) {
     if (processes_[camera]) host_.Close(processes_[camera]);
     processes_[camera] = 0;
-    ForgetRecognizer(tasks_, camera);
     told_[camera] = false;
+    return ForgetRecognizer(tasks_, camera);
 }
 
 void RecognizerSupervisor::PostQuitTasks() {

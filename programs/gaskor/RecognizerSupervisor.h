@@ -1,9 +1,14 @@
 // The controller's four recognizers, supervised: which process serves each camera (the
 // one the controller started, or one that ran already and was adopted), handing each
 // photograph over or holding it back, taking the answers, and stopping and starting
-// again a recognizer that has stopped answering. The ledger keeps the debts and the held
-// photographs; every call to the system goes through RecognizerHost. Plain C++; the
-// dialog calls it from its button, its timer and its result handler.
+// again a recognizer that has stopped answering. The ledger keeps the debts, the held
+// photographs and copies of those handed over; every call to the system goes through
+// RecognizerHost. Plain C++; the dialog calls it from its button, its timer and its
+// result handler.
+//
+// A recognizer that ends (stopped as hung, or by itself) before it has answered the
+// load on screen is replaced, and each photograph of that load it did not answer is
+// written and handed over again to the one started in its place, once.
 //
 // A debt ends only when its process is known to have ended. A task is posted only to a
 // window of the process the supervisor holds for its camera, so every debt has a process
@@ -44,8 +49,9 @@ public:
 
     // When the controller opens: each camera's recognizer, in camera order.
     void StartAll();
-    // Brought up to date: one that has ended owes nothing any more; one whose window has
-    // come up takes the photographs held for it; one that has owed an answer past the
+    // Brought up to date: one that has ended owes nothing any more, and is started again
+    // at once when the load on screen has photographs for it; one whose window has come
+    // up takes the photographs held for it; one that has owed an answer past the
     // deadline is stopped and started again; one that could not be stopped is looked at
     // again.
     void Watch();
@@ -88,7 +94,7 @@ private:
     void NoteUnstoppable(int camera);
     Dispatched HandOver(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride);
     void HandOverHeld(int camera);
-    void Ended(int camera);
+    bool Ended(int camera);
 
     RecognizerHost& host_;
     Ticks hangDeadline_;

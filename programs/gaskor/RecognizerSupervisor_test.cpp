@@ -303,16 +303,18 @@ TEST(RecognizerSupervisor, ARecognizerIsTakenForHungAtTheDeadlineGiven) {
     EXPECT_EQ(c.host.Launches(2), 2);
 }
 
-// Camera 2 ends by itself while it owes load A an answer: nothing waits for it, and the
-// next load starts it again and hands it its photograph once its window is up.
+// Camera 2 ends by itself once it has answered load A: the next load starts it again and
+// hands it its photographs once its window is up.
 TEST(RecognizerSupervisor, ARecognizerThatEndedIsStartedAgainAtTheNextLoad) {
     Controller c;
     c.Open();
     const unsigned long first = c.host.Serving(2);
     c.Load(FourPhotographs);
-    c.OthersAnswer(2);
+    c.OthersAnswer(0);
     c.host.End(first);
-    EXPECT_FALSE(c.Load(SixPhotographs)) << "a load waits for a recognizer that has ended";
+    c.Tick(250);
+    EXPECT_EQ(c.host.Launches(2), 1) << "started again with nothing to read";
+    c.Load(SixPhotographs);
     EXPECT_EQ(c.host.Launches(2), 2);
     EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 1);
     c.host.ShowWindows();
@@ -321,6 +323,179 @@ TEST(RecognizerSupervisor, ARecognizerThatEndedIsStartedAgainAtTheNextLoad) {
     EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 2);
     EXPECT_EQ(c.host.TasksTo(c.host.Serving(2)), 2);
     EXPECT_EQ(c.host.handles.size(), 4u);
+}
+
+// Camera 2 ends before it has answered the load on screen: stopped as hung, or killed.
+// A recognizer is started in its place at once, and once its window is up each
+// photograph of that load the old one did not answer is written again (the old one may
+// have taken the file) and handed to it, once; each answer is merged once. The copies
+// kept meanwhile are let go as the answers come.
+TEST(RecognizerSupervisor, WhatTheLoadOnScreenGaveARecognizerThatEndedGoesOnceToTheOneInItsPlace) {
+    const struct {
+        const char* what;
+        bool killed;
+        bool answeredOne; // it answered the first of its two photographs before it ended
+    } cases[] = {
+        {"hung before it answered either", false, false},
+        {"hung after it answered one", false, true},
+        {"killed before it answered either", true, false},
+        {"killed after it answered one", true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Controller c;
+        c.Open();
+        const unsigned long first = c.host.Serving(2);
+        c.Load(SixPhotographs);
+        c.OthersAnswer(2);
+        if (k.answeredOne) {
+            EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+        }
+        const int written = c.host.Written(2);
+        if (k.killed) {
+            c.host.End(first);
+            c.Tick(250);
+        } else {
+            c.Tick(HangDeadlineMs);
+        }
+        EXPECT_FALSE(c.host.processes[first].running);
+        EXPECT_EQ(c.host.Launches(2), 2) << "no recognizer started in its place";
+        EXPECT_EQ(c.host.Written(2), written) << "a photograph handed over before the new recognizer was up";
+        c.host.ShowWindows();
+        c.Tick(250);
+        c.Tick(250);
+        const unsigned long second = c.host.Serving(2);
+        const int again = k.answeredOne ? 1 : 2;
+        EXPECT_EQ(c.host.TasksTo(second), again);
+        EXPECT_EQ(c.host.Written(2), written + again) << "not each photograph written again once before its task";
+        EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 1);
+        EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 1);
+        EXPECT_TRUE(c.recognizers.HasUnansweredTasks());
+        if (!k.answeredOne) {
+            EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+        }
+        EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+        EXPECT_EQ(c.Answer(2, 0), AnswerUse::Drop) << "an answer merged twice";
+        EXPECT_EQ(c.Answer(2, 1), AnswerUse::Drop) << "an answer merged twice";
+        EXPECT_TRUE(c.recognizers.Ledger().given[2][0].gray.empty()) << "a copy kept after its answer";
+        EXPECT_TRUE(c.recognizers.Ledger().given[2][1].gray.empty()) << "a copy kept after its answer";
+        EXPECT_FALSE(c.recognizers.WantsWatch());
+        EXPECT_EQ(c.host.Running(2), 1);
+        EXPECT_EQ(c.host.handles.size(), 4u);
+        EXPECT_TRUE(c.host.told.empty());
+    }
+}
+
+// The recognizer started in place of one that ended owing the load on screen does not
+// answer either: the photograph goes to no third one, and nothing waits for it. A start
+// that ends before its window is up is not tried again before the next load, which
+// hands over only its own photographs.
+TEST(RecognizerSupervisor, APhotographIsGivenToASecondRecognizerButNeverToAThird) {
+    enum class Then { Hangs, IsKilled, EndsBeforeItsWindow };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"the second hangs on it too", Then::Hangs},
+        {"the second is killed on it too", Then::IsKilled},
+        {"the second ends before its window is up", Then::EndsBeforeItsWindow},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Controller c;
+        c.Open();
+        const unsigned long first = c.host.Serving(2);
+        c.Load(FourPhotographs);
+        c.OthersAnswer(2);
+        c.host.End(first);
+        c.Tick(250);
+        EXPECT_EQ(c.host.Launches(2), 2);
+        const unsigned long second = c.host.handles.rbegin()->second;
+        if (k.then == Then::EndsBeforeItsWindow) {
+            c.host.End(second);
+        } else {
+            c.host.ShowWindows();
+            c.Tick(250);
+            EXPECT_EQ(c.host.TasksTo(second), 1);
+            if (k.then == Then::Hangs) {
+                c.Tick(HangDeadlineMs);
+                EXPECT_FALSE(c.host.processes[second].running);
+                EXPECT_EQ(c.host.Launches(2), 3) << "the hung one not replaced";
+                c.host.ShowWindows();
+            } else {
+                c.host.End(second);
+            }
+        }
+        for (int tick = 0; tick < 8; ++tick) c.Tick(250);
+        EXPECT_EQ(c.host.Launches(2), k.then == Then::Hangs ? 3 : 2);
+        EXPECT_EQ(c.host.Written(2), k.then == Then::EndsBeforeItsWindow ? 1 : 2) << "given a third time";
+        EXPECT_FALSE(c.recognizers.HasUnansweredTasks());
+        EXPECT_FALSE(c.recognizers.WantsWatch());
+        EXPECT_TRUE(c.recognizers.Ledger().given[2][0].gray.empty());
+
+        c.Load(SixPhotographs);
+        c.host.ShowWindows();
+        c.Tick(250);
+        const unsigned long serving = c.host.Serving(2);
+        EXPECT_EQ(c.host.TasksTo(serving), 2);
+        EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 2);
+        EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 2);
+        EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+        EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+        EXPECT_EQ(c.host.Running(2), 1);
+    }
+}
+
+// Camera 2 owes load A an answer and load B holds its photographs back for it; camera 2
+// is killed. It is started again at once, and B's photographs go to the new one.
+TEST(RecognizerSupervisor, ARecognizerKilledWhileTheLoadOnScreenHoldsPhotographsForItIsStartedAgainAtOnce) {
+    Controller c;
+    c.Open();
+    const unsigned long first = c.host.Serving(2);
+    c.Load(FourPhotographs);
+    c.OthersAnswer(2);
+    EXPECT_TRUE(c.Load(SixPhotographs));
+    c.OthersAnswer(2);
+    EXPECT_EQ(c.host.Written(2), 1);
+    c.host.End(first);
+    c.Tick(250);
+    EXPECT_EQ(c.host.Launches(2), 2);
+    c.host.ShowWindows();
+    c.Tick(250);
+    const unsigned long second = c.host.Serving(2);
+    EXPECT_EQ(c.host.TasksTo(second), 2);
+    EXPECT_EQ(c.host.Written(2), 3);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 2);
+    EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+    EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+    EXPECT_FALSE(c.recognizers.WantsWatch());
+}
+
+// Camera 2 is killed owing load A; load B is chosen before the recognizer started in its
+// place is up. Nothing of A goes to it: B's own photographs do, once.
+TEST(RecognizerSupervisor, NothingOfALoadLeftGoesToTheRecognizerStartedInPlaceOfOneThatEnded) {
+    Controller c;
+    c.Open();
+    const unsigned long first = c.host.Serving(2);
+    c.Load(SixPhotographs);
+    c.OthersAnswer(2);
+    c.host.End(first);
+    c.Tick(250);
+    EXPECT_EQ(c.host.Launches(2), 2);
+    EXPECT_FALSE(c.Load(FourPhotographs)) << "B waits for the photographs A gives again";
+    c.OthersAnswer(2);
+    c.host.ShowWindows();
+    c.Tick(250);
+    c.Tick(250);
+    const unsigned long second = c.host.Serving(2);
+    EXPECT_EQ(c.host.TasksTo(second), 1);
+    EXPECT_EQ(c.host.Written(2), 3);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 1);
+    EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+    EXPECT_EQ(c.Answer(2, 1), AnswerUse::Drop) << "A's answer merged into B";
+    EXPECT_FALSE(c.recognizers.WantsWatch());
 }
 
 // A debt ends only when its process is known to have ended. Camera 2 stops answering

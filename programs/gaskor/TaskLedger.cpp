@@ -6,14 +6,16 @@
 //   MustHoldPhoto        whether a photograph for this camera must be held back
 //   NoteHeld, TakeHeldPhoto
 //   NoteTaskPosted, UndoTaskPosted
+//   NoteGiven            a copy of a photograph handed over, kept until its answer
 //   TakeAnswer           whose answer a record is
 // The recognizers:
-//   ForgetRecognizer     it has ended: nothing it owed can come any more
+//   ForgetRecognizer     it has ended: nothing it owed can come any more; what it was
+//                        given of the current load waits for the next one
 //   NoteRecognizerStarted, NoteRecognizerUp
 //   IsRecognizerStarting
 //   NoteRecognizerUnstoppable, IsRecognizerUnstoppable
 //   IsRecognizerHung, HasRecognizerToWatch
-// Statics: IsCameraNumber, IsTaskSlot, Increment, OwesEarlier, Owes, HoldsPhoto
+// Statics: IsCameraNumber, IsTaskSlot, Increment, OwesEarlier, Owes, HoldsPhoto, Copy
 #include "programs/gaskor/TaskLedger.h"
 
 #include <cstddef>
@@ -49,6 +51,16 @@ bool HoldsPhoto(const TaskLedger& ledger, int camera) {
     return !ledger.held[camera][0].gray.empty() || !ledger.held[camera][1].gray.empty();
 }
 
+// The photograph's rows (`stride` bytes apart) without their pad bytes.
+void Copy(HeldPhoto& photo, const std::uint8_t* gray, int width, int height, int stride) {
+    photo.width = width;
+    photo.height = height;
+    const std::size_t row = static_cast<std::size_t>(width);
+    photo.gray.resize(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&photo.gray[row * static_cast<std::size_t>(y)], gray + static_cast<std::size_t>(stride) * y, row);
+}
+
 } // namespace
 
 void ClearTaskLedger(TaskLedger& ledger) {
@@ -66,7 +78,8 @@ bool HasUnansweredTasks(const TaskLedger& ledger) {
 // A new load begins (after its bounded wait). The current load's open tasks join the
 // earlier ones, whose answers are dropped: a debt is not given up while the recognizer
 // that owes it lives, for its answer may still come. The photographs the old load held
-// back are given up; the new load holds its own.
+// back, and the copies of those it handed over, are given up: nothing of it goes to a
+// recognizer any more. The new load holds its own.
 void BeginLoad(TaskLedger& ledger) {
     for (int camera = 0; camera < 5; ++camera)
         for (int index = 0; index < 2; ++index) {
@@ -75,6 +88,8 @@ void BeginLoad(TaskLedger& ledger) {
             earlier = static_cast<std::uint8_t>(sum < 0xFF ? sum : 0xFF);
             ledger.open[camera][index] = 0;
             ledger.held[camera][index] = HeldPhoto{};
+            ledger.given[camera][index] = HeldPhoto{};
+            ledger.resent[camera][index] = false;
         }
 }
 
@@ -95,14 +110,7 @@ bool MustHoldPhoto(const TaskLedger& ledger, int camera) {
 
 void NoteHeld(TaskLedger& ledger, int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
               int stride) {
-    if (!IsTaskSlot(camera, imageIndex)) return;
-    HeldPhoto& held = ledger.held[camera][imageIndex];
-    held.width = width;
-    held.height = height;
-    const std::size_t row = static_cast<std::size_t>(width);
-    held.gray.resize(row * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&held.gray[row * static_cast<std::size_t>(y)], gray + static_cast<std::size_t>(stride) * y, row);
+    if (IsTaskSlot(camera, imageIndex)) Copy(ledger.held[camera][imageIndex], gray, width, height, stride);
 }
 
 // The photograph held for this camera and index, which is held no more. False when none was.
@@ -126,6 +134,13 @@ void UndoTaskPosted(TaskLedger& ledger, int camera, int imageIndex) {
     if (IsTaskSlot(camera, imageIndex) && ledger.open[camera][imageIndex]) --ledger.open[camera][imageIndex];
 }
 
+// Should the recognizer end before it answers, the photograph goes to the one started
+// after it; the hand-over file may be gone by then, read by the one that ended.
+void NoteGiven(TaskLedger& ledger, int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
+               int stride) {
+    if (IsTaskSlot(camera, imageIndex)) Copy(ledger.given[camera][imageIndex], gray, width, height, stride);
+}
+
 // Decides by the record's own camera and index: the oldest open task of that pair is the
 // one answered. The camera's last earlier answer releases the photographs held for it,
 // unless its recognizer could not be stopped. An answer to a task shows the recognizer
@@ -143,6 +158,8 @@ AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now) 
                   : AnswerUse::Drop;
     } else if (open) {
         --open;
+        // Answered: it goes to no recognizer again.
+        ledger.given[camera][record.imageIndex] = HeldPhoto{};
     } else {
         return AnswerUse::Drop;
     }
@@ -152,11 +169,22 @@ AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now) 
 
 // The camera's recognizer has ended (no answer can come for its tasks any more), or its
 // window did not come up: nothing waits for it any more. What the current load holds
-// for the camera stays held, for a recognizer started after it.
-void ForgetRecognizer(TaskLedger& ledger, int camera) {
-    if (!IsCameraNumber(camera)) return;
-    for (int index = 0; index < 2; ++index) ledger.open[camera][index] = ledger.earlier[camera][index] = 0;
+// for the camera stays held, for a recognizer started after it; so is each photograph
+// of the current load it was given and did not answer, unless it was given to a
+// recognizer before it already. True when photographs wait for the next recognizer.
+bool ForgetRecognizer(TaskLedger& ledger, int camera) {
+    if (!IsCameraNumber(camera)) return false;
+    for (int index = 0; index < 2; ++index) {
+        HeldPhoto& given = ledger.given[camera][index];
+        if (!given.gray.empty() && !ledger.resent[camera][index] && ledger.held[camera][index].gray.empty()) {
+            ledger.held[camera][index] = std::move(given);
+            ledger.resent[camera][index] = true;
+        }
+        given = HeldPhoto{};
+        ledger.open[camera][index] = ledger.earlier[camera][index] = 0;
+    }
     ledger.starting[camera] = ledger.unstoppable[camera] = false;
+    return HoldsPhoto(ledger, camera);
 }
 
 // Its photographs wait until its window is up; that is owed like an answer.

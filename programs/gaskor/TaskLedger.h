@@ -18,7 +18,10 @@
 // - a recognizer that owes an answer past a deadline is hung: the dialog stops it and
 //   starts it again; one whose window is not up that long after its start is not
 //   waited for any more. A recognizer that ended owes nothing any more; the photographs
-//   held for it go to the one started after it.
+//   held for it go to the one started after it, and so do the load on screen's
+//   photographs it was given and did not answer (the ledger keeps a copy of each until
+//   its answer comes), once: one that the next recognizer does not answer either is not
+//   handed over again, so a photograph that ends recognizers cannot go round for ever.
 // - a debt ends only when its recognizer is known to have ended: one that could not be
 //   stopped, or cannot be watched, keeps what it owes, is handed nothing and waited for
 //   by no load until it has ended.
@@ -35,7 +38,8 @@ namespace qenta {
 // Milliseconds of a clock that only goes forward.
 using Ticks = std::uint64_t;
 
-// A photograph of the current load that waits for its camera's recognizer.
+// A photograph of the current load that waits for its camera's recognizer, or a copy of
+// one handed over.
 struct HeldPhoto {
     std::vector<std::uint8_t> gray; // width x height, top row first; empty when none waits
     int width = 0, height = 0;
@@ -46,6 +50,8 @@ struct TaskLedger {
     std::uint8_t open[5][2];    // tasks of the current load, posted and not answered
     std::uint8_t earlier[5][2]; // tasks of loads before, not answered: their answers are dropped
     HeldPhoto held[5][2];       // the current load's photographs that wait for the camera's recognizer
+    HeldPhoto given[5][2];      // copies of the current load's photographs handed over and not answered
+    bool resent[5][2];          // the photograph went to a second recognizer: it goes to no third
     bool starting[5];           // the camera's recognizer was started and its window is not up yet
     bool unstoppable[5];        // the camera's recognizer could not be stopped, or cannot be watched
     Ticks quietSince[5];        // since when the camera's recognizer owes something without answering
@@ -69,9 +75,13 @@ void NoteHeld(TaskLedger& ledger, int camera, int imageIndex, const std::uint8_t
 bool TakeHeldPhoto(TaskLedger& ledger, int camera, int imageIndex, HeldPhoto& photo);
 void NoteTaskPosted(TaskLedger& ledger, int camera, int imageIndex, Ticks now);
 void UndoTaskPosted(TaskLedger& ledger, int camera, int imageIndex);
+// Keeps a copy of the photograph whose task has been posted, until its answer comes.
+void NoteGiven(TaskLedger& ledger, int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
+               int stride);
 AnswerUse TakeAnswer(TaskLedger& ledger, const ResultRecord& record, Ticks now);
 
-void ForgetRecognizer(TaskLedger& ledger, int camera);
+// True when photographs of the current load wait for the recognizer started next.
+bool ForgetRecognizer(TaskLedger& ledger, int camera);
 void NoteRecognizerStarted(TaskLedger& ledger, int camera, Ticks now);
 bool NoteRecognizerUp(TaskLedger& ledger, int camera);
 bool IsRecognizerStarting(const TaskLedger& ledger, int camera);

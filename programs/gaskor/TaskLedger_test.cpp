@@ -12,16 +12,17 @@ constexpr Ticks Deadline = 20000;
 
 // One step of the controller and its recognizers, as the dialog drives the ledger:
 //   'L'  a new load is chosen: `expected` 1 when it has to wait for answers first
-//   'h'  a photograph of the load for (camera, index): handed over and its task noted
-//        (`expected` 1), or held back in the ledger (0)
+//   'h'  a photograph of the load for (camera, index): handed over, its task noted and a
+//        copy kept (`expected` 1), or held back in the ledger (0)
 //   'x'  a post that fails: noted, then undone
 //   'a'  an answer for (camera, index): `expected` is the AnswerUse; the photographs it
 //        releases are handed over at once, as the dialog does
 //   'u'  `expected` 1 while tasks of the current load are unanswered
 //   'T'  `expected` milliseconds pass
 //   'H'  `expected` 1 when the camera's recognizer is hung
-//   'E'  the camera's recognizer has ended
-//   'R'  the camera's recognizer is stopped and started again
+//   'E'  the camera's recognizer has ended: `expected` 1 when photographs of the load
+//        wait for the one started next
+//   'R'  the camera's recognizer is stopped and started again; `expected` as for 'E'
 //   'S'  the camera's recognizer is started
 //   'W'  its window is up: `expected` 1 when photographs held for it go now
 //   'U'  the camera's recognizer could not be stopped
@@ -29,6 +30,7 @@ constexpr Ticks Deadline = 20000;
 //   'g'  the photograph handed over last for (camera, index) is of load `expected` (the
 //        first 'L' is load 1)
 //   'w'  `expected` 1 while some recognizer owes an answer or its window
+//   'k'  `expected` 1 while a copy of the photograph handed over for (camera, index) is kept
 struct Step {
     char op;
     int camera, index;
@@ -79,6 +81,7 @@ void Replay(const Case& c) {
             ++handedOver[camera][index];
             handedLoad[camera][index] = LoadOf(photo);
             NoteTaskPosted(ledger, camera, index, now);
+            NoteGiven(ledger, camera, index, photo.gray.data(), photo.width, photo.height, photo.width);
         }
     };
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -90,17 +93,19 @@ void Replay(const Case& c) {
             BeginLoad(ledger);
             ++load;
             break;
-        case 'h':
+        case 'h': {
             EXPECT_EQ(!MustHoldPhoto(ledger, s.camera), s.expected != 0) << where;
+            const Photograph photo(load);
             if (MustHoldPhoto(ledger, s.camera)) {
-                const Photograph photo(load);
                 NoteHeld(ledger, s.camera, s.index, &photo.rows[0][0], 3, 2, 4);
             } else {
                 NoteTaskPosted(ledger, s.camera, s.index, now);
+                NoteGiven(ledger, s.camera, s.index, &photo.rows[0][0], 3, 2, 4);
                 ++handedOver[s.camera][s.index];
                 handedLoad[s.camera][s.index] = load;
             }
             break;
+        }
         case 'x':
             NoteTaskPosted(ledger, s.camera, s.index, now);
             UndoTaskPosted(ledger, s.camera, s.index);
@@ -115,10 +120,10 @@ void Replay(const Case& c) {
             EXPECT_EQ(IsRecognizerHung(ledger, s.camera, now, Deadline), s.expected != 0) << where;
             break;
         case 'E':
-            ForgetRecognizer(ledger, s.camera);
+            EXPECT_EQ(ForgetRecognizer(ledger, s.camera), s.expected != 0) << where;
             break;
         case 'R':
-            ForgetRecognizer(ledger, s.camera);
+            EXPECT_EQ(ForgetRecognizer(ledger, s.camera), s.expected != 0) << where;
             NoteRecognizerStarted(ledger, s.camera, now);
             break;
         case 'S':
@@ -142,6 +147,14 @@ void Replay(const Case& c) {
         case 'w':
             EXPECT_EQ(HasRecognizerToWatch(ledger), s.expected != 0) << where;
             break;
+        case 'k': {
+            const HeldPhoto& given = ledger.given[s.camera][s.index];
+            EXPECT_EQ(!given.gray.empty(), s.expected != 0) << where;
+            if (!given.gray.empty()) {
+                EXPECT_EQ(LoadOf(given), load) << where << ": a copy of another load";
+            }
+            break;
+        }
         default: {
             ResultRecord record{};
             record.camera = static_cast<std::uint8_t>(s.camera);
@@ -226,7 +239,7 @@ TEST(TaskLedger, HungRecognizerIsReplacedAndTheLoadOnScreenGetsItsPhotographOnce
              {'T', 0, 0, 1},
              {'H', 2, 0, 1},
              {'H', 1, 0, 0},
-             {'R', 2, 0, 0},
+             {'R', 2, 0, 1},
              {'H', 2, 0, 0},
              // An answer of the stopped one still under way is nobody's.
              {'a', 2, 0, Drop},
@@ -240,6 +253,141 @@ TEST(TaskLedger, HungRecognizerIsReplacedAndTheLoadOnScreenGetsItsPhotographOnce
              {'L', 0, 0, 0},
              {'h', 2, 0, 1},
              {'a', 2, 0, Merge}}});
+}
+
+// A recognizer that ends before it has answered the load on screen (stopped as hung,
+// or killed) leaves that load's photographs it was given to the one started in its
+// place, once each: only those not answered, only the load on screen's, and never to a
+// third recognizer.
+TEST(TaskLedger, WhatTheLoadOnScreenGaveAnEndedRecognizerGoesOnceToTheNext) {
+    const Case cases[] = {
+        {"hung before it took either of its two photographs: both go to the new one, each merged once",
+         {{'L', 0, 0, 0},     {'h', 4, 0, 1}, {'h', 1, 0, 1},     {'h', 3, 0, 1},     {'h', 2, 1, 1},
+          {'h', 3, 1, 1},     {'h', 2, 0, 1}, {'a', 4, 0, Merge}, {'a', 1, 0, Merge}, {'a', 3, 0, Merge},
+          {'a', 3, 1, Merge}, {'k', 2, 1, 1}, {'k', 2, 0, 1},     {'k', 4, 0, 0},     {'T', 0, 0, 20000},
+          {'H', 2, 0, 1},     {'R', 2, 0, 1}, {'u', 0, 0, 0},     {'w', 0, 0, 1},     {'n', 2, 0, 1},
+          {'n', 2, 1, 1},     {'W', 2, 0, 1}, {'n', 2, 0, 2},     {'n', 2, 1, 2},     {'g', 2, 0, 1},
+          {'g', 2, 1, 1},     {'u', 0, 0, 1}, {'k', 2, 0, 1},     {'a', 2, 1, Merge}, {'a', 2, 0, Merge},
+          {'u', 0, 0, 0},     {'w', 0, 0, 0}, {'k', 2, 0, 0},     {'k', 2, 1, 0},     {'a', 2, 0, Drop},
+          {'a', 2, 1, Drop}}},
+        {"hung after answering one and taking the other: only the unanswered one goes again",
+         {{'L', 0, 0, 0},
+          {'h', 2, 1, 1},
+          {'h', 2, 0, 1},
+          {'a', 2, 1, Merge},
+          {'k', 2, 1, 0},
+          {'T', 0, 0, 20000},
+          {'H', 2, 0, 1},
+          {'R', 2, 0, 1},
+          {'W', 2, 0, 1},
+          {'n', 2, 1, 1},
+          {'n', 2, 0, 2},
+          {'g', 2, 0, 1},
+          {'a', 2, 0, Merge},
+          {'a', 2, 1, Drop},
+          {'u', 0, 0, 0}}},
+        {"killed while it read the load on screen's photograph: the one started after it takes it",
+         {{'L', 0, 0, 0},
+          {'h', 1, 0, 1},
+          {'h', 4, 0, 1},
+          {'a', 4, 0, Merge},
+          {'E', 1, 0, 1},
+          {'u', 0, 0, 0},
+          {'w', 0, 0, 0},
+          {'S', 1, 0, 0},
+          {'W', 1, 0, 1},
+          {'n', 1, 0, 2},
+          {'g', 1, 0, 1},
+          {'a', 1, 0, Merge},
+          {'u', 0, 0, 0},
+          {'w', 0, 0, 0}}},
+        {"ended after it answered everything: nothing goes again",
+         {{'L', 0, 0, 0}, {'h', 3, 0, 1}, {'h', 3, 1, 1}, {'a', 3, 0, Merge}, {'a', 3, 1, Merge}, {'E', 3, 0, 0}}},
+        {"the photograph given again is hung on again: no third recognizer gets it, nothing waits for it",
+         {{'L', 0, 0, 0}, {'h', 2, 0, 1}, {'h', 1, 0, 1}, {'a', 1, 0, Merge}, {'T', 0, 0, 20000},
+          {'R', 2, 0, 1}, {'W', 2, 0, 1}, {'n', 2, 0, 2}, {'T', 0, 0, 19999}, {'H', 2, 0, 0},
+          {'T', 0, 0, 1}, {'H', 2, 0, 1}, {'R', 2, 0, 0}, {'k', 2, 0, 0},     {'u', 0, 0, 0},
+          {'W', 2, 0, 0}, {'n', 2, 0, 2}, {'w', 0, 0, 0}, {'E', 2, 0, 0},     {'L', 0, 0, 0},
+          {'S', 2, 0, 0}, {'h', 2, 0, 0}, {'W', 2, 0, 1}, {'g', 2, 0, 2},     {'a', 2, 0, Merge}}},
+        {"the photograph given again kills its recognizer too: not given a third time",
+         {{'L', 0, 0, 0},
+          {'h', 2, 1, 1},
+          {'E', 2, 0, 1},
+          {'S', 2, 0, 0},
+          {'W', 2, 0, 1},
+          {'E', 2, 0, 0},
+          {'S', 2, 0, 0},
+          {'W', 2, 0, 0},
+          {'n', 2, 1, 2},
+          {'u', 0, 0, 0},
+          {'w', 0, 0, 0}}},
+        {"a new load begun while it hangs: the old load's photographs go to no recognizer, the new load's held one "
+         "does",
+         {{'L', 0, 0, 0},
+          {'h', 2, 1, 1},
+          {'h', 2, 0, 1},
+          {'T', 0, 0, 5000},
+          {'L', 0, 0, 1},
+          {'k', 2, 0, 0},
+          {'k', 2, 1, 0},
+          {'h', 2, 0, 0},
+          {'T', 0, 0, 15000},
+          {'H', 2, 0, 1},
+          {'R', 2, 0, 1},
+          {'W', 2, 0, 1},
+          {'n', 2, 1, 1},
+          {'n', 2, 0, 2},
+          {'g', 2, 0, 2},
+          {'a', 2, 0, Merge},
+          {'u', 0, 0, 0}}},
+        {"a new load begun while the photographs given again wait for the new window: only the new load's go",
+         {{'L', 0, 0, 0},
+          {'h', 2, 1, 1},
+          {'h', 2, 0, 1},
+          {'R', 2, 0, 1},
+          {'L', 0, 0, 0},
+          {'h', 2, 0, 0},
+          {'W', 2, 0, 1},
+          {'n', 2, 1, 1},
+          {'n', 2, 0, 2},
+          {'g', 2, 0, 2},
+          {'a', 2, 0, Merge},
+          {'u', 0, 0, 0},
+          {'w', 0, 0, 0}}},
+        {"a new load begun after the photograph went again: its answer is dropped, the new load's "
+         "photograph follows and, should it be hung on, goes once to the next recognizer",
+         {{'L', 0, 0, 0}, {'h', 2, 0, 1},     {'T', 0, 0, 20000}, {'R', 2, 0, 1}, {'W', 2, 0, 1}, {'n', 2, 0, 2},
+          {'L', 0, 0, 1}, {'h', 2, 0, 0},     {'k', 2, 0, 0},     {'E', 2, 0, 1}, {'S', 2, 0, 0}, {'W', 2, 0, 1},
+          {'n', 2, 0, 3}, {'g', 2, 0, 2},     {'T', 0, 0, 20000}, {'R', 2, 0, 1}, {'W', 2, 0, 1}, {'n', 2, 0, 4},
+          {'g', 2, 0, 2}, {'a', 2, 0, Merge}, {'a', 2, 0, Drop},  {'u', 0, 0, 0}}},
+        {"the same, the answer coming before the recognizer ends: dropped, and the new load's photograph follows",
+         {{'L', 0, 0, 0},
+          {'h', 2, 0, 1},
+          {'R', 2, 0, 1},
+          {'W', 2, 0, 1},
+          {'L', 0, 0, 1},
+          {'h', 2, 0, 0},
+          {'a', 2, 0, Release},
+          {'n', 2, 0, 3},
+          {'g', 2, 0, 2},
+          {'a', 2, 0, Merge},
+          {'u', 0, 0, 0}}},
+        {"one that could not be stopped ends at last while its load is on screen: the next one takes the photograph",
+         {{'L', 0, 0, 0},
+          {'h', 2, 0, 1},
+          {'T', 0, 0, 20000},
+          {'U', 2, 0, 0},
+          {'u', 0, 0, 0},
+          {'k', 2, 0, 1},
+          {'E', 2, 0, 1},
+          {'S', 2, 0, 0},
+          {'W', 2, 0, 1},
+          {'n', 2, 0, 2},
+          {'g', 2, 0, 1},
+          {'a', 2, 0, Merge},
+          {'u', 0, 0, 0}}},
+    };
+    for (const Case& c : cases) Replay(c);
 }
 
 TEST(TaskLedger, TheDeadlineRunsFromTheRecognizersLastAnswerOrStart) {
@@ -265,7 +413,7 @@ TEST(TaskLedger, TheDeadlineRunsFromTheRecognizersLastAnswerOrStart) {
           {'T', 0, 0, 1},
           {'H', 3, 0, 1},
           // The dialog stops waiting for it; the next load hands its photograph over.
-          {'E', 3, 0, 0},
+          {'E', 3, 0, 1},
           {'w', 0, 0, 0},
           {'L', 0, 0, 0},
           {'h', 3, 0, 1},
@@ -289,12 +437,12 @@ TEST(TaskLedger, TheDeadlineRunsFromTheRecognizersLastAnswerOrStart) {
 // at the next load, and that load's photograph waits for its window.
 TEST(TaskLedger, AnEndedRecognizerOwesNothing) {
     const Case cases[] = {
-        {"ended while it owed the load on screen an answer: the next load does not wait",
+        {"ended while it owed the load on screen an answer: the next load does not wait, and only its own goes",
          {{'L', 0, 0, 0},
           {'h', 2, 0, 1},
           {'h', 1, 0, 1},
           {'a', 1, 0, Merge},
-          {'E', 2, 0, 0},
+          {'E', 2, 0, 1},
           {'u', 0, 0, 0},
           {'w', 0, 0, 0},
           {'L', 0, 0, 0},
@@ -304,6 +452,7 @@ TEST(TaskLedger, AnEndedRecognizerOwesNothing) {
           {'a', 1, 0, Merge},
           {'W', 2, 0, 1},
           {'n', 2, 0, 2},
+          {'g', 2, 0, 2},
           {'a', 2, 0, Merge},
           {'u', 0, 0, 0}}},
         {"ended while the load on screen held a photograph for it: the one started after it takes it",
@@ -311,7 +460,7 @@ TEST(TaskLedger, AnEndedRecognizerOwesNothing) {
           {'h', 3, 0, 1},
           {'L', 0, 0, 1},
           {'h', 3, 0, 0},
-          {'E', 3, 0, 0},
+          {'E', 3, 0, 1},
           {'S', 3, 0, 0},
           {'W', 3, 0, 1},
           {'n', 3, 0, 2},
@@ -446,7 +595,7 @@ TEST(TaskLedger, ARecognizerThatCouldNotBeStoppedKeepsItsDebtsUntilItEnds) {
          {{'L', 0, 0, 0}, {'h', 2, 0, 1}, {'L', 0, 0, 1}, {'h', 2, 0, 0},     {'T', 0, 0, 20000},
           {'H', 2, 0, 1}, {'U', 2, 0, 0}, {'H', 2, 0, 0}, {'w', 0, 0, 1},     {'a', 2, 0, Drop},
           {'n', 2, 0, 1}, {'L', 0, 0, 0}, {'h', 2, 0, 0}, {'h', 2, 1, 0},     {'T', 0, 0, 600000},
-          {'H', 2, 0, 0}, {'w', 0, 0, 1}, {'E', 2, 0, 0}, {'S', 2, 0, 0},     {'W', 2, 0, 1},
+          {'H', 2, 0, 0}, {'w', 0, 0, 1}, {'E', 2, 0, 1}, {'S', 2, 0, 0},     {'W', 2, 0, 1},
           {'n', 2, 0, 2}, {'g', 2, 0, 3}, {'g', 2, 1, 3}, {'a', 2, 0, Merge}, {'a', 2, 1, Merge},
           {'w', 0, 0, 0}}},
         {"what it owes the load on screen keeps it owed, but the next load does not wait for it",
@@ -468,7 +617,7 @@ TEST(TaskLedger, ARecognizerThatCouldNotBeStoppedKeepsItsDebtsUntilItEnds) {
           {'L', 0, 0, 0},
           {'h', 3, 1, 0},
           {'a', 3, 1, Drop},
-          {'E', 3, 0, 0},
+          {'E', 3, 0, 1},
           {'w', 0, 0, 0},
           {'L', 0, 0, 0},
           {'h', 3, 1, 1}}},

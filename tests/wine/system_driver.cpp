@@ -518,7 +518,12 @@ const DWORD ReplaceMarginMs = 20000;
 // usual. Then camera 2 stalls again after taking load A2's photograph and stays so: B2
 // waits once, C2 and D2 do not, nothing of A2 shows anywhere, and within the deadline
 // the controller stops it and starts it again; the new one reads the left side of the
-// load on screen. Four recognizers are left running.
+// load on screen. Last, the load on screen itself is the one stalled on (E): camera 1
+// stops before it reads E's rear photograph, and camera 2 after taking E's first left
+// side, with the second queued behind it; nothing else is chosen. Within the deadline
+// both are replaced, each new one reads what the one before did not answer, and E shows
+// every result it gives alone, once each, and its code. Four recognizers are left
+// running.
 void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     Stall stall;
     if (!StallLeftRecognizer(gaskor, all[1], stall)) return;
@@ -594,13 +599,56 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     CheckLeft(gaskor, "D2", *o[0], o[0]->alone.size(), *a2);
     CheckDrawn(gaskor, o[0]->code, o[0]->sizeType);
     CheckFourRecognizers();
+
+    // The load on screen stalled on: E, six photographs of another container than D2's.
+    const Container* e = a2;
+    const Container* d2 = o[0];
+    DWORD rearProcess = 0;
+    GetWindowThreadProcessId(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(qenta::CAMERA_REAR)), &rearProcess);
+    HANDLE rear = RecognizerThread(qenta::CAMERA_REAR);
+    if (!rear) return;
+    HARNESS_CHECK(SuspendThread(rear) != static_cast<DWORD>(-1), "cannot stop camera 1");
+    CloseHandle(rear);
+    Log("camera 1 stopped before E");
+    Stall stall3;
+    if (!StallLeftRecognizer(gaskor, e, stall3)) return;
+    const ULONGLONG stalledAt3 = GetTickCount64();
+    const LeftRecognizer left3 = FindLeftRecognizer();
+    AwaitLoad(gaskor, "E", *e, e->alone.size() - LeftSides(*e) - 1, &waited);
+    HARNESS_CHECK(!waited, "E waited");
+    HARNESS_CHECK(Exists(L"c:\\1.qnt") && Exists(L"c:\\2_0.qnt"),
+                  "E's rear or second left side is not waiting on drive C:");
+    const ULONGLONG latest3 = stalledAt3 + HangDeadlineMs + ReplaceMarginMs, now3 = GetTickCount64();
+    const bool replaced3 = WaitFor(
+        [&] {
+            const LeftRecognizer left = FindLeftRecognizer();
+            DWORD rearNow = 0;
+            const HWND rearWindow = FindWindowW(nullptr, qenta::RecognizerWindowTitleW(qenta::CAMERA_REAR));
+            if (rearWindow) GetWindowThreadProcessId(rearWindow, &rearNow);
+            return left.window && left.processId != left3.processId && rearNow && rearNow != rearProcess;
+        },
+        static_cast<DWORD>(latest3 > now3 ? latest3 - now3 : 0));
+    Log("cameras 1 and 2 %s %llu ms after they stalled", replaced3 ? "replaced" : "not replaced",
+        GetTickCount64() - stalledAt3);
+    HARNESS_CHECK(replaced3, "cameras 1 and 2 were not replaced within the deadline");
+    Abandon(stall3);
+    AwaitLoad(gaskor, "E", *e, e->alone.size(), &waited);
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > e->alone.size(); }, 1000),
+                  "E got more results than alone");
+    CheckLeft(gaskor, "E", *e, e->alone.size(), *d2);
+    CheckDrawn(gaskor, e->code, e->sizeType);
+    HARNESS_CHECK(
+        WaitFor([] { return !Exists(L"c:\\1.qnt") && !Exists(L"c:\\2_0.qnt") && !Exists(L"c:\\2_1.qnt"); }, Deadline),
+        "a photograph of E was left unread on drive C:");
+    CheckFourRecognizers();
 }
 
 // Camera 2, started before the controller, is ended from outside after taking load A's
-// photograph, before its answer; load B neither waits for it nor loses its left side:
-// the controller starts camera 2 again and hands it B's photographs once its window is
-// up. Then camera 1 is ended while it owes nothing; load C gets every result too. Four
-// recognizers are left running.
+// photograph, before its answer: the controller starts camera 2 again at once and, once
+// its window is up, hands it A's photograph again; A, the load on screen, shows every
+// result it gives alone, once each, and its code. Load B neither waits nor loses its
+// left side. Then camera 1 is ended while it owes nothing; load C gets every result too.
+// Four recognizers are left running.
 void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     Stall stall;
     if (!StallLeftRecognizer(gaskor, all[1], stall)) return;
@@ -616,6 +664,13 @@ void KilledRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
     Log("camera 2 ended from outside");
     if (process) CloseHandle(process);
     Abandon(stall);
+    AwaitLoad(gaskor, "A", *a, a->alone.size());
+    HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > a->alone.size(); }, 1000),
+                  "A got more results than alone");
+    CheckLeft(gaskor, "A", *a, a->alone.size(), *o[1]);
+    CheckDrawn(gaskor, a->code, a->sizeType);
+    HARNESS_CHECK(WaitFor([&] { return !Exists(FirstLeftFile(*a)); }, Deadline),
+                  "A's left side was left unread on drive C:");
 
     Log("--- B");
     Press(gaskor, *o[0]);
