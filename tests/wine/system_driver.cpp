@@ -632,7 +632,7 @@ void HungRecognizer(HWND gaskor, const std::vector<const Container*>& all) {
         GetTickCount64() - stalledAt3);
     HARNESS_CHECK(replaced3, "cameras 1 and 2 were not replaced within the deadline");
     Abandon(stall3);
-    AwaitLoad(gaskor, "E", *e, e->alone.size(), &waited);
+    AwaitLoad(gaskor, "E", *e, e->alone.size());
     HARNESS_CHECK(!WaitFor([&] { return LogLines(gaskor).size() > e->alone.size(); }, 1000),
                   "E got more results than alone");
     CheckLeft(gaskor, "E", *e, e->alone.size(), *d2);
