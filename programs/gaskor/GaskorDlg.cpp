@@ -53,6 +53,10 @@ const DWORD RecognizerEndWaitMs = 10000;
 // How often it looks for a recognizer window that came up after the quit tasks went out.
 const DWORD RecognizerPollMs = 50;
 
+// Posted by the dialog to itself (after the host's own messages): held photographs whose
+// files could not be written are to be reported.
+const UINT WM_REPORT_WRITE_FAILURES = WM_APP + 3;
+
 // While a recognizer owes something, or could not be stopped, a timer looks this often
 // whether it has ended, come up or hung.
 const UINT_PTR WatchTimerId = 1;
@@ -105,6 +109,7 @@ const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
         fw::OnMessage<&CGaskorDlg::OnTimer>(WM_TIMER),
         fw::OnMessage<&CGaskorDlg::OnRecognizerUnstoppable>(qenta::WM_RECOGNIZER_UNSTOPPABLE),
         fw::OnMessage<&CGaskorDlg::OnRecognizerNotStarted>(qenta::WM_RECOGNIZER_NOT_STARTED),
+        fw::OnMessage<&CGaskorDlg::ReportWriteFailures>(WM_REPORT_WRITE_FAILURES),
     };
     static const fw::MessageMap map(entries);
     return &map;
@@ -511,7 +516,9 @@ LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
     const qenta::AnswerUse use = recognizers.TakeAnswer(record);
     UpdateWatch();
-    ReportWriteFailures();
+    // Reported once this handler has returned: the recognizer that sent the answer waits
+    // until then, and would be taken for hung while a box is open.
+    if (recognizers.HasWriteFailures()) PostMessageW(Hwnd(), WM_REPORT_WRITE_FAILURES, 0, 0);
     if (use != qenta::AnswerUse::Merge) return 0; // the answer to a task of an earlier load, or to none
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));

@@ -66,6 +66,7 @@ public:
     // The hand-over files of held photographs that could not be written since the last
     // call, in the order they failed, each with its own error, for the dialog to report.
     std::vector<WriteFailure> TakeWriteFailures();
+    bool HasWriteFailures() const { return !writeFailures_.empty(); }
     // True while the timer must go on calling Watch.
     bool WantsWatch() const;
     const TaskLedger& Ledger() const { return tasks_; }
