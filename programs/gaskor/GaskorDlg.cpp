@@ -44,7 +44,7 @@ const DWORD LateAnswerWaitMs = 10000;
 const wchar_t TestAnswerWaitVariable[] = L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS";
 // Set only by tests that hold an answer back for a while on a machine of any speed: the
 // time after which a recognizer that owes an answer is taken for hung, in milliseconds,
-// longer than the usual one (TestHangDeadline).
+// never shorter than the usual one (TestHangDeadline).
 const wchar_t TestHangDeadlineVariable[] = L"QENTA_GASKOR_TEST_HANG_DEADLINE_MS";
 
 // How long the controller, when it ends, waits for the recognizers it started to end;
