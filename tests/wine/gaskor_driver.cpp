@@ -19,7 +19,8 @@
 //   gaskor_driver lost-browser         the browser put behind the controller by a
 //                                      click, the button, then the close box
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
-//                                      QENTA1.dic is quit_order_recognizer.exe
+//                                      QENTA1.dic is quit_order_recognizer.exe and the
+//                                      start errors of the other three come first
 //   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
 //                                      photograph whose pixels cannot be locked
 //   gaskor_driver answers-in-wait      a new directory while the old one is read:
@@ -830,8 +831,15 @@ int main(int argc, char** argv) {
             HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
                           "recognizer %d visible", camera);
 
-    if (!quitHow.empty()) {
-        // Nothing to do before the end.
+    if (window && !quitHow.empty()) {
+        // QENTA1.dic alone exists: the operator is told of each other program once, in
+        // camera order, and closes the boxes before the end.
+        const std::vector<std::wstring> told = TakeBoxes(window, L"QENTA", Deadline, 1000);
+        const std::vector<std::wstring> expected{L"Recognizer Start error: QENTA2.dic",
+                                                 L"Recognizer Start error: QENTA3.dic",
+                                                 L"Recognizer Start error: QENTA4.dic"};
+        HARNESS_CHECK(told == expected, "%zu messages at the start, expected one for each of QENTA2.dic to QENTA4.dic",
+                      told.size());
     } else if (window && !harness::Failures() && closeDuringBrowse) {
         CloseDuringBrowse(window, argc > 2 && std::string(argv[2]) == "cancel");
     } else if (window && !harness::Failures() && lostBrowser) {
