@@ -3,9 +3,11 @@
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/PhotoLock.h"
+#include "programs/gaskor/TestSettings.h"
 
 #include <cstring>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +22,9 @@ const wchar_t TooLargeMessage[] = L"Box File Size error: ";
 // Followed by the program file of a recognizer that stopped answering and could not be
 // stopped, or that cannot be watched: its camera's photographs wait until it has ended.
 const wchar_t UnstoppableMessage[] = L"Recognizer Stop error: ";
+// Followed by the program file of a recognizer that could not be started: its camera's
+// photographs are written but read by nobody until it starts.
+const wchar_t NotStartedMessage[] = L"Recognizer Start error: ";
 // Followed by the file name of a photograph that does not decode, or whose pixels GDI+
 // cannot give.
 const wchar_t UndecodableMessage[] = L"Box File Decode error: ";
@@ -38,7 +43,8 @@ const DWORD LateAnswerWaitMs = 10000;
 // Set only by tests: that wait in milliseconds instead, so that a test can outlast it.
 const wchar_t TestAnswerWaitVariable[] = L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS";
 // Set only by tests that hold an answer back for a while on a machine of any speed: the
-// time after which a recognizer that owes an answer is taken for hung, in milliseconds.
+// time after which a recognizer that owes an answer is taken for hung, in milliseconds,
+// never shorter than the usual one (TestHangDeadline).
 const wchar_t TestHangDeadlineVariable[] = L"QENTA_GASKOR_TEST_HANG_DEADLINE_MS";
 
 // How long the controller, when it ends, waits for the recognizers it started to end;
@@ -47,23 +53,24 @@ const DWORD RecognizerEndWaitMs = 10000;
 // How often it looks for a recognizer window that came up after the quit tasks went out.
 const DWORD RecognizerPollMs = 50;
 
+// Posted by the dialog to itself (after the host's own messages): held photographs whose
+// files could not be written are to be reported.
+const UINT WM_REPORT_WRITE_FAILURES = WM_APP + 3;
+
 // While a recognizer owes something, or could not be stopped, a timer looks this often
 // whether it has ended, come up or hung.
 const UINT_PTR WatchTimerId = 1;
 const UINT WatchPeriodMs = 250;
 
-// A test's number of milliseconds, up to ten minutes, or `normal` when none is set.
-DWORD TestMilliseconds(const wchar_t* variable, DWORD normal) {
+// The variable's text; empty when it is not set, or too long for any number it may hold.
+std::wstring TestVariable(const wchar_t* variable) {
     wchar_t text[16] = {};
     const DWORD length = GetEnvironmentVariableW(variable, text, 16);
-    if (length == 0 || length >= 16) return normal;
-    wchar_t* end = nullptr;
-    const unsigned long value = std::wcstoul(text, &end, 10);
-    return end != text && *end == L'\0' && value <= 600000 ? static_cast<DWORD>(value) : normal;
+    return length > 0 && length < 16 ? text : L"";
 }
 
 DWORD AnswerWaitMs() {
-    return TestMilliseconds(TestAnswerWaitVariable, LateAnswerWaitMs);
+    return qenta::TestMilliseconds(TestVariable(TestAnswerWaitVariable).c_str(), 0, LateAnswerWaitMs);
 }
 
 std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
@@ -75,7 +82,7 @@ std::wstring JoinPath(std::wstring directory, const wchar_t* name) {
 } // namespace
 
 qenta::Ticks CGaskorDlg::HangDeadline() {
-    return TestMilliseconds(TestHangDeadlineVariable, static_cast<DWORD>(qenta::HangDeadlineMs));
+    return qenta::TestHangDeadline(TestVariable(TestHangDeadlineVariable).c_str());
 }
 
 CGaskorDlg::CGaskorDlg(HWND parent) : fw::Dialog(IDD_GASKOR_DIALOG, parent) {
@@ -101,6 +108,8 @@ const fw::MessageMap* CGaskorDlg::GetMessageMap() const {
         fw::OnMessage<&CGaskorDlg::OnRecognitionResult>(qenta::WM_RECOGNIZE_RESULT),
         fw::OnMessage<&CGaskorDlg::OnTimer>(WM_TIMER),
         fw::OnMessage<&CGaskorDlg::OnRecognizerUnstoppable>(qenta::WM_RECOGNIZER_UNSTOPPABLE),
+        fw::OnMessage<&CGaskorDlg::OnRecognizerNotStarted>(qenta::WM_RECOGNIZER_NOT_STARTED),
+        fw::OnMessage<&CGaskorDlg::ReportWriteFailures>(WM_REPORT_WRITE_FAILURES),
     };
     static const fw::MessageMap map(entries);
     return &map;
@@ -349,12 +358,12 @@ void CGaskorDlg::DispatchPhotos() {
 }
 
 // What the controller knows of each recognizer, brought up to date by the supervisor;
-// a held photograph it hands over on the way whose file cannot be written is reported.
+// the held photographs it hands over on the way whose files cannot be written are reported.
 void CGaskorDlg::WatchRecognizers() {
     if (closing) return;
     recognizers.Watch();
     UpdateWatch();
-    ReportWriteFailure();
+    ReportWriteFailures();
 }
 
 // The timer runs only while a recognizer owes an answer or its window, or could not be
@@ -373,10 +382,16 @@ void CGaskorDlg::OnTimer(WPARAM id, LPARAM) {
     if (id == WatchTimerId) WatchRecognizers();
 }
 
-void CGaskorDlg::ReportWriteFailure() {
-    if (const qenta::WriteFailure failure = recognizers.TakeWriteFailure())
-        throw fw::FileException(fw::Widen(qenta::HandoverFileName(failure.camera, failure.imageIndex)), L"Write",
-                                host.LastWriteError());
+// Each file with its own error, one box after the other, as a file error of the dispatch
+// is reported.
+void CGaskorDlg::ReportWriteFailures() {
+    wchar_t caption[256] = {};
+    GetWindowTextW(Hwnd(), caption, 256);
+    for (const qenta::WriteFailure& failure : recognizers.TakeWriteFailures())
+        Tell(fw::FileException(fw::Widen(qenta::HandoverFileName(failure.camera, failure.imageIndex)), L"Write",
+                               failure.error)
+                 .Message(),
+             caption, MB_OK | MB_ICONERROR);
 }
 
 // Posted by the host, so that the box opens after the watch has returned; the watch
@@ -384,8 +399,29 @@ void CGaskorDlg::ReportWriteFailure() {
 void CGaskorDlg::OnRecognizerUnstoppable(WPARAM camera, LPARAM) {
     const int number = static_cast<int>(camera);
     if (closing || !qenta::IsCamera(number)) return;
-    fw::ShowMessage(UnstoppableMessage + std::wstring(qenta::RecognizerProgramFileW(number)), MessageCaption, MB_OK,
-                    Hwnd());
+    Tell(UnstoppableMessage + std::wstring(qenta::RecognizerProgramFileW(number)), MessageCaption, MB_OK);
+}
+
+// Posted by the host, so that the box opens after the start has returned.
+void CGaskorDlg::OnRecognizerNotStarted(WPARAM camera, LPARAM) {
+    const int number = static_cast<int>(camera);
+    if (closing || !qenta::IsCamera(number)) return;
+    Tell(NotStartedMessage + std::wstring(qenta::RecognizerProgramFileW(number)), MessageCaption, MB_OK);
+}
+
+// One box at a time, in the order they came: one that comes while a box is open (its
+// loop runs the timer and the host's posts) waits until the box is closed.
+void CGaskorDlg::Tell(std::wstring text, std::wstring caption, UINT type) {
+    tellings.push_back({std::move(text), std::move(caption), type});
+    if (telling) return;
+    telling = true;
+    while (!tellings.empty() && !closing) {
+        const Telling next = std::move(tellings.front());
+        tellings.pop_front();
+        fw::ShowMessage(next.text, next.caption, next.type, Hwnd());
+    }
+    tellings.clear();
+    telling = false;
 }
 
 void CGaskorDlg::ResetResults() {
@@ -480,7 +516,9 @@ LRESULT CGaskorDlg::OnRecognitionResult(WPARAM, LPARAM address) {
     if (!qenta::ReceiveResultRecord(address, record)) return 0;
     const qenta::AnswerUse use = recognizers.TakeAnswer(record);
     UpdateWatch();
-    ReportWriteFailure();
+    // Reported once this handler has returned: the recognizer that sent the answer waits
+    // until then, and would be taken for hung while a box is open.
+    if (recognizers.HasWriteFailures()) PostMessageW(Hwnd(), WM_REPORT_WRITE_FAILURES, 0, 0);
     if (use != qenta::AnswerUse::Merge) return 0; // the answer to a task of an earlier load, or to none
     if (qenta::AcceptResult(merged, record, qenta::PhotoSetMode)) {
         SetItemText(IDC_RESULT_LOG, std::string(qenta::ResultLogText));

@@ -17,6 +17,7 @@
 // clang-format on
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,7 @@ private:
     LRESULT OnRecognitionResult(WPARAM, LPARAM address);
     void OnTimer(WPARAM id, LPARAM);
     void OnRecognizerUnstoppable(WPARAM camera, LPARAM);
+    void OnRecognizerNotStarted(WPARAM camera, LPARAM);
 
     bool AwaitUnansweredTasks();
     void StopRecognizers();
@@ -57,7 +59,8 @@ private:
     void DispatchPhotos();
     void WatchRecognizers();
     void UpdateWatch();
-    void ReportWriteFailure();
+    void ReportWriteFailures();
+    void Tell(std::wstring text, std::wstring caption, UINT type);
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     ULONG_PTR gdiplusToken = 0;
@@ -82,4 +85,11 @@ private:
     bool photoLoaded = false; // since the program started; the codes are drawn only then
     bool areaDrawn = false;   // since the first reset: until then the copy holds nothing shown
     bool closing = false;     // the window is closing: GDI+ is shut down, the recognizers told to quit
+    // What the operator is yet to be told, while a box is open.
+    struct Telling {
+        std::wstring text, caption;
+        UINT type;
+    };
+    std::deque<Telling> tellings;
+    bool telling = false; // a box of Tell is open
 };

@@ -30,10 +30,8 @@ ProcessRef RecognizerHostWin32::LaunchHidden(int camera) {
     return reinterpret_cast<ProcessRef>(LaunchRecognizerHidden(camera));
 }
 
-ProcessRef RecognizerHostWin32::OpenWindowProcess(WindowRef window) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(Window(window), &owner);
-    return owner ? reinterpret_cast<ProcessRef>(OpenProcess(WatchedProcessAccess, FALSE, owner)) : 0;
+ProcessRef RecognizerHostWin32::OpenProcessById(unsigned long processId) {
+    return processId ? reinterpret_cast<ProcessRef>(OpenProcess(WatchedProcessAccess, FALSE, processId)) : 0;
 }
 
 bool RecognizerHostWin32::HasEnded(ProcessRef process) {
@@ -86,10 +84,14 @@ bool RecognizerHostWin32::PostTask(WindowRef window, int camera, int imageIndex)
     return PostMessageW(Window(window), WM_RECOGNIZE_TASK, static_cast<WPARAM>(camera), imageIndex) != FALSE;
 }
 
-// Posted, so that the message box opens after the watch that found it has returned,
-// and the watch goes on while the box is open.
+// Posted, so that the message box opens after the watch or the start that found it has
+// returned, and the watch goes on while the box is open.
 void RecognizerHostWin32::TellUnstoppable(int camera) {
     if (owner_) PostMessageW(owner_, WM_RECOGNIZER_UNSTOPPABLE, static_cast<WPARAM>(camera), 0);
+}
+
+void RecognizerHostWin32::TellNotStarted(int camera) {
+    if (owner_) PostMessageW(owner_, WM_RECOGNIZER_NOT_STARTED, static_cast<WPARAM>(camera), 0);
 }
 
 } // namespace qenta

@@ -8,21 +8,20 @@
 
 namespace qenta {
 
-// Posted to the owner window when a camera's recognizer cannot be stopped or watched;
-// wParam is the camera.
+// Posted to the owner window when a camera's recognizer cannot be stopped or watched,
+// and when its program cannot be started; wParam is the camera.
 inline constexpr UINT WM_RECOGNIZER_UNSTOPPABLE = WM_APP + 1;
+inline constexpr UINT WM_RECOGNIZER_NOT_STARTED = WM_APP + 2;
 
 class RecognizerHostWin32 final : public RecognizerHost {
 public:
-    // Where TellUnstoppable posts; nothing is posted until it is set.
+    // Where TellUnstoppable and TellNotStarted post; nothing is posted until it is set.
     void SetOwner(HWND owner) { owner_ = owner; }
     static HANDLE Handle(ProcessRef process) { return reinterpret_cast<HANDLE>(process); }
-    // The system's error for the last hand-over file that could not be written.
-    DWORD LastWriteError() const { return lastWriteError_; }
 
     Ticks Now() override;
     ProcessRef LaunchHidden(int camera) override;
-    ProcessRef OpenWindowProcess(WindowRef window) override;
+    ProcessRef OpenProcessById(unsigned long processId) override;
     bool HasEnded(ProcessRef process) override;
     bool Terminate(ProcessRef process) override;
     bool WaitForEnd(ProcessRef process, unsigned ms) override;
@@ -33,9 +32,11 @@ public:
     unsigned long WindowProcessId(WindowRef window) override;
     bool WriteHandover(int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
                        int stride) override;
+    unsigned long LastWriteError() override { return lastWriteError_; }
     void DeleteHandover(int camera, int imageIndex) override;
     bool PostTask(WindowRef window, int camera, int imageIndex) override;
     void TellUnstoppable(int camera) override;
+    void TellNotStarted(int camera) override;
 
 private:
     HWND owner_ = nullptr;

@@ -1,6 +1,6 @@
 // The recognizers, supervised.
 //   StartAll, Watch, HasUnansweredTasks, BeginLoad, Dispatch, TakeAnswer,
-//   TakeWriteFailure, WantsWatch
+//   TakeWriteFailures, WantsWatch
 //   PostQuitTasks, StillRunning, EndRemaining   when the controller closes
 // Privates: Start, StartMissing, Adopt, EndHung, WatchUnstoppable, NoteUnstoppable,
 //   HandOver, HandOverHeld, Ended
@@ -15,19 +15,13 @@
 
 #include "contract/Contract.h"
 
+#include <utility>
+
 namespace qenta {
 
 RecognizerSupervisor::RecognizerSupervisor(RecognizerHost& host, Ticks hangDeadline)
     : host_(host), hangDeadline_(hangDeadline) {
     ClearTaskLedger(tasks_);
-}
-
-RecognizerSupervisor::~RecognizerSupervisor() {
-    for (ProcessRef& process : processes_)
-        if (process) {
-            host_.Close(process);
-            process = 0;
-        }
 }
 
 // A recognizer that fails to start is started again at the next load.
@@ -37,9 +31,17 @@ void RecognizerSupervisor::StartAll() {
 
 // Hidden, by its program's file name; its photographs wait until its window is up. A
 // start while the camera's recognizer runs already ends at once: Watch adopts that one.
+// A program that does not start is tried again at every load, but told of only once
+// until it has started.
 void RecognizerSupervisor::Start(int camera) {
-    processes_[camera] = host_.LaunchHidden(camera);
-    if (processes_[camera]) NoteRecognizerStarted(tasks_, camera, host_.Now());
+    processes_[camera] = ProcessHandle(host_, host_.LaunchHidden(camera));
+    if (!processes_[camera]) {
+        if (!toldNotStarted_[camera]) host_.TellNotStarted(camera);
+        toldNotStarted_[camera] = true;
+        return;
+    }
+    toldNotStarted_[camera] = false;
+    NoteRecognizerStarted(tasks_, camera, host_.Now());
 }
 
 void RecognizerSupervisor::Watch() {
@@ -49,21 +51,20 @@ void RecognizerSupervisor::Watch() {
             WatchUnstoppable(camera);
             continue;
         }
-        const ProcessRef process = processes_[camera];
-        if (process && host_.HasEnded(process)) {
+        if (processes_[camera] && host_.HasEnded(processes_[camera].Get())) {
             const bool wasStarting = IsRecognizerStarting(tasks_, camera);
             const bool photosWait = Ended(camera);
             // A start ends at once when the recognizer runs already: that one takes over.
             // One that was up is started again at once when the load on screen has
             // photographs for it; a start that ended without its window is not.
             const WindowRef running = wasStarting ? host_.FindRecognizerWindow(camera) : 0;
-            if (running && Adopt(camera, running) && NoteRecognizerUp(tasks_, camera))
+            if (running && Adopt(camera, running) == Adoption::Adopted && NoteRecognizerUp(tasks_, camera))
                 HandOverHeld(camera);
             else if (!wasStarting && photosWait)
                 Start(camera);
         }
         if (processes_[camera] && IsRecognizerStarting(tasks_, camera) &&
-            host_.FindRecognizerWindowOf(camera, processes_[camera]) && NoteRecognizerUp(tasks_, camera))
+            host_.FindRecognizerWindowOf(camera, processes_[camera].Get()) && NoteRecognizerUp(tasks_, camera))
             HandOverHeld(camera);
         if (!IsRecognizerHung(tasks_, camera, host_.Now(), hangDeadline_)) continue;
         if (IsRecognizerStarting(tasks_, camera)) {
@@ -96,10 +97,8 @@ void RecognizerSupervisor::BeginLoad() {
 void RecognizerSupervisor::StartMissing() {
     for (int camera = 1; camera <= CameraCount; ++camera) {
         if (processes_[camera]) continue;
-        if (const WindowRef running = host_.FindRecognizerWindow(camera))
-            Adopt(camera, running);
-        else
-            Start(camera);
+        const WindowRef running = host_.FindRecognizerWindow(camera);
+        if (!running || Adopt(camera, running) == Adoption::Gone) Start(camera);
     }
 }
 
@@ -118,13 +117,17 @@ RecognizerSupervisor::Dispatched RecognizerSupervisor::Dispatch(int camera, int 
 RecognizerSupervisor::Dispatched RecognizerSupervisor::HandOver(int camera, int imageIndex, const std::uint8_t* gray,
                                                                 int width, int height, int stride) {
     if (!host_.WriteHandover(camera, imageIndex, gray, width, height, stride)) return Dispatched::WriteFailed;
-    const ProcessRef process = processes_[camera];
+    const bool held = static_cast<bool>(processes_[camera]);
     const WindowRef window =
-        process ? host_.FindRecognizerWindowOf(camera, process) : host_.FindRecognizerWindow(camera);
+        held ? host_.FindRecognizerWindowOf(camera, processes_[camera].Get()) : host_.FindRecognizerWindow(camera);
     if (!window) return Dispatched::HandedOver;
-    if (!process && !Adopt(camera, window)) {
-        NoteHeld(tasks_, camera, imageIndex, gray, width, height, stride);
-        return Dispatched::Held;
+    if (!held) {
+        const Adoption adoption = Adopt(camera, window);
+        if (adoption == Adoption::Gone) return Dispatched::HandedOver;
+        if (adoption == Adoption::Unwatchable) {
+            NoteHeld(tasks_, camera, imageIndex, gray, width, height, stride);
+            return Dispatched::Held;
+        }
     }
     NoteTaskPosted(tasks_, camera, imageIndex, host_.Now());
     if (host_.PostTask(window, camera, imageIndex))
@@ -134,16 +137,15 @@ RecognizerSupervisor::Dispatched RecognizerSupervisor::HandOver(int camera, int 
     return Dispatched::HandedOver;
 }
 
-// Each held photograph of the camera, once; the first file that cannot be written is
-// kept for the dialog to report.
+// Each held photograph of the camera, once; each file that cannot be written is kept,
+// with the system's error for it, for the dialog to report.
 void RecognizerSupervisor::HandOverHeld(int camera) {
     for (int index = 0; index < 2; ++index) {
         HeldPhoto photo;
         if (!TakeHeldPhoto(tasks_, camera, index, photo)) continue;
         if (HandOver(camera, index, photo.gray.data(), photo.width, photo.height, photo.width) ==
-                Dispatched::WriteFailed &&
-            !writeFailure_)
-            writeFailure_ = {camera, index};
+            Dispatched::WriteFailed)
+            writeFailures_.push_back({camera, index, host_.LastWriteError()});
     }
 }
 
@@ -153,10 +155,10 @@ AnswerUse RecognizerSupervisor::TakeAnswer(const ResultRecord& record) {
     return use;
 }
 
-WriteFailure RecognizerSupervisor::TakeWriteFailure() {
-    const WriteFailure failure = writeFailure_;
-    writeFailure_ = WriteFailure{};
-    return failure;
+std::vector<WriteFailure> RecognizerSupervisor::TakeWriteFailures() {
+    std::vector<WriteFailure> failures;
+    failures.swap(writeFailures_);
+    return failures;
 }
 
 bool RecognizerSupervisor::WantsWatch() const {
@@ -165,24 +167,30 @@ bool RecognizerSupervisor::WantsWatch() const {
 
 // From now on the camera's recognizer is the process of `window`, if it can be watched;
 // otherwise the camera is handed nothing until it can. Only while no process is held
-// for the camera.
-bool RecognizerSupervisor::Adopt(int camera, WindowRef window) {
-    const ProcessRef opened = host_.OpenWindowProcess(window);
+// for the camera. The recognizer may end between the window found and its process
+// opened, and its id go to another process: only the process that still owns the
+// window is taken, and a window gone is nothing to tell of.
+RecognizerSupervisor::Adoption RecognizerSupervisor::Adopt(int camera, WindowRef window) {
+    const unsigned long owner = host_.WindowProcessId(window);
+    ProcessHandle opened(host_, owner ? host_.OpenProcessById(owner) : 0);
     if (!opened) {
+        if (!host_.WindowProcessId(window)) return Adoption::Gone;
         NoteUnstoppable(camera);
-        return false;
+        return Adoption::Unwatchable;
     }
-    processes_[camera] = opened;
-    return true;
+    if (host_.WindowProcessId(window) != host_.ProcessId(opened.Get())) return Adoption::Gone;
+    processes_[camera] = std::move(opened);
+    return Adoption::Adopted;
 }
 
 // Stops a hung recognizer. Once it has ended, what it owed can no longer come, and the
 // photographs held for it, and those of the load on screen it did not answer, go to the
 // one started after it. One that cannot be stopped, or outlives the wait, keeps its
-// debts.
+// debts; one that ended by itself just before cannot be stopped either, but has ended.
 bool RecognizerSupervisor::EndHung(int camera) {
-    const ProcessRef process = processes_[camera];
-    if (!host_.Terminate(process) || !host_.WaitForEnd(process, RecognizerStopWaitMs)) {
+    const ProcessRef process = processes_[camera].Get();
+    const bool stopped = host_.Terminate(process) || host_.HasEnded(process);
+    if (!stopped || !host_.WaitForEnd(process, RecognizerStopWaitMs)) {
         NoteUnstoppable(camera);
         return false;
     }
@@ -204,16 +212,19 @@ void RecognizerSupervisor::NoteUnstoppable(int camera) {
 // When its window has gone, nothing was owed to it (no task goes to a process that
 // cannot be watched) and the camera gets a new one.
 void RecognizerSupervisor::WatchUnstoppable(int camera) {
-    if (const ProcessRef process = processes_[camera]) {
+    if (const ProcessRef process = processes_[camera].Get()) {
         if (!host_.HasEnded(process)) {
             host_.Terminate(process);
             return;
         }
     } else if (const WindowRef window = host_.FindRecognizerWindow(camera)) {
-        if (!Adopt(camera, window)) return;
-        told_[camera] = false;
-        if (NoteRecognizerUp(tasks_, camera)) HandOverHeld(camera);
-        return;
+        const Adoption adoption = Adopt(camera, window);
+        if (adoption == Adoption::Unwatchable) return;
+        if (adoption == Adoption::Adopted) {
+            told_[camera] = false;
+            if (NoteRecognizerUp(tasks_, camera)) HandOverHeld(camera);
+            return;
+        }
     }
     Ended(camera);
     Start(camera);
@@ -223,8 +234,7 @@ void RecognizerSupervisor::WatchUnstoppable(int camera) {
 // True when photographs of the load on screen wait for the one started after it: those
 // held for it, and those it was given and did not answer.
 bool RecognizerSupervisor::Ended(int camera) {
-    if (processes_[camera]) host_.Close(processes_[camera]);
-    processes_[camera] = 0;
+    processes_[camera].Reset();
     told_[camera] = false;
     return ForgetRecognizer(tasks_, camera);
 }
@@ -234,7 +244,7 @@ void RecognizerSupervisor::PostQuitTasks() {
     for (int camera : {CAMERA_FRONT, CAMERA_REAR, CAMERA_SIDE_L, CAMERA_SIDE_R}) {
         const WindowRef window = host_.FindRecognizerWindow(camera);
         if (!window || !host_.PostTask(window, 0, 0)) continue;
-        const ProcessRef process = processes_[camera];
+        const ProcessRef process = processes_[camera].Get();
         quitPosted_[camera] = process && host_.ProcessId(process) == host_.WindowProcessId(window);
     }
 }
@@ -242,7 +252,7 @@ void RecognizerSupervisor::PostQuitTasks() {
 std::vector<ProcessRef> RecognizerSupervisor::StillRunning() {
     std::vector<ProcessRef> running;
     for (int camera = 1; camera <= CameraCount; ++camera) {
-        const ProcessRef process = processes_[camera];
+        const ProcessRef process = processes_[camera].Get();
         if (!process || host_.HasEnded(process)) continue;
         if (!quitPosted_[camera])
             if (const WindowRef window = host_.FindRecognizerWindowOf(camera, process))
@@ -253,8 +263,8 @@ std::vector<ProcessRef> RecognizerSupervisor::StillRunning() {
 }
 
 void RecognizerSupervisor::EndRemaining() {
-    for (const ProcessRef process : processes_)
-        if (process && !host_.HasEnded(process)) host_.Terminate(process);
+    for (const ProcessHandle& process : processes_)
+        if (process && !host_.HasEnded(process.Get())) host_.Terminate(process.Get());
 }
 
 } // namespace qenta

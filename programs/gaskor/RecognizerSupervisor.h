@@ -15,7 +15,8 @@
 // that can be watched. A recognizer that cannot be stopped (the stop is refused, or it
 // outlives the wait) or watched (its window's process cannot be opened) keeps its debts,
 // is handed nothing, has no recognizer started beside it, and the operator is told once;
-// once it is known to have ended, or can be watched after all, the camera goes on.
+// once it is known to have ended, or can be watched after all, the camera goes on. A
+// program that cannot be started is told of once, until it has started again.
 #pragma once
 
 #include "contract/ResultRecord.h"
@@ -33,17 +34,16 @@ inline constexpr Ticks HangDeadlineMs = 20000;
 // How long a hung recognizer is given to go once stopped, before the next one starts.
 inline constexpr unsigned RecognizerStopWaitMs = 5000;
 
-// A hand-over file that could not be written; camera 0 when there was none.
+// A hand-over file that could not be written, and the system's error for it.
 struct WriteFailure {
     int camera = 0, imageIndex = 0;
-    explicit operator bool() const { return camera != 0; }
+    unsigned long error = 0;
 };
 
 class RecognizerSupervisor {
 public:
     // `hangDeadline`: HangDeadlineMs, or longer for a test that holds an answer back.
     explicit RecognizerSupervisor(RecognizerHost& host, Ticks hangDeadline = HangDeadlineMs);
-    ~RecognizerSupervisor();
     RecognizerSupervisor(const RecognizerSupervisor&) = delete;
     RecognizerSupervisor& operator=(const RecognizerSupervisor&) = delete;
 
@@ -69,9 +69,10 @@ public:
     Dispatched Dispatch(int camera, int imageIndex, const std::uint8_t* gray, int width, int height, int stride);
     // Whose answer the record is; photographs it releases are handed over.
     AnswerUse TakeAnswer(const ResultRecord& record);
-    // The first hand-over file of held photographs that could not be written since the
-    // last call, for the dialog to report.
-    WriteFailure TakeWriteFailure();
+    // The hand-over files of held photographs that could not be written since the last
+    // call, in the order they failed, each with its own error, for the dialog to report.
+    std::vector<WriteFailure> TakeWriteFailures();
+    bool HasWriteFailures() const { return !writeFailures_.empty(); }
     // True while the timer must go on calling Watch.
     bool WantsWatch() const;
     const TaskLedger& Ledger() const { return tasks_; }
@@ -86,9 +87,13 @@ public:
     void EndRemaining();
 
 private:
+    // What became of a window's process: held for the camera; gone, with its window;
+    // or running but not to be opened.
+    enum class Adoption { Adopted, Gone, Unwatchable };
+
     void Start(int camera);
     void StartMissing();
-    bool Adopt(int camera, WindowRef window);
+    Adoption Adopt(int camera, WindowRef window);
     bool EndHung(int camera);
     void WatchUnstoppable(int camera);
     void NoteUnstoppable(int camera);
@@ -100,11 +105,12 @@ private:
     Ticks hangDeadline_;
     TaskLedger tasks_{};
     // By camera: the process of its recognizer, and whether it has been told to quit.
-    ProcessRef processes_[5] = {};
+    ProcessHandle processes_[5];
     bool quitPosted_[5] = {};
-    bool told_[5] = {}; // the operator knows that the camera's recognizer cannot be stopped
+    bool told_[5] = {};           // the operator knows that the camera's recognizer cannot be stopped
+    bool toldNotStarted_[5] = {}; // the operator knows that the camera's program did not start
     bool closing_ = false;
-    WriteFailure writeFailure_;
+    std::vector<WriteFailure> writeFailures_;
 };
 
 } // namespace qenta

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qenta {
@@ -20,6 +23,10 @@ public:
         bool openable = true;  // its process can be opened from its window
         bool stoppable = true; // the system stops it when asked
         bool endsInTime = true;
+        bool refusesPosts = false;   // its queue takes no task (a post fails)
+        bool endsBeforeStop = false; // it ends by itself just before the stop comes
+        bool endsAtOpen = false;     // it ends between its window found and its process opened,
+        bool idTakenAtOpen = false;  // and its id goes to a process of another program
     };
     struct Handover {
         int camera, imageIndex, load;
@@ -32,13 +39,15 @@ public:
     std::map<unsigned long, Process> processes;
     std::map<ProcessRef, unsigned long> handles; // open ones
     Ticks now = 1000;
-    bool failWrites = false;
-    bool failLaunches = false;
-    std::vector<int> launched;     // by camera, in order
-    std::vector<Handover> written; // hand-over files
-    std::vector<Task> posted;      // tasks, quit tasks included
-    std::vector<int> told;         // cameras the operator was told of
-    int waitsInVain = 0;           // waits for an end that did not come
+    std::set<int> missingPrograms;                           // cameras whose program does not start
+    std::map<std::pair<int, int>, unsigned long> unwritable; // hand-over files by slot, and the error each gives
+    std::vector<int> launched;                               // by camera, in order
+    std::vector<Handover> written;                           // hand-over files
+    std::vector<std::pair<int, int>> deleted;                // hand-over files by slot, in order
+    std::vector<Task> posted;                                // tasks, quit tasks included
+    std::vector<int> told;                                   // cameras the operator was told could not be stopped
+    std::vector<int> toldNotStarted;                         // cameras the operator was told did not start
+    int waitsInVain = 0;                                     // waits for an end that did not come
 
     // A recognizer with its window up, started by someone else; its process id.
     unsigned long Run(int camera, bool openable = true) {
@@ -90,7 +99,7 @@ public:
     Ticks Now() override { return now; }
     ProcessRef LaunchHidden(int camera) override {
         launched.push_back(camera);
-        if (failLaunches) return 0;
+        if (missingPrograms.count(camera)) return 0;
         const unsigned long pid = nextPid_++;
         Process p;
         p.camera = camera;
@@ -99,15 +108,25 @@ public:
         processes[pid] = p;
         return Open(pid);
     }
-    ProcessRef OpenWindowProcess(WindowRef window) override {
-        const auto it = processes.find(window);
-        return it != processes.end() && it->second.running && it->second.window && it->second.openable ? Open(window)
-                                                                                                       : 0;
+    ProcessRef OpenProcessById(unsigned long pid) override {
+        const auto it = processes.find(pid);
+        if (it == processes.end()) return 0;
+        Process& p = it->second;
+        if (p.endsAtOpen) {
+            const bool taken = p.idTakenAtOpen;
+            p = Process{};
+            p.running = taken; // a process of no camera, without a recognizer window
+        }
+        return p.running && p.openable ? Open(pid) : 0;
     }
     bool HasEnded(ProcessRef process) override { return !Of(process).running; }
+    // The system refuses to stop a process that has ended.
     bool Terminate(ProcessRef process) override {
-        if (!process || !Of(process).stoppable) return false;
-        if (Of(process).endsInTime) Of(process).running = Of(process).window = false;
+        if (!process) return false;
+        Process& p = Of(process);
+        if (p.endsBeforeStop) p.running = p.window = false;
+        if (!p.running || !p.stoppable) return false;
+        if (p.endsInTime) p.running = p.window = false;
         return true;
     }
     // The controller's thread waits all that time for nothing.
@@ -130,20 +149,26 @@ public:
     }
     bool WriteHandover(int camera, int imageIndex, const std::uint8_t* gray, int width, int height,
                        int stride) override {
-        if (failWrites) return false;
+        const auto error = unwritable.find({camera, imageIndex});
+        if (error != unwritable.end()) {
+            lastWriteError_ = error->second;
+            return false;
+        }
         // Every pixel of a load's photograph holds the load's number; the rows must come whole.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) EXPECT_EQ(gray[y * stride + x], gray[0]) << "a row copied wrongly";
         written.push_back({camera, imageIndex, gray[0]});
         return true;
     }
-    void DeleteHandover(int, int) override {}
+    unsigned long LastWriteError() override { return lastWriteError_; }
+    void DeleteHandover(int camera, int imageIndex) override { deleted.push_back({camera, imageIndex}); }
     bool PostTask(WindowRef window, int camera, int imageIndex) override {
-        if (!WindowProcessId(window)) return false;
+        if (!WindowProcessId(window) || processes[window].refusesPosts) return false;
         posted.push_back({window, camera, imageIndex});
         return true;
     }
     void TellUnstoppable(int camera) override { told.push_back(camera); }
+    void TellNotStarted(int camera) override { toldNotStarted.push_back(camera); }
 
 private:
     ProcessRef Open(unsigned long pid) {
@@ -161,6 +186,7 @@ private:
 
     unsigned long nextPid_ = 100;
     ProcessRef nextHandle_ = 1;
+    unsigned long lastWriteError_ = 0;
     Process lost_;
 };
 
@@ -613,7 +639,7 @@ TEST(RecognizerSupervisor, AWindowFoundForACameraWithoutRecognizerIsAdoptedOnlyW
     for (const bool openable : {true, false}) {
         SCOPED_TRACE(openable ? "openable" : "not openable");
         Controller c;
-        c.host.failLaunches = true;
+        c.host.missingPrograms = {1, 2, 3, 4};
         c.Open();
         c.recognizers.BeginLoad();
         EXPECT_EQ(c.host.Launches(2), 2);
@@ -643,21 +669,185 @@ TEST(RecognizerSupervisor, TasksGoOnlyToTheWindowOfTheCamerasOwnRecognizer) {
     EXPECT_EQ(c.Answer(4, 0), AnswerUse::Merge);
 }
 
-// Of the held photographs handed over, the first whose file cannot be written is
-// reported, once; no task goes out for any of them.
-TEST(RecognizerSupervisor, AHeldPhotographThatCannotBeWrittenIsReportedOnce) {
+// The held photographs are handed over as the windows come up; two files cannot be
+// written, each for its own reason. Each is reported once, in the order they failed,
+// with its own error, and no task goes out for either; the others are handed over.
+TEST(RecognizerSupervisor, EachHeldPhotographThatCannotBeWrittenIsReportedOnceWithItsOwnError) {
     Controller c;
     c.recognizers.StartAll();
     c.Load(SixPhotographs);
     c.host.ShowWindows();
-    c.host.failWrites = true;
+    c.host.unwritable = {{{2, 1}, 5}, {{3, 0}, 32}};
     c.Tick(250);
-    const WriteFailure failure = c.recognizers.TakeWriteFailure();
-    EXPECT_TRUE(failure);
-    EXPECT_EQ(failure.camera, 1);
-    EXPECT_EQ(failure.imageIndex, 0);
-    EXPECT_FALSE(c.recognizers.TakeWriteFailure());
-    EXPECT_EQ(c.host.posted.size(), 0u);
+    const std::vector<WriteFailure> failures = c.recognizers.TakeWriteFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].camera, 2);
+    EXPECT_EQ(failures[0].imageIndex, 1);
+    EXPECT_EQ(failures[0].error, 5u);
+    EXPECT_EQ(failures[1].camera, 3);
+    EXPECT_EQ(failures[1].imageIndex, 0);
+    EXPECT_EQ(failures[1].error, 32u);
+    EXPECT_TRUE(c.recognizers.TakeWriteFailures().empty()) << "a failure reported twice";
+    c.Tick(250);
+    EXPECT_TRUE(c.recognizers.TakeWriteFailures().empty()) << "a held photograph tried again";
+    EXPECT_EQ(c.host.written.size(), 4u);
+    EXPECT_EQ(c.host.posted.size(), 4u);
+    for (const FakeHost::Task& t : c.host.posted)
+        EXPECT_FALSE((t.camera == 2 && t.imageIndex == 1) || (t.camera == 3 && t.imageIndex == 0))
+            << "a task for a file that was not written";
+}
+
+// A program that cannot be started (cameras 2 and 3 here) is told of once, in camera
+// order, though it is tried again at every load: its photographs are written, but nobody
+// reads them. Once camera 2's has started, and its recognizer has gone, a start that
+// fails again is told of again, once; camera 3's, never started, is not told of again.
+TEST(RecognizerSupervisor, AProgramThatCannotBeStartedIsToldOfOnceUntilItHasStarted) {
+    Controller c;
+    c.host.missingPrograms = {2, 3};
+    c.Open();
+    EXPECT_EQ(c.host.toldNotStarted, (std::vector<int>{2, 3}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(c.Load(i % 2 ? SixPhotographs : FourPhotographs))
+            << "a load waits for a camera without recognizer";
+        c.OthersAnswer(0);
+        c.Tick(HangDeadlineMs);
+    }
+    EXPECT_EQ(c.host.Launches(2), 4) << "camera 2 not tried again at each load";
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 3);
+    EXPECT_EQ(c.host.toldNotStarted, (std::vector<int>{2, 3})) << "told again at a load";
+    EXPECT_TRUE(c.host.told.empty());
+
+    // Camera 2's program is back: the next load starts it, and it takes its photograph.
+    c.host.missingPrograms = {3};
+    c.Load(FourPhotographs);
+    c.host.ShowWindows();
+    c.Tick(250);
+    const unsigned long second = c.host.Serving(2);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(c.host.TasksTo(second), 1);
+    EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+
+    // Gone, with its program: told again, once.
+    c.host.End(second);
+    c.host.missingPrograms = {2, 3};
+    for (int i = 0; i < 2; ++i) {
+        c.Load(FourPhotographs);
+        c.OthersAnswer(0);
+    }
+    EXPECT_EQ(c.host.Launches(2), 7);
+    EXPECT_EQ(c.host.toldNotStarted, (std::vector<int>{2, 3, 2}));
+}
+
+// A task whose post fails was never given: the next load does not wait for its answer,
+// and the recognizer, which owes nothing, is not taken for hung. Once its queue takes
+// tasks again, it is handed the next load's photograph.
+TEST(RecognizerSupervisor, ATaskWhosePostFailsIsNotOwed) {
+    Controller c;
+    c.Open();
+    const unsigned long full = c.host.Serving(2);
+    c.host.processes[full].refusesPosts = true;
+    c.Load(FourPhotographs);
+    EXPECT_EQ(c.host.TasksTo(full), 0);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 1);
+    c.OthersAnswer(0);
+    EXPECT_FALSE(c.recognizers.HasUnansweredTasks());
+    c.Tick(HangDeadlineMs * 2);
+    EXPECT_TRUE(c.host.processes[full].running) << "camera 2 taken for hung over a task that was never posted";
+    EXPECT_EQ(c.host.Launches(2), 1);
+    c.host.processes[full].refusesPosts = false;
+    EXPECT_FALSE(c.Load(SixPhotographs)) << "a load waits for a task that was never posted";
+    EXPECT_EQ(c.host.TasksTo(full), 2) << "camera 2's photographs held for a task that was never posted";
+    EXPECT_EQ(c.Answer(2, 1), AnswerUse::Merge);
+    EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+}
+
+// At a new load the hand-over files of the tasks still open are taken away, those alone:
+// camera 2 has read neither of its photographs, camera 3 only its first.
+TEST(RecognizerSupervisor, ANewLoadTakesAwayTheFilesOfTheTasksStillOpen) {
+    Controller c;
+    c.Open();
+    c.Load(SixPhotographs);
+    for (const FakeHost::Task& t : c.host.posted)
+        if (t.camera != 2 && !(t.camera == 3 && t.imageIndex == 1)) c.Answer(t.camera, t.imageIndex);
+    EXPECT_TRUE(c.host.deleted.empty()) << "a file taken away during its load";
+    c.Load(FourPhotographs);
+    EXPECT_EQ(c.host.deleted, (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {3, 1}}));
+}
+
+// Camera 2 hangs, and ends by itself just as it is stopped: the stop fails, but it has
+// ended. Nothing is told, and the camera gets a new recognizer, which takes the load on
+// screen's photographs.
+TEST(RecognizerSupervisor, AHungRecognizerThatEndsJustBeforeItsStopIsReplacedWithoutAWord) {
+    Controller c;
+    c.Open();
+    const unsigned long hung = c.host.Serving(2);
+    c.host.processes[hung].endsBeforeStop = true;
+    c.Load(FourPhotographs);
+    c.OthersAnswer(2);
+    EXPECT_TRUE(c.Load(SixPhotographs));
+    c.OthersAnswer(2);
+    c.Tick(HangDeadlineMs);
+    EXPECT_TRUE(c.host.told.empty()) << "told that a recognizer that had ended cannot be stopped";
+    EXPECT_EQ(c.host.Launches(2), 2);
+    c.host.ShowWindows();
+    c.Tick(250);
+    EXPECT_EQ(c.host.TasksTo(c.host.Serving(2)), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 0), 2);
+    EXPECT_EQ(c.host.LastWrittenLoad(2, 1), 2);
+}
+
+// Camera 2 ran before the controller and ends as it is adopted, between its window found
+// and its process opened; its id may go to a process of another program meanwhile. That
+// process is not taken for camera 2's recognizer (nor stopped at the close), nothing is
+// told, and the next load starts camera 2, which takes its photograph.
+TEST(RecognizerSupervisor, ARecognizerThatEndsAsItIsAdoptedIsNotTakenAndNotToldOf) {
+    for (const bool idTaken : {false, true}) {
+        SCOPED_TRACE(idTaken ? "its id taken" : "ended");
+        Controller c;
+        const unsigned long early = c.host.Run(2);
+        c.host.processes[early].endsAtOpen = true;
+        c.host.processes[early].idTakenAtOpen = idTaken;
+        c.Open();
+        EXPECT_EQ(c.host.processes[early].running, idTaken);
+        EXPECT_EQ(c.host.handles.size(), 3u) << "a handle to no recognizer kept";
+        EXPECT_TRUE(c.host.told.empty()) << "told of a recognizer that has ended";
+        EXPECT_FALSE(c.Load(FourPhotographs));
+        EXPECT_EQ(c.host.Launches(2), 2);
+        c.host.ShowWindows();
+        c.Tick(250);
+        const unsigned long serving = c.host.Serving(2);
+        EXPECT_NE(serving, early);
+        EXPECT_EQ(c.host.TasksTo(serving), 1);
+        EXPECT_EQ(c.Answer(2, 0), AnswerUse::Merge);
+        c.recognizers.PostQuitTasks();
+        c.recognizers.EndRemaining();
+        EXPECT_EQ(c.host.processes[early].running, idTaken) << "the process that took the id was stopped";
+        EXPECT_TRUE(c.host.told.empty());
+    }
+}
+
+// Whatever holds a process closes it once: where it is moved to, when another is moved
+// over it, when it is reset, and when it goes.
+TEST(ProcessHandle, ClosesWhatItHoldsOnce) {
+    static_assert(!std::is_copy_constructible_v<ProcessHandle> && !std::is_copy_assignable_v<ProcessHandle>);
+    FakeHost host;
+    {
+        ProcessHandle first(host, host.LaunchHidden(1));
+        ProcessHandle second(host, host.LaunchHidden(2));
+        ProcessHandle moved(std::move(first));
+        EXPECT_FALSE(first);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(host.handles.size(), 2u);
+        moved = std::move(second);
+        EXPECT_FALSE(second);
+        EXPECT_EQ(host.handles.size(), 1u) << "the handle moved over was not closed";
+        EXPECT_EQ(host.handles.count(moved.Get()), 1u);
+        moved.Reset();
+        EXPECT_TRUE(host.handles.empty());
+        ProcessHandle last(host, host.LaunchHidden(3));
+        EXPECT_EQ(host.handles.size(), 1u);
+    }
+    EXPECT_TRUE(host.handles.empty()) << "a handle left open when its holder went";
 }
 
 // Closing: quit tasks to every recognizer window in the order 4, 1, 2, 3; one that came

@@ -19,7 +19,8 @@
 //   gaskor_driver lost-browser         the browser put behind the controller by a
 //                                      click, the button, then the close box
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
-//                                      QENTA1.dic is quit_order_recognizer.exe
+//                                      QENTA1.dic is quit_order_recognizer.exe and the
+//                                      start errors of the other three come first
 //   gaskor_driver lock-failure         Gaskor.exe is gaskor_lock_failure.exe: a
 //                                      photograph whose pixels cannot be locked
 //   gaskor_driver answers-in-wait      a new directory while the old one is read:
@@ -27,6 +28,12 @@
 //                                      controller's wait
 //   gaskor_driver late-answers         the same, one answer released after the new
 //                                      directory's dispatch
+//   gaskor_driver missing-recognizer   QENTA2.dic and QENTA3.dic are missing at the
+//                                      start, then put in place, then QENTA2.dic taken
+//                                      away again after its recognizer ended: the
+//                                      operator told when one cannot start
+//   gaskor_driver write-failures       two photographs held for camera 3 whose files
+//                                      cannot be written when they are handed over
 #include "contract/ContractWin32.h"
 #include "programs/gaskor/ResultMerge.h"
 #include "tests/wine/GaskorHarness.h"
@@ -423,6 +430,136 @@ void LateAnswers(HWND gaskor, bool answersInWait) {
     CloseHandle(releaseRight);
 }
 
+// The controller's message boxes with `caption`, read and closed one at a time as they
+// come, the one on top first: the first within `firstMs`, each further one within
+// `quietMs` of the one before.
+std::vector<std::wstring> TakeBoxes(HWND gaskor, const wchar_t* caption, DWORD firstMs, DWORD quietMs) {
+    std::vector<std::wstring> texts;
+    for (DWORD wait = firstMs;; wait = quietMs) {
+        HWND box = nullptr;
+        if (!harness::WaitFor([&] { return (box = FindBox(gaskor, caption)) != nullptr; }, wait)) return texts;
+        texts.push_back(ItemText(box, 0xFFFF));
+        harness::Log("message box \"%ls\": \"%ls\"", caption, texts.back().c_str());
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(box); }, Deadline), "message box stays");
+    }
+}
+
+// What the operator is told when QENTA2.dic or QENTA3.dic cannot be started.
+const std::wstring NotStarted2 = L"Recognizer Start error: QENTA2.dic";
+const std::wstring NotStarted3 = L"Recognizer Start error: QENTA3.dic";
+
+// Round 1 while `without` cameras have no recognizer: the others answer, the missing
+// ones' files are written for nobody, and the boxes shown come back.
+std::vector<std::wstring> RunRoundWithout(HWND gaskor, const std::vector<int>& without) {
+    harness::Log("--- round 1 without %zu camera(s)", without.size());
+    int count = 0;
+    const harness::ScenarioPhoto* photos = harness::ScenarioRound(1, count);
+    PreparePhotos(1, photos, count);
+    PressDirectoryButton(gaskor);
+    const std::size_t answers = 4 - without.size();
+    HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == answers; }, Deadline),
+                  "%zu results, expected %zu", LogLines(gaskor).size(), answers);
+    for (int camera : without) {
+        const std::string file = qenta::HandoverFileName(camera, 0);
+        HARNESS_CHECK(GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES, "%s was not written", file.c_str());
+    }
+    return TakeBoxes(gaskor, L"QENTA", 2000, 1000);
+}
+
+// QENTA2.dic and QENTA3.dic are missing when the controller starts: the operator is
+// told of each once, by name, in camera order, one box after the other, though the
+// controller tries them again at every load. Put in place, they are started at the next
+// load, which is read whole, without a word. QENTA2.dic taken away again once its
+// recognizer has ended: the operator is told again, of it alone, once.
+void MissingRecognizers(HWND gaskor) {
+    std::vector<std::wstring> told = TakeBoxes(gaskor, L"QENTA", Deadline, 1000);
+    HARNESS_CHECK((told == std::vector<std::wstring>{NotStarted2, NotStarted3}),
+                  "%zu messages at the start, expected \"%ls\" and then \"%ls\"", told.size(), NotStarted2.c_str(),
+                  NotStarted3.c_str());
+    told = RunRoundWithout(gaskor, {2, 3});
+    HARNESS_CHECK(told.empty(), "%zu messages at a load, expected none", told.size());
+
+    HARNESS_CHECK(CopyFileW(L"QENTA1.dic", L"QENTA2.dic", TRUE) && CopyFileW(L"QENTA1.dic", L"QENTA3.dic", TRUE),
+                  "cannot put QENTA2.dic and QENTA3.dic in place");
+    RunRound(gaskor, 2);
+    told = TakeBoxes(gaskor, L"QENTA", 1000, 1000);
+    HARNESS_CHECK(told.empty(), "%zu messages once the programs start, expected none", told.size());
+
+    harness::Log("--- camera 2 ends, and its program goes");
+    DWORD left = 0;
+    GetWindowThreadProcessId(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(2)), &left);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, left);
+    HARNESS_CHECK(process && TerminateProcess(process, 3) && WaitForSingleObject(process, Deadline) == WAIT_OBJECT_0,
+                  "cannot end camera 2");
+    if (process) CloseHandle(process);
+    HARNESS_CHECK(DeleteFileW(L"QENTA2.dic"), "cannot take QENTA2.dic away");
+    told = RunRoundWithout(gaskor, {2});
+    HARNESS_CHECK(told == std::vector<std::wstring>{NotStarted2}, "%zu messages, expected \"%ls\" once", told.size(),
+                  NotStarted2.c_str());
+}
+
+// Round 6's right side is read and held by camera 3 while round 7 is chosen, so round
+// 7's right-side photographs are held back until camera 3 answers. Before it does, one
+// of their files is made a directory and the other is kept open by this driver: neither
+// can be written when camera 3 answers. The operator is told of each, in order, with
+// its own error, in the controller's file-error box; no task goes to camera 3 for
+// either, and the next load is read whole.
+void WriteFailures(HWND gaskor) {
+    HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
+    HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
+    harness::Log("--- round 6, its side photographs held");
+    int count = 0;
+    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
+    PreparePhotos(6, slow, count);
+    const std::size_t tasksBefore = TaskLines().size();
+    PressDirectoryButton(gaskor);
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return TaskLines().size() == tasksBefore + 4; }, Deadline) &&
+            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
+        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore, LogLines(gaskor).size());
+    SetEvent(releaseLeft);
+    HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == 3; }, Deadline),
+                  "round 6's left side did not answer");
+
+    harness::Log("--- round 7, while camera 3 reads round 6's right side");
+    int sixCount = 0;
+    const harness::ScenarioPhoto* six = harness::ScenarioRound(7, sixCount);
+    PreparePhotos(7, six, sixCount);
+    std::vector<std::string> dispatched = TaskLines();
+    for (const char* task : {"task 4 0", "task 1 0", "task 2 1", "task 2 0"}) dispatched.push_back(task);
+    std::sort(dispatched.begin(), dispatched.end());
+    PressDirectoryButton(gaskor);
+    HARNESS_CHECK(harness::WaitFor([&] { return TaskLines() == dispatched && LogLines(gaskor).size() == 4; }, Deadline),
+                  "round 7 before camera 3 answers: log \"%ls\"", ItemText(gaskor, ResultLogId).c_str());
+    HARNESS_CHECK(CreateDirectoryW(L"c:\\3_0.qnt", nullptr), "cannot put a directory in the place of c:\\3_0.qnt");
+    HANDLE kept = CreateFileW(L"c:\\3_1.qnt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HARNESS_CHECK(kept != INVALID_HANDLE_VALUE, "cannot keep c:\\3_1.qnt open");
+
+    SetEvent(releaseRight);
+    // The boxes open once the answer's handler has returned: camera 3 does not wait for
+    // the operator.
+    HARNESS_CHECK(harness::WaitFor([&] { return FindBox(gaskor, qenta::ControllerWindowTitleW) != nullptr; }, Deadline),
+                  "no file error shown");
+    const std::string answered = "answered \"" + std::string(slow[2].answer.code) + "\"";
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return ReadText("fake_recognizer3.log").find(answered) != std::string::npos; }, 5000),
+        "camera 3 waits for the file error box to close");
+    const std::vector<std::wstring> told = TakeBoxes(gaskor, qenta::ControllerWindowTitleW, Deadline, 2000);
+    const std::vector<std::wstring> expected{L"Write failed: c:\\3_0.qnt (error 5)",
+                                             L"Write failed: c:\\3_1.qnt (error 32)"};
+    HARNESS_CHECK(told == expected, "%zu file errors, expected \"%ls\" and then \"%ls\"", told.size(),
+                  expected[0].c_str(), expected[1].c_str());
+    if (kept != INVALID_HANDLE_VALUE) CloseHandle(kept);
+    RemoveDirectoryW(L"c:\\3_0.qnt");
+    DeleteFileW(L"c:\\3_1.qnt");
+    HARNESS_CHECK(TaskLines() == dispatched, "a task for a photograph whose file was not written");
+    HARNESS_CHECK(LogLines(gaskor).size() == 4, "round 7 holds %zu results, expected 4", LogLines(gaskor).size());
+    CloseHandle(releaseLeft);
+    CloseHandle(releaseRight);
+    RunRound(gaskor, 2);
+}
+
 } // namespace
 
 bool TitledWindowsGone() {
@@ -649,8 +786,12 @@ int main(int argc, char** argv) {
     // quit-order close|esc|enter: only the stand-in of all four cameras runs.
     const std::string quitHow = mode == "quit-order" && argc > 2 ? argv[2] : "";
     const bool lateAnswers = mode == "late-answers" || mode == "answers-in-wait";
+    const bool writeFailures = mode == "write-failures";
+    // Cameras whose programs are missing at the start.
+    const std::vector<int> missing = mode == "missing-recognizer" ? std::vector<int>{2, 3} : std::vector<int>{};
+    const auto isMissing = [&](int camera) { return std::count(missing.begin(), missing.end(), camera) != 0; };
     HARNESS_CHECK(mode.empty() || closeDuringBrowse || lostBrowser || !quitHow.empty() || mode == "lock-failure" ||
-                      lateAnswers,
+                      lateAnswers || writeFailures || !missing.empty(),
                   "unknown mode \"%s\"", mode.c_str());
     harness::OpenLog("gaskor_driver");
     Gdiplus::GdiplusStartupInput input;
@@ -661,7 +802,7 @@ int main(int argc, char** argv) {
         std::remove(("fake_recognizer" + std::to_string(camera) + ".log").c_str());
     std::remove("quit_order.log");
 
-    if (lateAnswers)
+    if (lateAnswers || writeFailures)
         SetEnvironmentVariableW(
             L"QENTA_GASKOR_TEST_ANSWER_WAIT_MS",
             std::to_wstring(mode == "answers-in-wait" ? LongAnswerWaitMs : ShortAnswerWaitMs).c_str());
@@ -677,19 +818,28 @@ int main(int argc, char** argv) {
         harness::WaitFor([&] { return (window = FindWindowW(nullptr, qenta::ControllerWindowTitleW)); }, Deadline),
         "no controller window");
     HARNESS_CHECK(harness::WaitFor(
-                      [] {
+                      [&] {
                           for (int camera = 1; camera <= 4; ++camera)
-                              if (!FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))) return false;
+                              if (!isMissing(camera) && !FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera)))
+                                  return false;
                           return true;
                       },
                       Deadline),
                   "the controller did not start all four recognizers");
     for (int camera = 1; camera <= 4 && window; ++camera)
-        HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
-                      "recognizer %d visible", camera);
+        if (!isMissing(camera))
+            HARNESS_CHECK(!IsWindowVisible(FindWindowW(nullptr, qenta::RecognizerWindowTitleW(camera))),
+                          "recognizer %d visible", camera);
 
-    if (!quitHow.empty()) {
-        // Nothing to do before the end.
+    if (window && !quitHow.empty()) {
+        // QENTA1.dic alone exists: the operator is told of each other program once, in
+        // camera order, and closes the boxes before the end.
+        const std::vector<std::wstring> told = TakeBoxes(window, L"QENTA", Deadline, 1000);
+        const std::vector<std::wstring> expected{L"Recognizer Start error: QENTA2.dic",
+                                                 L"Recognizer Start error: QENTA3.dic",
+                                                 L"Recognizer Start error: QENTA4.dic"};
+        HARNESS_CHECK(told == expected, "%zu messages at the start, expected one for each of QENTA2.dic to QENTA4.dic",
+                      told.size());
     } else if (window && !harness::Failures() && closeDuringBrowse) {
         CloseDuringBrowse(window, argc > 2 && std::string(argv[2]) == "cancel");
     } else if (window && !harness::Failures() && lostBrowser) {
@@ -721,6 +871,11 @@ int main(int argc, char** argv) {
     } else if (window && !harness::Failures() && lateAnswers) {
         RunRound(window, 1);
         LateAnswers(window, mode == "answers-in-wait");
+    } else if (window && !harness::Failures() && !missing.empty()) {
+        MissingRecognizers(window);
+    } else if (window && !harness::Failures() && writeFailures) {
+        RunRound(window, 1);
+        WriteFailures(window);
     }
 
     if (window) EndController(window, quitHow);
@@ -729,7 +884,9 @@ int main(int argc, char** argv) {
     if (!quitHow.empty()) {
         CheckQuitOrder(quitHow);
     } else {
+        // Camera 2's recognizer was ended from outside when its program went missing.
         for (int camera = 1; camera <= 4; ++camera) {
+            if (camera == 2 && !missing.empty()) continue;
             const std::string log = ReadText("fake_recognizer" + std::to_string(camera) + ".log");
             HARNESS_CHECK(log.find("task 0 0\r\nquit") != std::string::npos, "camera %d got no quit task", camera);
         }

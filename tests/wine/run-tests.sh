@@ -41,6 +41,8 @@ TESTS=(
     gaskor_lock_failure
     gaskor_late_answers
     gaskor_answers_in_wait
+    gaskor_missing_recognizer
+    gaskor_write_failures
     gaskor_quick_restart
     pirvel_tasks
     pirvel_camera3
@@ -152,9 +154,11 @@ prepare_prefix() {
         -not -path '*/CMakeFiles/*' -print0 | xargs -0 -r cp -t "$QENTA_DIR"
 }
 
-# Clears what a test may leave on drive C: (hand-over files, settings, scratch).
+# Clears what a test may leave on drive C: (hand-over files, or a directory in the place
+# of one, settings, scratch).
 reset_drive_c() {
-    rm -f "$WINEPREFIX"/drive_c/*.qnt "$WINEPREFIX/drive_c/QENTA_VIDEO.ini" "$WINEPREFIX/drive_c/QENTA_VIDEO_CAM4.ini"
+    rm -rf "$WINEPREFIX"/drive_c/*.qnt
+    rm -f "$WINEPREFIX/drive_c/QENTA_VIDEO.ini" "$WINEPREFIX/drive_c/QENTA_VIDEO_CAM4.ini"
     rm -rf "$QENTA_DIR"/*.log "$QENTA_DIR"/framework_scratch
 }
 
@@ -270,7 +274,8 @@ keep_named_pictures() {
 # controller and four stand-in recognizers.
 # With "quit-order HOW" the stand-in of all four cameras, quit_order_recognizer.exe,
 # is QENTA1.dic and no other recognizer program exists; with "lock-failure" the
-# controller is its test build whose photograph lock fails for one size.
+# controller is its test build whose photograph lock fails for one size; with
+# "missing-recognizer" there is no QENTA2.dic or QENTA3.dic.
 run_gaskor_driver() {
     local driver=${GASKOR_DRIVER:-gaskor_driver.exe}
     local dir="$QENTA_DIR/gaskor"
@@ -285,7 +290,10 @@ run_gaskor_driver() {
     if [ "${1:-}" = quit-order ]; then
         cp "$QENTA_DIR/quit_order_recognizer.exe" "$dir/QENTA1.dic" || return 1
     else
-        for n in 1 2 3 4; do cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1; done
+        for n in 1 2 3 4; do
+            [ "${1:-}" = missing-recognizer ] && [ $n != 1 ] && [ $n != 4 ] && continue
+            cp "$QENTA_DIR/fake_recognizer.exe" "$dir/QENTA$n.dic" || return 1
+        done
     fi
     [ $# -eq 0 ] && rm -f "$LOG_DIR/gaskor.png"
     screenshot_on_request "$dir" gaskor &
@@ -362,6 +370,11 @@ test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
 test_gaskor_lock_failure() { run_gaskor_driver lock-failure; }
 test_gaskor_late_answers() { run_gaskor_driver late-answers; }
 test_gaskor_answers_in_wait() { run_gaskor_driver answers-in-wait; }
+# Recognizer programs missing at the start, put in place, one taken away again: the
+# operator told of each once each time it cannot be started, never at each load.
+test_gaskor_missing_recognizer() { run_gaskor_driver missing-recognizer; }
+# Two held photographs whose files cannot be written: each reported with its own error.
+test_gaskor_write_failures() { run_gaskor_driver write-failures; }
 
 # The controller quit and started again at once, ROUNDS times in this prefix, with the
 # four real recognizers: none may end by itself or leave a recognizer behind.
