@@ -1,6 +1,7 @@
 #include "programs/gaskor/GaskorDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "programs/gaskor/ControllerInstance.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/PhotoLock.h"
 
@@ -112,6 +113,8 @@ void CGaskorDlg::DoDataExchange(fw::DataExchange& exchange) {
 
 bool CGaskorDlg::OnInitDialog() {
     fw::Dialog::OnInitDialog();
+    // A second start from now on shows this window instead of waiting for it.
+    qenta::MarkRunningController(Hwnd());
     SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     {
@@ -199,6 +202,8 @@ void CGaskorDlg::OnOK() {
 void CGaskorDlg::StopRecognizers() {
     if (closing) return;
     closing = true;
+    // A start from now on waits for this controller to end.
+    if (Hwnd()) qenta::UnmarkRunningController(Hwnd());
     UpdateWatch();
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);

@@ -62,6 +62,7 @@ TESTS=(
     system_killed_recognizer
     system_hung_at_start
     system_unstoppable_recognizer
+    system_second_controller
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -386,8 +387,8 @@ test_gaskor_quick_restart() {
 # three containers, rendered natively by render_load (from the native build next to
 # this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
 # checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer,
-# hung-at-start; with unstoppable-recognizer the controller is its test build whose stop
-# of a recognizer is always refused.
+# hung-at-start, second-controller; with unstoppable-recognizer the controller is its
+# test build whose stop of a recognizer is always refused.
 run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
@@ -422,6 +423,7 @@ test_system_hung_recognizer() { run_system_driver hung-recognizer; }
 test_system_killed_recognizer() { run_system_driver killed-recognizer; }
 test_system_hung_at_start() { run_system_driver hung-at-start; }
 test_system_unstoppable_recognizer() { run_system_driver unstoppable-recognizer; }
+test_system_second_controller() { run_system_driver second-controller; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out
