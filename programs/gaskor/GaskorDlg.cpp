@@ -263,9 +263,11 @@ void CGaskorDlg::OnSelectDirectory() {
     // No owner. An owned browser would disable this window, and Wine still lets it be
     // raised over its owned browser: the operator would be left with a window that
     // takes no click, close box and button included. Unowned, both keep working, and
-    // the results are taken either way: the browser's loop dispatches them.
+    // the results are taken either way: the browser's loop dispatches them. This
+    // window's keys go to its dialog manager meanwhile: Esc and Enter end it as the
+    // close box does.
     const fw::FolderChoice choice =
-        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
+        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended, Hwnd());
     if (closing) return; // GDI+ is gone and the recognizers are quitting
     if (!choice.chosen) {
         directory.clear();

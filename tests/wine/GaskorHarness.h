@@ -183,6 +183,20 @@ inline void ClickAt(POINT screen) {
     }
 }
 
+// A key pressed and let go, as the keyboard gives it to the window in front.
+inline void PressKey(WORD key) {
+    INPUT input[2]{};
+    for (INPUT& i : input) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = key;
+        i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    }
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &input[0], sizeof(INPUT));
+    Sleep(50);
+    SendInput(1, &input[1], sizeof(INPUT));
+}
+
 // A rectangle of the screen as the runner's screenshot shows it, 3 bytes a pixel
 // (red, green, blue), rows top first; empty when the runner gave no answer. The
 // runner keeps the last picture of each name (run-tests.sh, measure_on_request).

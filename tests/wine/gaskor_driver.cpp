@@ -13,9 +13,11 @@
 //                                      one that is no JPEG, a missing key, answers
 //                                      whose texts no code holds or whose confirmed
 //                                      code has a wrong check digit
-//   gaskor_driver close-during-browse [cancel]
+//   gaskor_driver close-during-browse [cancel|esc|enter]
 //                                      the close while the folder browser is open;
-//                                      with cancel the dialog's Cancel command instead
+//                                      with cancel the dialog's Cancel command instead,
+//                                      with esc or enter that key pressed on the
+//                                      controller, brought in front of the browser
 //   gaskor_driver lost-browser         the browser put behind the controller by a
 //                                      click, the button, then the close box
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
@@ -431,20 +433,35 @@ bool TitledWindowsGone() {
     return true;
 }
 
+POINT ClientPoint(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
 // Closing the window while the folder browser is open: the browse ends as a cancel,
 // the recognizers are told to quit and the controller ends, without any message. The
-// same for the dialog's Cancel command, which the close's default processing, Esc and
-// Enter give (the keys reach the dialog only when its own loop runs, not the browser's).
-void CloseDuringBrowse(HWND gaskor, bool cancelCommand) {
+// same for the dialog's Cancel command, which the close's default processing gives,
+// and for Esc and Enter pressed on the controller as the operator does, after a click
+// on it has put the browser behind: the browser's loop runs, not the controller's, and
+// the keys must still reach the controller's dialog manager.
+void CloseDuringBrowse(HWND gaskor, const std::string& how) {
     PressDirectoryButton(gaskor);
     HWND browser = nullptr;
     HARNESS_CHECK(harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
                   "no folder browser");
     if (!browser) return;
-    if (cancelCommand)
+    if (how == "esc" || how == "enter") {
+        ClickAt(ClientPoint(gaskor, 700, 500));
+        HARNESS_CHECK(
+            harness::WaitFor([&] { return IsAbove(gaskor, browser) && GetForegroundWindow() == gaskor; }, Deadline),
+            "the click did not put the controller in front of the browser");
+        PressKey(how == "esc" ? VK_ESCAPE : VK_RETURN);
+    } else if (how == "cancel") {
         PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    else
+    } else {
         PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    }
     HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(browser); }, Deadline), "the browser stays after the close");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "the recognizers were not told to quit");
     HWND box = nullptr;
@@ -488,12 +505,6 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> most_{0};
 };
-
-POINT ClientPoint(HWND window, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(window, &p);
-    return p;
-}
 
 // The middle of the window's close box, found by asking the window what lies where
 // in its caption's right end.
@@ -691,7 +702,7 @@ int main(int argc, char** argv) {
     if (!quitHow.empty()) {
         // Nothing to do before the end.
     } else if (window && !harness::Failures() && closeDuringBrowse) {
-        CloseDuringBrowse(window, argc > 2 && std::string(argv[2]) == "cancel");
+        CloseDuringBrowse(window, argc > 2 ? argv[2] : "close");
     } else if (window && !harness::Failures() && lostBrowser) {
         LostBrowser(window, gaskor.hProcess);
     } else if (window && !harness::Failures() && mode.empty()) {

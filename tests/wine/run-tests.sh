@@ -28,6 +28,8 @@ TESTS=(
     gaskor_controller
     gaskor_close_during_browse
     gaskor_cancel_during_browse
+    gaskor_esc_during_browse
+    gaskor_enter_during_browse
     gaskor_lost_browser
     gaskor_screen_layout
     gaskor_dialogs_drawn
@@ -334,6 +336,9 @@ test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 test_gaskor_cancel_during_browse() { run_gaskor_driver close-during-browse cancel; }
+# Esc and Enter pressed on the controller, clicked in front of the open browser.
+test_gaskor_esc_during_browse() { run_gaskor_driver close-during-browse esc; }
+test_gaskor_enter_during_browse() { run_gaskor_driver close-during-browse enter; }
 # The browser put behind the controller by a click, the button, then the close box.
 test_gaskor_lost_browser() { run_gaskor_driver lost-browser; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn;
