@@ -274,8 +274,6 @@ void CGaskorDlg::OnSelectDirectory() {
         return;
     }
     if (choice.hasPath) directory = choice.path;
-    directoryText = directory;
-    UpdateData(false);
 
     photoCount = 0;
     fw::FileFinder finder;
@@ -293,6 +291,11 @@ void CGaskorDlg::OnSelectDirectory() {
         return;
     }
     if (!AwaitUnansweredTasks()) return; // the window is closing
+    // The directory line names the folder whose load is on screen: a folder refused
+    // above leaves the load before, and its name, in place; this one's photographs
+    // replace it from here on, also when a name is missing among them.
+    directoryText = directory;
+    UpdateData(false);
     ResetResults();
     DispatchPhotos();
 }

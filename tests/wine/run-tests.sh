@@ -37,6 +37,7 @@ TESTS=(
     gaskor_repaint_survives
     gaskor_oversized_photo
     gaskor_undecodable_photo
+    gaskor_directory_line
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -362,6 +363,8 @@ test_gaskor_oversized_photo() {
 # A text file and a JPEG cut short among a load's photographs: named in messages, their
 # places framed and saying so, the others handed over and answered.
 test_gaskor_undecodable_photo() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver undecodable; }
+# The directory line: a folder name with "&", a refused folder, one with a name missing.
+test_gaskor_directory_line() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver directory; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
