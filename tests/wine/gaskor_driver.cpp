@@ -452,11 +452,13 @@ void CloseDuringBrowse(HWND gaskor, const std::string& how) {
                   "no folder browser");
     if (!browser) return;
     if (how == "esc" || how == "enter") {
-        ClickAt(ClientPoint(gaskor, 700, 500));
+        // The display's own pointer and keyboard: the key goes where the click has put the
+        // display's keyboard focus.
+        HARNESS_CHECK(OperatorClick(ClientPoint(gaskor, 700, 500)), "the runner did not click");
         HARNESS_CHECK(
             harness::WaitFor([&] { return IsAbove(gaskor, browser) && GetForegroundWindow() == gaskor; }, Deadline),
             "the click did not put the controller in front of the browser");
-        PressKey(how == "esc" ? VK_ESCAPE : VK_RETURN);
+        HARNESS_CHECK(OperatorKey(how == "esc" ? "Escape" : "Return"), "the runner did not press the key");
     } else if (how == "cancel") {
         PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     } else {

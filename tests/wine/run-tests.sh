@@ -259,6 +259,36 @@ measure_on_request() {
     done
 }
 
+# input_on_request DIR: for a driver that works the display's own pointer and
+# keyboard as the operator does: whenever it writes DIR/input.request, "click X Y" (a
+# point of the Wine desktop) or "key NAME" (an xdotool key name), makes it with
+# xdotool, so that the X server makes the events a mouse or a keyboard makes, focus and
+# all; answers in DIR/input.done "done", or what failed.
+input_on_request() {
+    local dir=$1 what x y desktop answer
+    for _ in $(seq 1 1200); do
+        if [ -e "$dir/input.request" ]; then
+            read -r what x y < <(tr -d '\r' <"$dir/input.request")
+            rm -f "$dir/input.request"
+            # The window Wine draws its desktop in: where the coordinates start.
+            desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+            if [ -z "$desktop" ]; then
+                answer="no Wine desktop window"
+            # Not --sync: it waits for a motion, and the pointer may be there already.
+            # The X server takes the move and the click in order.
+            elif [ "$what" = click ] && xdotool mousemove --window "$desktop" "$x" "$y" click 1 2>"$dir/input.err"; then
+                answer=done
+            elif [ "$what" = key ] && xdotool key "$x" 2>"$dir/input.err"; then
+                answer=done
+            else
+                answer="cannot $what $x $y: $(head -n 1 "$dir/input.err" 2>/dev/null)"
+            fi
+            echo "$answer" >"$dir/input.tmp" && mv "$dir/input.tmp" "$dir/input.done"
+        fi
+        sleep 0.1
+    done
+}
+
 # keep_named_pictures: the raw pictures measure_on_request kept, as
 # LOG_DIR/TEST-NAME.png.
 keep_named_pictures() {
@@ -296,12 +326,14 @@ run_gaskor_driver() {
     local watcher=$!
     measure_on_request "$dir" &
     local measurer=$!
+    input_on_request "$dir" &
+    local operator=$!
     local out="$LOG_DIR/$CURRENT_TEST.out"
     (cd "$dir" && timeout "$TEST_TIMEOUT" wine "$driver" "$@" >"$out" 2>&1)
     local status=$?
     [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
-    kill "$watcher" "$measurer" 2>/dev/null
-    wait "$watcher" "$measurer" 2>/dev/null
+    kill "$watcher" "$measurer" "$operator" 2>/dev/null
+    wait "$watcher" "$measurer" "$operator" 2>/dev/null
     keep_named_pictures
     for n in 1 2 3 4; do
         [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
