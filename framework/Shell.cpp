@@ -117,10 +117,10 @@ HWND KeysDialog = nullptr;
 HHOOK KeysHook = nullptr;
 bool PassingKey = false;
 
-// Called by every dialog manager of the thread (IsDialogMessage) before it looks at a
-// message. The browser's would hand a key of another dialog to the control with the
-// focus, which ignores Esc and Enter; that dialog's own manager takes it instead, as in
-// its own loop. The call made here comes back to this hook, and is let through.
+// Called by the modal dialog loops of the thread, the browser's among them, before they
+// handle a message. The browser's would hand a key of another dialog to the control with
+// the focus, which ignores Esc and Enter; that dialog's own manager takes it instead, as
+// in its own loop. Should the call made here come back to this hook, it is let through.
 LRESULT CALLBACK PassDialogKeys(int code, WPARAM wParam, LPARAM lParam) {
     auto* msg = reinterpret_cast<MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && !PassingKey && KeysDialog && msg && msg->message >= WM_KEYFIRST &&
