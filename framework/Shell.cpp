@@ -112,6 +112,27 @@ int CALLBACK OnBrowserEvent(HWND browser, UINT message, LPARAM parameter, LPARAM
     return 0;
 }
 
+// The dialog whose keys the browser's loop passes on, and the hook that does it.
+HWND KeysDialog = nullptr;
+HHOOK KeysHook = nullptr;
+bool PassingKey = false;
+
+// Called by the modal dialog loops of the thread, the browser's among them, before they
+// handle a message. The browser's would hand a key of another dialog to the control with
+// the focus, which ignores Esc and Enter; that dialog's own manager takes it instead, as
+// in its own loop. Should the call made here come back to this hook, it is let through.
+LRESULT CALLBACK PassDialogKeys(int code, WPARAM wParam, LPARAM lParam) {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && !PassingKey && KeysDialog && msg && msg->message >= WM_KEYFIRST &&
+        msg->message <= WM_KEYLAST && (msg->hwnd == KeysDialog || IsChild(KeysDialog, msg->hwnd))) {
+        PassingKey = true;
+        const BOOL taken = IsDialogMessageW(KeysDialog, msg);
+        PassingKey = false;
+        if (taken) return 1;
+    }
+    return CallNextHookEx(KeysHook, code, wParam, lParam);
+}
+
 } // namespace
 
 FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_t* initialSelection,
@@ -121,7 +142,7 @@ FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_
 }
 
 FolderChoice FolderBrowser::Browse(HWND owner, const std::wstring& title, const wchar_t* initialSelection,
-                                   bool confirmSelection) {
+                                   bool confirmSelection, HWND keysOf) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
@@ -131,6 +152,10 @@ FolderChoice FolderBrowser::Browse(HWND owner, const std::wstring& title, const 
     info.lpfn = OnBrowserEvent;
     info.lParam = reinterpret_cast<LPARAM>(&state);
     open_ = true;
+    if (keysOf) {
+        KeysDialog = keysOf;
+        KeysHook = SetWindowsHookExW(WH_MSGFILTER, PassDialogKeys, nullptr, GetCurrentThreadId());
+    }
     FolderChoice choice;
     if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
         choice.chosen = true;
@@ -144,6 +169,9 @@ FolderChoice FolderBrowser::Browse(HWND owner, const std::wstring& title, const 
     open_ = false;
     window_ = nullptr;
     PendingSelection = nullptr;
+    if (KeysHook) UnhookWindowsHookEx(KeysHook);
+    KeysHook = nullptr;
+    KeysDialog = nullptr;
     if (SUCCEEDED(com)) CoUninitialize();
     return choice;
 }

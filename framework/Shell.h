@@ -41,10 +41,13 @@ FolderChoice BrowseForFolder(HWND owner, const std::wstring& title, const wchar_
 // The same browser, run by an object that knows it while it is open: a handler that
 // the browser's own loop dispatches (a click on a window it leaves enabled, a close)
 // can show it again or end it. One browse at a time: the caller asks IsOpen first.
+// `keysOf`: a dialog of this thread that the browser leaves enabled (it has no owner);
+// while the browser is open, that dialog's keys still go to its dialog manager, so that
+// Esc, Enter and the rest do there what they do in its own loop.
 class FolderBrowser {
 public:
     FolderChoice Browse(HWND owner, const std::wstring& title, const wchar_t* initialSelection = nullptr,
-                        bool confirmSelection = false);
+                        bool confirmSelection = false, HWND keysOf = nullptr);
     bool IsOpen() const { return open_; }
     // Raises and activates the open browser; false when none is on screen.
     bool BringToFront() const;

@@ -1,6 +1,7 @@
 #include "programs/gaskor/GaskorDlg.h"
 
 #include "contract/ContractWin32.h"
+#include "programs/gaskor/ControllerInstance.h"
 #include "programs/gaskor/PhotoDispatch.h"
 #include "programs/gaskor/PhotoLock.h"
 #include "programs/gaskor/TestSettings.h"
@@ -121,6 +122,8 @@ void CGaskorDlg::DoDataExchange(fw::DataExchange& exchange) {
 
 bool CGaskorDlg::OnInitDialog() {
     fw::Dialog::OnInitDialog();
+    // A second start from now on shows this window instead of waiting for it.
+    qenta::MarkRunningController(Hwnd());
     SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     {
@@ -208,6 +211,8 @@ void CGaskorDlg::OnOK() {
 void CGaskorDlg::StopRecognizers() {
     if (closing) return;
     closing = true;
+    // A start from now on waits for this controller to end.
+    if (Hwnd()) qenta::UnmarkRunningController(Hwnd());
     UpdateWatch();
     photoBitmap.reset();
     if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
@@ -267,17 +272,17 @@ void CGaskorDlg::OnSelectDirectory() {
     // No owner. An owned browser would disable this window, and Wine still lets it be
     // raised over its owned browser: the operator would be left with a window that
     // takes no click, close box and button included. Unowned, both keep working, and
-    // the results are taken either way: the browser's loop dispatches them.
+    // the results are taken either way: the browser's loop dispatches them. This
+    // window's keys go to its dialog manager meanwhile: Esc and Enter end it as the
+    // close box does.
     const fw::FolderChoice choice =
-        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended);
+        folderBrowser.Browse(nullptr, L"文件浏览对话框", unattended ? testDirectory : nullptr, unattended, Hwnd());
     if (closing) return; // GDI+ is gone and the recognizers are quitting
     if (!choice.chosen) {
         directory.clear();
         return;
     }
     if (choice.hasPath) directory = choice.path;
-    directoryText = directory;
-    UpdateData(false);
 
     photoCount = 0;
     fw::FileFinder finder;
@@ -295,6 +300,11 @@ void CGaskorDlg::OnSelectDirectory() {
         return;
     }
     if (!AwaitUnansweredTasks()) return; // the window is closing
+    // The directory line names the folder whose load is on screen: a folder refused
+    // above leaves the load before, and its name, in place; this one's photographs
+    // replace it from here on, also when a name is missing among them.
+    directoryText = directory;
+    UpdateData(false);
     ResetResults();
     DispatchPhotos();
 }

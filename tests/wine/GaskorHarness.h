@@ -183,6 +183,40 @@ inline void ClickAt(POINT screen) {
     }
 }
 
+// The display's own pointer or keyboard, worked by the runner with xdotool
+// (run-tests.sh, input_on_request): "click X Y" at a point of the screen, or "key NAME"
+// with an xdotool key name. The X server sends the events where it sends an operator's:
+// a key to the window that has the display's keyboard focus, which a click moves. True
+// once the runner has made them.
+inline bool OperatorInput(const std::string& request) {
+    DeleteFileW(L"input.done");
+    if (std::FILE* file = std::fopen("input.tmp", "w")) {
+        std::fprintf(file, "%s\n", request.c_str());
+        std::fclose(file);
+    }
+    if (!MoveFileExW(L"input.tmp", L"input.request", MOVEFILE_REPLACE_EXISTING)) return false;
+    std::string answer;
+    WaitFor(
+        [&] {
+            answer = ReadText("input.done");
+            return !answer.empty();
+        },
+        20000);
+    DeleteFileW(L"input.request");
+    DeleteFileW(L"input.done");
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+    if (answer != "done") Log("%s: %s", request.c_str(), answer.empty() ? "no answer from the runner" : answer.c_str());
+    return answer == "done";
+}
+
+inline bool OperatorClick(POINT screen) {
+    return OperatorInput("click " + std::to_string(screen.x) + " " + std::to_string(screen.y));
+}
+
+inline bool OperatorKey(const char* name) {
+    return OperatorInput(std::string("key ") + name);
+}
+
 // A rectangle of the screen as the runner's screenshot shows it, 3 bytes a pixel
 // (red, green, blue), rows top first; empty when the runner gave no answer. The
 // runner keeps the last picture of each name (run-tests.sh, measure_on_request).

@@ -13,9 +13,11 @@
 //                                      one that is no JPEG, a missing key, answers
 //                                      whose texts no code holds or whose confirmed
 //                                      code has a wrong check digit
-//   gaskor_driver close-during-browse [cancel]
+//   gaskor_driver close-during-browse [cancel|esc|enter]
 //                                      the close while the folder browser is open;
-//                                      with cancel the dialog's Cancel command instead
+//                                      with cancel the dialog's Cancel command instead,
+//                                      with esc or enter that key pressed on the
+//                                      controller, brought in front of the browser
 //   gaskor_driver lost-browser         the browser put behind the controller by a
 //                                      click, the button, then the close box
 //   gaskor_driver quit-order HOW       HOW = close, esc or enter ends the controller;
@@ -568,20 +570,37 @@ bool TitledWindowsGone() {
     return true;
 }
 
+POINT ClientPoint(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
 // Closing the window while the folder browser is open: the browse ends as a cancel,
 // the recognizers are told to quit and the controller ends, without any message. The
-// same for the dialog's Cancel command, which the close's default processing, Esc and
-// Enter give (the keys reach the dialog only when its own loop runs, not the browser's).
-void CloseDuringBrowse(HWND gaskor, bool cancelCommand) {
+// same for the dialog's Cancel command, which the close's default processing gives,
+// and for Esc and Enter pressed on the controller as the operator does, after a click
+// on it has put the browser behind: the browser's loop runs, not the controller's, and
+// the keys must still reach the controller's dialog manager.
+void CloseDuringBrowse(HWND gaskor, const std::string& how) {
     PressDirectoryButton(gaskor);
     HWND browser = nullptr;
     HARNESS_CHECK(harness::WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr; }, Deadline),
                   "no folder browser");
     if (!browser) return;
-    if (cancelCommand)
+    if (how == "esc" || how == "enter") {
+        // The display's own pointer and keyboard: the key goes where the click has put the
+        // display's keyboard focus.
+        HARNESS_CHECK(OperatorClick(ClientPoint(gaskor, 700, 500)), "the runner did not click");
+        HARNESS_CHECK(
+            harness::WaitFor([&] { return IsAbove(gaskor, browser) && GetForegroundWindow() == gaskor; }, Deadline),
+            "the click did not put the controller in front of the browser");
+        HARNESS_CHECK(OperatorKey(how == "esc" ? "Escape" : "Return"), "the runner did not press the key");
+    } else if (how == "cancel") {
         PostMessageW(gaskor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    else
+    } else {
         PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    }
     HARNESS_CHECK(harness::WaitFor([&] { return !IsWindow(browser); }, Deadline), "the browser stays after the close");
     HARNESS_CHECK(harness::WaitFor(TitledWindowsGone, Deadline), "the recognizers were not told to quit");
     HWND box = nullptr;
@@ -625,12 +644,6 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> most_{0};
 };
-
-POINT ClientPoint(HWND window, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(window, &p);
-    return p;
-}
 
 // The middle of the window's close box, found by asking the window what lies where
 // in its caption's right end.
@@ -841,7 +854,7 @@ int main(int argc, char** argv) {
         HARNESS_CHECK(told == expected, "%zu messages at the start, expected one for each of QENTA2.dic to QENTA4.dic",
                       told.size());
     } else if (window && !harness::Failures() && closeDuringBrowse) {
-        CloseDuringBrowse(window, argc > 2 && std::string(argv[2]) == "cancel");
+        CloseDuringBrowse(window, argc > 2 ? argv[2] : "close");
     } else if (window && !harness::Failures() && lostBrowser) {
         LostBrowser(window, gaskor.hProcess);
     } else if (window && !harness::Failures() && mode.empty()) {

@@ -28,6 +28,8 @@ TESTS=(
     gaskor_controller
     gaskor_close_during_browse
     gaskor_cancel_during_browse
+    gaskor_esc_during_browse
+    gaskor_enter_during_browse
     gaskor_lost_browser
     gaskor_screen_layout
     gaskor_dialogs_drawn
@@ -35,6 +37,7 @@ TESTS=(
     gaskor_repaint_survives
     gaskor_oversized_photo
     gaskor_undecodable_photo
+    gaskor_directory_line
     gaskor_quit_order_close
     gaskor_quit_order_esc
     gaskor_quit_order_enter
@@ -64,6 +67,7 @@ TESTS=(
     system_killed_recognizer
     system_hung_at_start
     system_unstoppable_recognizer
+    system_second_controller
 )
 
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -259,6 +263,36 @@ measure_on_request() {
     done
 }
 
+# input_on_request DIR: for a driver that works the display's own pointer and
+# keyboard as the operator does: whenever it writes DIR/input.request, "click X Y" (a
+# point of the Wine desktop) or "key NAME" (an xdotool key name), makes it with
+# xdotool, so that the X server makes the events a mouse or a keyboard makes, focus and
+# all; answers in DIR/input.done "done", or what failed.
+input_on_request() {
+    local dir=$1 what x y desktop answer
+    for _ in $(seq 1 1200); do
+        if [ -e "$dir/input.request" ]; then
+            read -r what x y < <(tr -d '\r' <"$dir/input.request")
+            rm -f "$dir/input.request"
+            # The window Wine draws its desktop in: where the coordinates start.
+            desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+            if [ -z "$desktop" ]; then
+                answer="no Wine desktop window"
+            # Not --sync: it waits for a motion, and the pointer may be there already.
+            # The X server takes the move and the click in order.
+            elif [ "$what" = click ] && xdotool mousemove --window "$desktop" "$x" "$y" click 1 2>"$dir/input.err"; then
+                answer=done
+            elif [ "$what" = key ] && xdotool key "$x" 2>"$dir/input.err"; then
+                answer=done
+            else
+                answer="cannot $what $x $y: $(head -n 1 "$dir/input.err" 2>/dev/null)"
+            fi
+            echo "$answer" >"$dir/input.tmp" && mv "$dir/input.tmp" "$dir/input.done"
+        fi
+        sleep 0.1
+    done
+}
+
 # keep_named_pictures: the raw pictures measure_on_request kept, as
 # LOG_DIR/TEST-NAME.png.
 keep_named_pictures() {
@@ -300,12 +334,14 @@ run_gaskor_driver() {
     local watcher=$!
     measure_on_request "$dir" &
     local measurer=$!
+    input_on_request "$dir" &
+    local operator=$!
     local out="$LOG_DIR/$CURRENT_TEST.out"
     (cd "$dir" && timeout "$TEST_TIMEOUT" wine "$driver" "$@" >"$out" 2>&1)
     local status=$?
     [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
-    kill "$watcher" "$measurer" 2>/dev/null
-    wait "$watcher" "$measurer" 2>/dev/null
+    kill "$watcher" "$measurer" "$operator" 2>/dev/null
+    wait "$watcher" "$measurer" "$operator" 2>/dev/null
     keep_named_pictures
     for n in 1 2 3 4; do
         [ -f "$dir/fake_recognizer$n.log" ] && sed "s/^/[QENTA$n.dic] /" "$dir/fake_recognizer$n.log" >>"$out"
@@ -341,6 +377,9 @@ test_tundrel_open_single() { run_exe tundrel_driver.exe open-single; }
 test_gaskor_controller() { run_gaskor_driver; }
 test_gaskor_close_during_browse() { run_gaskor_driver close-during-browse; }
 test_gaskor_cancel_during_browse() { run_gaskor_driver close-during-browse cancel; }
+# Esc and Enter pressed on the controller, clicked in front of the open browser.
+test_gaskor_esc_during_browse() { run_gaskor_driver close-during-browse esc; }
+test_gaskor_enter_during_browse() { run_gaskor_driver close-during-browse enter; }
 # The browser put behind the controller by a click, the button, then the close box.
 test_gaskor_lost_browser() { run_gaskor_driver lost-browser; }
 # The operator's screen: layout, measured strings and caption; the dialogs drawn;
@@ -364,6 +403,8 @@ test_gaskor_oversized_photo() {
 # A text file and a JPEG cut short among a load's photographs: named in messages, their
 # places framed and saying so, the others handed over and answered.
 test_gaskor_undecodable_photo() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver undecodable; }
+# The directory line: a folder name with "&", a refused folder, one with a name missing.
+test_gaskor_directory_line() { GASKOR_DRIVER=screen_driver.exe run_gaskor_driver directory; }
 test_gaskor_quit_order_close() { run_gaskor_driver quit-order close; }
 test_gaskor_quit_order_esc() { run_gaskor_driver quit-order esc; }
 test_gaskor_quit_order_enter() { run_gaskor_driver quit-order enter; }
@@ -399,8 +440,8 @@ test_gaskor_quick_restart() {
 # three containers, rendered natively by render_load (from the native build next to
 # this one, or QENTA_RENDER_LOAD). With MODE (system_driver.exe says what each
 # checks): late-recognizer, oversized-side, hung-recognizer, killed-recognizer,
-# hung-at-start; with unstoppable-recognizer the controller is its test build whose stop
-# of a recognizer is always refused.
+# hung-at-start, second-controller; with unstoppable-recognizer the controller is its
+# test build whose stop of a recognizer is always refused.
 run_system_driver() {
     local out="$LOG_DIR/$CURRENT_TEST.out"
     local render=${QENTA_RENDER_LOAD:-$BUILD_DIR/../native/tests/load/render_load}
@@ -435,6 +476,7 @@ test_system_hung_recognizer() { run_system_driver hung-recognizer; }
 test_system_killed_recognizer() { run_system_driver killed-recognizer; }
 test_system_hung_at_start() { run_system_driver hung-at-start; }
 test_system_unstoppable_recognizer() { run_system_driver unstoppable-recognizer; }
+test_system_second_controller() { run_system_driver second-controller; }
 
 mkdir -p "$LOG_DIR"
 rm -f "$LOG_DIR"/*.out

@@ -24,6 +24,11 @@
 //             side's first is a JPEG cut short: a message names each; its place, at
 //             its camera's size, is framed and says so, also after a repaint with
 //             erase; the four others are handed over and answered.
+//   directory - the directory line, folders chosen in the browser as the operator
+//             does: a name with "&" shown as it is, drawn as the same name with "+"
+//             in its place but for that one character; a folder refused for its
+//             number of photographs leaves the line naming the folder whose codes
+//             are on screen; one with a name missing replaces both.
 // Screenshots: the driver writes screen_screenshot.request with a rectangle
 // "x y width height"; the runner answers in screen_screenshot.done with the number
 // of colours in it and keeps the picture in its log directory. With a name after the
@@ -36,11 +41,13 @@
 #include "tests/wine/GaskorScenario.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <shlobj.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -843,6 +850,229 @@ void CheckUndecodable(HWND gaskor) {
     HARNESS_CHECK(differing == 0, "after a repaint with erase the drawing area differs in %d pixels", differing);
 }
 
+// --- The directory line.
+
+// Memory in the process of `window`, which a message to that window may point into.
+class RemoteMemory {
+public:
+    RemoteMemory(HWND window, std::size_t bytes) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+        if (process_) address_ = VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    }
+    ~RemoteMemory() {
+        if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    LPARAM At(std::size_t offset) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
+    bool Write(std::size_t offset, const void* data, std::size_t bytes) const {
+        SIZE_T done = 0;
+        return address_ && WriteProcessMemory(process_, reinterpret_cast<void*>(At(offset)), data, bytes, &done) &&
+               done == bytes;
+    }
+    bool Read(std::size_t offset, void* data, std::size_t bytes) const {
+        SIZE_T done = 0;
+        return address_ && ReadProcessMemory(process_, reinterpret_cast<void*>(At(offset)), data, bytes, &done) &&
+               done == bytes;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+};
+
+HWND FindTree(HWND browser) {
+    HWND tree = nullptr;
+    EnumChildWindows(
+        browser,
+        [](HWND child, LPARAM context) -> BOOL {
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            if (std::wcscmp(className, WC_TREEVIEWW) != 0) return TRUE;
+            *reinterpret_cast<HWND*>(context) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    return tree;
+}
+
+// The label of the item selected in the browser's tree; read into `remote` at 1024.
+std::wstring SelectedLabel(HWND tree, const RemoteMemory& remote) {
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return L"";
+    TVITEMW query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = reinterpret_cast<wchar_t*>(remote.At(2048));
+    query.cchTextMax = MAX_PATH;
+    wchar_t label[MAX_PATH] = {};
+    if (!remote.Write(1024, &query, sizeof query) || !SendMessageW(tree, TVM_GETITEMW, 0, remote.At(1024)) ||
+        !remote.Read(2048, label, sizeof label))
+        return L"";
+    label[MAX_PATH - 1] = L'\0';
+    return label;
+}
+
+// The operator chooses `folder` (under the working directory): the button, the folder
+// selected in the browser's tree, OK. The browser reads the path to select in its own
+// process, as it reads the controller's; the tree is read until it shows the folder.
+bool ChooseFolder(HWND gaskor, const std::wstring& folder) {
+    PressDirectoryButton(gaskor);
+    HWND browser = nullptr, tree = nullptr;
+    HARNESS_CHECK(WaitFor([&] { return (browser = FindBox(gaskor, nullptr)) != nullptr && (tree = FindTree(browser)); },
+                          Deadline),
+                  "no folder browser with its tree");
+    if (!tree) return false;
+    const std::wstring path = FullPath(folder);
+    RemoteMemory remote(browser, 4096);
+    bool selected = remote.Write(0, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    selected = selected && WaitFor(
+                               [&] {
+                                   // Wine's browser may ignore a selection made while it fills its tree.
+                                   SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, remote.At(0));
+                                   Sleep(100);
+                                   return SelectedLabel(tree, remote) == folder;
+                               },
+                               Deadline);
+    HARNESS_CHECK(selected, "cannot select %ls in the browser: \"%ls\" is selected", folder.c_str(),
+                  SelectedLabel(tree, remote).c_str());
+    PostMessageW(browser, WM_COMMAND, selected ? IDOK : IDCANCEL, 0);
+    HARNESS_CHECK(WaitFor([&] { return !IsWindow(browser); }, Deadline), "the browser stays");
+    return selected;
+}
+
+// The message box that a choice gives: its text, and it is closed.
+void CloseMessage(HWND gaskor, const wchar_t* text) {
+    HWND box = nullptr;
+    HARNESS_CHECK(WaitFor([&] { return (box = FindBox(gaskor, L"QENTA")) != nullptr; }, Deadline), "no message \"%ls\"",
+                  text);
+    if (!box) return;
+    HARNESS_CHECK(ItemText(box, 0xFFFF) == text, "message \"%ls\", not \"%ls\"", ItemText(box, 0xFFFF).c_str(), text);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HARNESS_CHECK(WaitFor([&] { return !IsWindow(box); }, Deadline), "the message box stays");
+}
+
+// The directory line as the operator reads it: its text, which it must show as it is,
+// and its picture on screen, kept as TEST-NAME.png.
+Picture DirectoryLine(HWND gaskor, const std::wstring& folder, const char* name) {
+    HWND line = GetDlgItem(gaskor, DirectoryTextId);
+    const std::wstring text = ItemText(gaskor, DirectoryTextId);
+    HARNESS_CHECK(text == FullPath(folder), "%s: the directory line reads \"%ls\", not \"%ls\"", name, text.c_str(),
+                  FullPath(folder).c_str());
+    HARNESS_CHECK(GetWindowLongW(line, GWL_STYLE) & SS_NOPREFIX, "%s: the directory line takes \"&\" as a prefix",
+                  name);
+    RECT area{};
+    GetWindowRect(line, &area);
+    // Settled: the line is drawn anew as the browser closes.
+    return SettledScreen(area, name);
+}
+
+// The columns in which two pictures of one rectangle differ: first and last, -1 for none.
+std::pair<int, int> DifferingColumns(const Picture& a, const Picture& b) {
+    int first = -1, last = -1;
+    if (a.rgb.empty() || a.rgb.size() != b.rgb.size()) return {0, a.width};
+    for (int x = 0; x < a.width; ++x)
+        for (int y = 0; y < a.height; ++y)
+            if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// The width of a character of the dialog's face: its Latin characters all have one.
+int DialogCharacterWidth(HWND gaskor) {
+    HDC dc = GetDC(gaskor);
+    SIZE size{};
+    {
+        fw::Font font(90, L"宋体", dc);
+        fw::SelectScope select(dc, font.Handle());
+        GetTextExtentPoint32W(dc, L"W", 1, &size);
+    }
+    ReleaseDC(gaskor, dc);
+    return static_cast<int>(size.cx);
+}
+
+const wchar_t PlusFolder[] = L"truck+WXYZ";
+const wchar_t AmpersandFolder[] = L"truck&WXYZ";
+const wchar_t RefusedFolder[] = L"five";
+const wchar_t PartialFolder[] = L"partial";
+
+void WriteDirectoryLoads() {
+    WriteRepaintLoad(PlusFolder);
+    WriteRepaintLoad(AmpersandFolder);
+    CreateDirectoryW(RefusedFolder, nullptr);
+    for (int i = 0; i < 5; ++i)
+        HARNESS_CHECK(WriteFlatPhoto(std::wstring(RefusedFolder) + L"\\F" + std::to_wstring(i) + L"_Front.jpg", 80, 60),
+                      "cannot write the refused folder");
+    // No left side: the set stops after the right side's first photograph. Sizes that
+    // no scenario photograph has, so that each answer is empty.
+    const struct {
+        const wchar_t* name;
+        int width, height;
+    } partial[] = {{L"P_Front.jpg", 101, 77},
+                   {L"P_Rearx.jpg", 203, 151},
+                   {L"P_Sider_01.jpg", 61, 83},
+                   {L"P_Sider_02.jpg", 63, 85}};
+    CreateDirectoryW(PartialFolder, nullptr);
+    for (const auto& photo : partial)
+        HARNESS_CHECK(WriteFlatPhoto(std::wstring(PartialFolder) + L"\\" + photo.name, photo.width, photo.height),
+                      "cannot write %ls", photo.name);
+}
+
+const RECT FrontCodeLine{CodeX, FrontLineY, DrawingWidth, 675};
+
+void CheckDirectoryLine(HWND gaskor) {
+    WaitForStandIns();
+    HARNESS_CHECK(ChooseFolder(gaskor, PlusFolder), "%ls not chosen", PlusFolder);
+    HARNESS_CHECK(
+        WaitFor([&] { return LogLines(gaskor).size() == 4 && BluePixels(gaskor, FrontCodeLine) > 200; }, Deadline),
+        "%ls: %zu results, codes not drawn", PlusFolder, LogLines(gaskor).size());
+    const Picture plus = DirectoryLine(gaskor, PlusFolder, "directory-plus");
+
+    // The same load from the folder whose name holds "&".
+    HARNESS_CHECK(ChooseFolder(gaskor, AmpersandFolder), "%ls not chosen", AmpersandFolder);
+    HARNESS_CHECK(WaitFor(
+                      [&] {
+                          return StandInTasks().size() == 8 && LogLines(gaskor).size() == 4 &&
+                                 BluePixels(gaskor, FrontCodeLine) > 200;
+                      },
+                      Deadline),
+                  "%ls: %zu tasks, %zu results", AmpersandFolder, StandInTasks().size(), LogLines(gaskor).size());
+    const Picture ampersand = DirectoryLine(gaskor, AmpersandFolder, "directory-ampersand");
+    // "&" takes the place "+" takes, and what follows it is drawn alike, not underlined.
+    const std::pair<int, int> columns = DifferingColumns(plus, ampersand);
+    const int character = DialogCharacterWidth(gaskor);
+    Log("the lines of %ls and %ls differ in columns %d to %d; a character is %d pixels wide", PlusFolder,
+        AmpersandFolder, columns.first, columns.second, character);
+    HARNESS_CHECK(!plus.rgb.empty() && columns.first >= 0 && columns.second - columns.first < 2 * character,
+                  "the names differ on screen beyond the one character \"&\"");
+
+    // A folder refused for its number of photographs: the load on screen, codes and all,
+    // and the line naming its folder stay as they were.
+    const std::vector<std::string> log = LogLines(gaskor);
+    HARNESS_CHECK(ChooseFolder(gaskor, RefusedFolder), "%ls not chosen", RefusedFolder);
+    CloseMessage(gaskor, L"目录中文件数目不对");
+    const Picture refused = DirectoryLine(gaskor, AmpersandFolder, "directory-refused");
+    HARNESS_CHECK(refused.rgb == ampersand.rgb, "the directory line changed with the refused folder");
+    HARNESS_CHECK(LogLines(gaskor) == log && BluePixels(gaskor, FrontCodeLine) > 200,
+                  "the load on screen changed with the refused folder");
+
+    // A folder that lacks a name: its photographs up to the missing one replace the load
+    // on screen, and the line names it.
+    HARNESS_CHECK(ChooseFolder(gaskor, PartialFolder), "%ls not chosen", PartialFolder);
+    CloseMessage(gaskor, L"Box File Name error: Sidel_01 ");
+    HARNESS_CHECK(WaitFor([&] { return StandInTasks().size() == 11 && LogLines(gaskor).size() == 3; }, Deadline),
+                  "%ls: %zu tasks, %zu results", PartialFolder, StandInTasks().size(), LogLines(gaskor).size());
+    HARNESS_CHECK(BluePixels(gaskor, FrontCodeLine) == 0, "the codes of the load before stay under %ls", PartialFolder);
+    DirectoryLine(gaskor, PartialFolder, "directory-partial");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -863,6 +1093,9 @@ int main(int argc, char** argv) {
     } else if (mode == "undecodable") {
         WriteUndecodableLoad(L"load");
         SetEnvironmentVariableW(L"QENTA_GASKOR_TEST_DIRECTORY", FullPath(L"load").c_str());
+    } else if (mode == "directory") {
+        // No unattended choice: the driver chooses in the browser.
+        WriteDirectoryLoads();
     } else {
         // One file only: the controller refuses the folder with its message box.
         CreateDirectoryW(L"one", nullptr);
@@ -886,6 +1119,8 @@ int main(int argc, char** argv) {
             CheckOversized(window);
         } else if (mode == "undecodable") {
             CheckUndecodable(window);
+        } else if (mode == "directory") {
+            CheckDirectoryLine(window);
         } else {
             CheckLayout(window);
         }

@@ -8,8 +8,8 @@
 // line. The drawn strings are compared with the same strings drawn here in the
 // controller's font. Closing the window must end every recognizer, and the rear
 // programs write their settings. The modes (late-recognizer, oversized-side,
-// hung-recognizer, killed-recognizer, hung-at-start, unstoppable-recognizer) each say
-// above their function what they add.
+// hung-recognizer, killed-recognizer, hung-at-start, unstoppable-recognizer,
+// second-controller) each say above their function what they add.
 #include "contract/ContractWin32.h"
 #include "framework/Gdi.h"
 #include "tests/wine/GaskorHarness.h"
@@ -844,12 +844,197 @@ void UnstoppableRecognizer(HWND gaskor, const std::vector<const Container*>& all
     CheckFourRecognizers();
 }
 
+// --- A second start of the controller.
+
+// Within this a second start has ended, on a busy machine too.
+const DWORD SecondStartDeadline = 5000;
+// How long a start that must wait is watched for doing anything else.
+const DWORD QuietMs = 1500;
+
+// The controller windows there are, visible or not.
+std::vector<HWND> ControllerWindows() {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, qenta::ControllerWindowTitleW); w;
+         w = FindWindowExW(nullptr, w, nullptr, qenta::ControllerWindowTitleW))
+        found.push_back(w);
+    return found;
+}
+
+// Recognizer windows up, and those of them on screen: the recognizers run hidden.
+struct RecognizerWindows {
+    int up = 0, shown = 0;
+};
+
+RecognizerWindows CountRecognizerWindows() {
+    RecognizerWindows count;
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* c = reinterpret_cast<RecognizerWindows*>(context);
+            const std::wstring title = WindowText(window);
+            for (int camera = 1; camera <= qenta::CameraCount; ++camera)
+                if (title == qenta::RecognizerWindowTitleW(camera)) {
+                    ++c->up;
+                    c->shown += IsWindowVisible(window) != FALSE;
+                }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::vector<DWORD> SortedRecognizerProcesses() {
+    std::vector<DWORD> running = RecognizerProcesses();
+    std::sort(running.begin(), running.end());
+    return running;
+}
+
+void CloseProcess(PROCESS_INFORMATION& process) {
+    if (!process.hProcess) return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    process = PROCESS_INFORMATION{};
+}
+
+// Gaskor.exe started again while `gaskor` runs: it ends within seconds, leaving one
+// controller window and the same four recognizers, none of them shown. One that runs
+// on is stopped, so that the test goes on.
+void StartAgain(HWND gaskor, const char* while_, const std::vector<DWORD>& recognizers) {
+    const ULONGLONG started = GetTickCount64();
+    PROCESS_INFORMATION second = Start(L"Gaskor.exe", SW_SHOWNORMAL);
+    const DWORD code = ExitCodeAfter(second.hProcess, SecondStartDeadline);
+    Log("%s: the second start ended after %llu ms, exit code %lu", while_, GetTickCount64() - started, code);
+    HARNESS_CHECK(code != STILL_ACTIVE, "%s: the second start runs on", while_);
+    if (code == STILL_ACTIVE && second.hProcess) TerminateProcess(second.hProcess, 9);
+    CloseProcess(second);
+    const std::vector<HWND> controllers = ControllerWindows();
+    HARNESS_CHECK(controllers.size() == 1 && controllers[0] == gaskor, "%s: %zu controller windows", while_,
+                  controllers.size());
+    RecognizerWindows windows;
+    const bool changed = WaitFor(
+        [&] {
+            windows = CountRecognizerWindows();
+            return windows.shown > 0 || windows.up != 4 || SortedRecognizerProcesses() != recognizers;
+        },
+        1000);
+    HARNESS_CHECK(!changed, "%s: %d recognizer windows up, %d shown, %zu recognizer processes, not the first four",
+                  while_, windows.up, windows.shown, RecognizerProcesses().size());
+}
+
+// The controller refuses to run twice, as its recognizers do. A second start while it
+// runs, minimized, shows it again in front and ends; so it does while its thread is
+// stopped. Then the first controller reads a load whole. A start while it closes (its
+// close waits for camera 2, stopped) waits and becomes the controller once the first has
+// ended, with four new recognizers, hidden. Of two starts at the same instant one is the
+// controller and the other ends.
+void SecondController(HWND gaskor, HANDLE process) {
+    const std::vector<DWORD> recognizers = SortedRecognizerProcesses();
+    HARNESS_CHECK(recognizers.size() == 4, "%zu recognizer processes, not 4", recognizers.size());
+
+    Log("--- a second start while the controller is minimized");
+    ShowWindow(gaskor, SW_MINIMIZE);
+    HARNESS_CHECK(WaitFor([&] { return IsIconic(gaskor) != FALSE; }, Deadline), "cannot minimize the controller");
+    StartAgain(gaskor, "minimized", recognizers);
+    HARNESS_CHECK(WaitFor([&] { return !IsIconic(gaskor) && GetForegroundWindow() == gaskor; }, Deadline),
+                  "the running controller was not shown in front: minimized %d, in front %d", IsIconic(gaskor) != FALSE,
+                  GetForegroundWindow() == gaskor);
+
+    Log("--- a second start while the controller's thread is stopped");
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(gaskor, nullptr));
+    HARNESS_CHECK(thread && SuspendThread(thread) != static_cast<DWORD>(-1), "cannot stop the controller's thread");
+    StartAgain(gaskor, "stopped", recognizers);
+    if (thread) {
+        HARNESS_CHECK(ResumeThread(thread) != static_cast<DWORD>(-1), "cannot let the controller go on");
+        CloseHandle(thread);
+    }
+
+    RunLoad(gaskor, L"six", SixKeys);
+    HARNESS_CHECK(SortedRecognizerProcesses() == recognizers, "the first controller's recognizers changed");
+
+    Log("--- a start while the controller closes");
+    HANDLE left = RecognizerThread(qenta::CAMERA_SIDE_L);
+    const DWORD leftProcess = FindLeftRecognizer().processId;
+    HARNESS_CHECK(left && SuspendThread(left) != static_cast<DWORD>(-1), "cannot stop camera 2");
+    PostMessageW(gaskor, WM_CLOSE, 0, 0);
+    // The three others end by their quit tasks; camera 2 holds the close.
+    HARNESS_CHECK(WaitFor([&] { return RecognizerProcesses() == std::vector<DWORD>{leftProcess}; }, Deadline),
+                  "%zu recognizer processes while the controller closes, not camera 2 alone",
+                  RecognizerProcesses().size());
+    HARNESS_CHECK(WaitForSingleObject(process, 0) == WAIT_TIMEOUT, "the controller did not wait for camera 2");
+    PROCESS_INFORMATION next = Start(L"Gaskor.exe", SW_SHOWNORMAL);
+    const bool acted = WaitFor(
+        [&] {
+            return WaitForSingleObject(next.hProcess, 0) == WAIT_OBJECT_0 || ControllerWindows().size() > 1 ||
+                   RecognizerProcesses().size() > 1;
+        },
+        QuietMs);
+    HARNESS_CHECK(!acted,
+                  "the start did not wait for the closing controller: ended %d, %zu controller windows, %zu "
+                  "recognizer processes",
+                  WaitForSingleObject(next.hProcess, 0) == WAIT_OBJECT_0, ControllerWindows().size(),
+                  RecognizerProcesses().size());
+    if (left) {
+        HARNESS_CHECK(ResumeThread(left) != static_cast<DWORD>(-1), "cannot let camera 2 go on");
+        CloseHandle(left);
+    }
+    HARNESS_CHECK(ExitCodeAfter(process, Deadline) == 0, "the first controller did not end cleanly");
+    const ULONGLONG ended = GetTickCount64();
+    HWND nextWindow = nullptr;
+    const bool up = WaitFor(
+        [&] {
+            const std::vector<HWND> controllers = ControllerWindows();
+            nextWindow = controllers.size() == 1 ? controllers[0] : nullptr;
+            return nextWindow && CountRecognizerWindows().up == 4;
+        },
+        Deadline);
+    Log("the waiting start is the controller %llu ms after the first ended", GetTickCount64() - ended);
+    HARNESS_CHECK(up, "the waiting start did not become the controller with four recognizers");
+    const std::vector<DWORD> nextRecognizers = SortedRecognizerProcesses();
+    for (DWORD pid : nextRecognizers)
+        HARNESS_CHECK(std::find(recognizers.begin(), recognizers.end(), pid) == recognizers.end(),
+                      "recognizer %lu of the first controller runs on", pid);
+    HARNESS_CHECK(CountRecognizerWindows().shown == 0, "a recognizer window is shown");
+    if (nextWindow) PostMessageW(nextWindow, WM_CLOSE, 0, 0);
+    HARNESS_CHECK(ExitCodeAfter(next.hProcess, Deadline) == 0, "the second controller did not end cleanly");
+    CloseProcess(next);
+
+    Log("--- two starts at the same instant");
+    PROCESS_INFORMATION two[2] = {Start(L"Gaskor.exe", SW_SHOWNORMAL), Start(L"Gaskor.exe", SW_SHOWNORMAL)};
+    auto hasEnded = [&](int i) { return WaitForSingleObject(two[i].hProcess, 0) == WAIT_OBJECT_0; };
+    HARNESS_CHECK(WaitFor([&] { return hasEnded(0) || hasEnded(1); }, SecondStartDeadline),
+                  "neither of two starts at once ended");
+    const int running = hasEnded(0) ? 1 : 0;
+    HWND only = nullptr;
+    HARNESS_CHECK(WaitFor(
+                      [&] {
+                          const std::vector<HWND> controllers = ControllerWindows();
+                          only = controllers.size() == 1 ? controllers[0] : nullptr;
+                          return only && CountRecognizerWindows().up == 4;
+                      },
+                      Deadline),
+                  "%zu controller windows, %d recognizer windows after two starts at once", ControllerWindows().size(),
+                  CountRecognizerWindows().up);
+    DWORD owner = 0;
+    if (only) GetWindowThreadProcessId(only, &owner);
+    HARNESS_CHECK(!hasEnded(running) && owner == two[running].dwProcessId,
+                  "the controller window is not the one of the start that runs on");
+    HARNESS_CHECK(
+        !WaitFor([] { return CountRecognizerWindows().shown > 0 || RecognizerProcesses().size() != 4; }, 1000),
+        "%d recognizer windows shown, %zu recognizer processes", CountRecognizerWindows().shown,
+        RecognizerProcesses().size());
+    if (only) PostMessageW(only, WM_CLOSE, 0, 0);
+    for (PROCESS_INFORMATION& start : two) {
+        HARNESS_CHECK(ExitCodeAfter(start.hProcess, Deadline) == 0, "a start of the two did not end cleanly");
+        CloseProcess(start);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     HARNESS_CHECK(mode.empty() || mode == "late-recognizer" || mode == "oversized-side" || mode == "hung-recognizer" ||
-                      mode == "killed-recognizer" || mode == "hung-at-start" || mode == "unstoppable-recognizer",
+                      mode == "killed-recognizer" || mode == "hung-at-start" || mode == "unstoppable-recognizer" ||
+                      mode == "second-controller",
                   "unknown mode \"%s\"", mode.c_str());
     OpenLog(mode.empty() ? "system_driver" : "system_driver_" + mode);
     Gdiplus::GdiplusStartupInput input;
@@ -902,6 +1087,8 @@ int main(int argc, char** argv) {
         LateRecognizer(window);
     } else if (window && !Failures() && mode == "oversized-side") {
         OversizedSide(window);
+    } else if (window && !Failures() && mode == "second-controller") {
+        SecondController(window, gaskor.hProcess);
     } else if (window && !Failures() && mode == "hung-at-start") {
         HungAtStart(window, hungAtStart);
     } else if (window && !Failures() &&
