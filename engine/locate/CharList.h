@@ -50,7 +50,7 @@ struct GroupReadingScope {
     GroupReadingScope& operator=(const GroupReadingScope&) = delete;
 };
 
-// The audits of the group readings and of the boxes' polarities (engine/meter/Memo.h):
+// The audits of the group readings and of the boxes' polarities (engine/meter/MemoAudit.h):
 // a reading compares the answer, the glyph's size, the clipped flag and the candidates.
 extern MemoAudit& GroupReadingAudit;
 extern MemoAudit& BoxPolarityAudit;

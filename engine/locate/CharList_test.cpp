@@ -1,6 +1,9 @@
 // The character list, its edits and the measures over blobs and boxes.
+#include "engine/glyph/Digits.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Thinning.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/letters/LetterClassifier.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
@@ -460,6 +463,97 @@ TEST(SingleCharGroup, AuditSpoilsEveryByteAReadingWrites) {
     // The crop's scratch among them.
     EXPECT_EQ(written.count(std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::Histogram"), 1u);
 }
+
+// What a group's reading leaves for its caller and the code after it.
+struct LeftByGroup {
+    int answer;
+    int rows, cols, clipped;
+    std::string text;
+    int count;
+    std::vector<std::int16_t> digits, letters;
+
+    static LeftByGroup Now(int answer) {
+        return {answer,
+                GlyphRows,
+                GlyphCols,
+                GlyphClipped,
+                CandidateText,
+                CandidateCount,
+                std::vector<std::int16_t>(DigitCandidates, DigitCandidates + std::max<int>(DigitCandidateCount, 0)),
+                std::vector<std::int16_t>(LetterCandidates, LetterCandidates + std::max<int>(LetterCandidateCount, 0))};
+    }
+    bool operator==(const LeftByGroup& o) const {
+        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped && text == o.text &&
+               count == o.count && digits == o.digits && letters == o.letters;
+    }
+};
+
+void PrintTo(const LeftByGroup& l, std::ostream* os) {
+    *os << "answer " << l.answer << " size " << l.rows << " x " << l.cols << " clipped " << l.clipped << " text \""
+        << l.text << "\" count " << l.count << " digits " << l.digits.size() << " letters " << l.letters.size();
+}
+
+// Values no reading of the groups below leaves.
+void WriteOtherValues() {
+    DigitCandidates[0] = '7';
+    DigitCandidateCount = 1;
+    LetterCandidates[0] = 'W';
+    LetterCandidates[1] = 'V';
+    LetterCandidateCount = 2;
+    std::strcpy(CandidateText, "7WV");
+    CandidateCount = 3;
+    GlyphClipped = 7;
+    GlyphRows = GlyphCols = 99;
+}
+
+struct AnsweredGroup {
+    const char* name;
+    void (*draw)();
+    int first, last; // the group
+};
+
+void PrintTo(const AnsweredGroup& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class GroupReadingAnswers : public ::testing::TestWithParam<AnsweredGroup> {};
+
+// A group read again in a photograph's search is answered from its first reading and
+// leaves what reading it afresh leaves: the answer, the glyph's size, the clipped flag
+// of a box that was loaded, the candidates of a glyph that was classified, and all else
+// as it was.
+TEST_P(GroupReadingAnswers, AsReadingItAfresh) {
+    const AnsweredGroup& g = GetParam();
+    g.draw();
+    ASSERT_GT(CharCount, g.last);
+    WriteOtherValues();
+    const LeftByGroup fresh = LeftByGroup::Now(IsSingleCharGroup(g.first, g.last));
+    const GroupReadingScope photograph;
+    IsSingleCharGroup(g.first, g.last);
+    GroupReadingAudit.hits = 0;
+    WriteOtherValues();
+    const LeftByGroup again = LeftByGroup::Now(IsSingleCharGroup(g.first, g.last));
+    EXPECT_EQ(GroupReadingAudit.hits, 1u) << "answered from the memo";
+    EXPECT_EQ(again, fresh);
+}
+
+const AnsweredGroup kAnsweredGroups[] = {
+    {"Letter", [] { DrawAndExtract("H"); }, 0, 0},
+    // Classified, no candidate.
+    {"TwoLetters", [] { DrawAndExtract("HH"); }, 0, 1},
+    // A box the grid does not take: not loaded.
+    {"WiderThanTheGrid", [] { DrawAndExtract("HOLTX"); }, 0, 4},
+    // The blobs of an H over a blank gray image: loaded, an empty glyph, not classified.
+    {"Blank",
+     [] {
+         DrawAndExtract("H");
+         std::memset(GrayImage, fixtures::LineStyle{}.paper, sizeof GrayImage);
+     },
+     0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupReadingAnswers, ::testing::ValuesIn(kAnsweredGroups),
+                         [](const ::testing::TestParamInfo<AnsweredGroup>& info) { return info.param.name; });
 
 //--- The keys of the memos of groups and of polarities
 

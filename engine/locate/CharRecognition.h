@@ -40,7 +40,7 @@ struct RecognitionMemoScope {
     RecognitionMemoScope(const RecognitionMemoScope&) = delete;
     RecognitionMemoScope& operator=(const RecognitionMemoScope&) = delete;
 };
-// The audit of the recognitions (engine/meter/Memo.h): a recognition compares the answer,
+// The audit of the recognitions (engine/meter/MemoAudit.h): a recognition compares the answer,
 // the glyph's size, the clipped flag and the candidates. `made` counts the recognitions
 // made for the search, whether or not the audit is on.
 extern MemoAudit& RecognitionMemoAudit;
