@@ -224,9 +224,6 @@ GroupReadingScope::~GroupReadingScope() {
     GroupReadings.Close();
 }
 
-// Blobs of a group between two counts of its histogram.
-constexpr int BlobsPerCount = 64;
-
 // The union of the characters is thresholded from the gray image at the commonest
 // gray level of its contours and read for letters.
 int IsSingleCharGroup(int first, int last) {
@@ -235,12 +232,12 @@ int IsSingleCharGroup(int first, int last) {
     int top = ImageHeight, left = ImageWidth, bottom = 0, right = 0;
     for (int i = 0; i < 256; ++i) Histogram[i] = 0;
     // The bins cleared, and the gray level of every contour point counted, every
-    // BlobsPerCount blobs; past the bound the group is not read.
+    // GroupBlobsPerCount blobs; past the bound the group is not read.
     std::uint64_t counted = 256;
     int blobs = 0;
     for (int e = Max(first, 0); e <= last && e < CharCount; ++e) {
         for (int b = Max(CharList[e].firstBlob, 0); b <= CharList[e].lastBlob && b < BlobTableCapacity; ++b) {
-            if (++blobs % BlobsPerCount == 0) {
+            if (++blobs % GroupBlobsPerCount == 0) {
                 CountWork(Work::HistogramBin, counted);
                 counted = 0;
                 if (SearchWorkSpent()) return 0;

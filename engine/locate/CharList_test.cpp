@@ -166,13 +166,41 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     }
 }
 
+// The blobs of a drawn 'H' listed again and again until the group holds more than three
+// counts of its histogram, in three characters: each count is checked against the bound.
+// Its box, threshold and polarity are the H's, so it reads as the H does.
+void ManyBlobGroup() {
+    DrawAndExtract("H");
+    const int drawn = BlobCount;
+    const int copies = (3 * GroupBlobsPerCount + drawn - 1) / drawn + 1;
+    const int blobs = copies * drawn;
+    ASSERT_LE(blobs, BlobTableCapacity);
+    for (int b = drawn; b < blobs; ++b) BlobTable[b] = BlobTable[b % drawn];
+    BlobCount = static_cast<std::int16_t>(blobs);
+    CharCount = 3;
+    for (int e = 0; e < 3; ++e)
+        CharList[e] = {BlobTable[0].box, static_cast<std::int16_t>(e * blobs / 3),
+                       static_cast<std::int16_t>((e + 1) * blobs / 3 - 1)};
+}
+
+struct CutGroup {
+    const char* name;
+    void (*draw)();
+};
+
+void PrintTo(const CutGroup& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class SingleCharGroupBound : public ::testing::TestWithParam<CutGroup> {};
+
 // The bound at each check of a group's reading, in a finder's scope: the group stopped
 // there answers that it is no letter, and what it read cut short is not kept; read
 // again in the same scope with the bound lifted, it reads the letter in full. Past the
 // bound no group is read and nothing is counted.
-TEST(SingleCharGroup, AGroupCutByTheBoundIsNotKept) {
+TEST_P(SingleCharGroupBound, AGroupCutAtACheckIsNotKept) {
     if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
-    DrawAndExtract("H");
+    GetParam().draw();
     ASSERT_GE(CharCount, 1);
     const int last = CharCount - 1;
     int answer = -1;
@@ -200,6 +228,55 @@ TEST(SingleCharGroup, AGroupCutByTheBoundIsNotKept) {
         }
         EXPECT_EQ(IsSingleCharGroup(0, last), 1) << "the reading cut short was kept";
         EXPECT_EQ(std::string(CandidateText), letter);
+    }
+}
+
+const CutGroup kCutGroups[] = {
+    {"DrawnLetter", [] { DrawAndExtract("H"); }},
+    {"ManyBlobs", ManyBlobGroup},
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, SingleCharGroupBound, ::testing::ValuesIn(kCutGroups),
+                         [](const ::testing::TestParamInfo<CutGroup>& info) { return info.param.name; });
+
+// A group's histogram is filled GroupBlobsPerCount blobs at a time, each count checked
+// against the bound: a bound reached anywhere in it stops the reading, answering that the
+// group is no letter, with at most one count's work past the bound (the bins cleared and
+// that many blobs' contour points), not the rest of the histogram and what follows it.
+TEST(SingleCharGroup, ABoundReachedWhileTheHistogramIsFilledStopsItWithinACount) {
+    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
+    ManyBlobGroup();
+    // Each blob's contour points and its end, counted as the histogram counts them.
+    std::uint64_t most = 0, all = 0;
+    for (int b = 0; b < BlobCount; ++b) {
+        std::uint64_t points = 1;
+        for (int k = 0; k < BlobContourCapacity && BlobTable[b].contour[k].col >= 0; ++k) ++points;
+        most = std::max(most, points);
+        all += points;
+    }
+    const std::uint64_t bin = WorkWeights[static_cast<int>(Work::HistogramBin)];
+    const std::uint64_t count = (256 + GroupBlobsPerCount * most) * bin;
+    int answer = -1;
+    const auto read = [&answer] {
+        CountWork(Work::GridCell, 1);
+        answer = IsSingleCharGroup(0, CharCount - 1);
+    };
+    const bound::Run unbounded = bound::RunUnder(
+        UINT64_MAX, [] {}, read);
+    ASSERT_EQ(answer, 1);
+    // The work at the check on entry; the histogram's, all of it, before the next stage's.
+    ASSERT_FALSE(unbounded.checks.empty());
+    const std::uint64_t entry = unbounded.checks.front().work;
+    const std::uint64_t histogram = all * bin;
+    ASSERT_GT(histogram, 2 * count) << "the group spans more than two counts";
+    for (const std::uint64_t into : {std::uint64_t{1}, count / 2, count + 1, histogram / 2, histogram - count}) {
+        SCOPED_TRACE("bound " + std::to_string(into) + " units into the histogram");
+        const GroupReadingScope finder;
+        const bound::Run run = bound::RunUnder(
+            entry + into, [] {}, read);
+        EXPECT_EQ(answer, 0);
+        ASSERT_GE(run.work, entry + into);
+        EXPECT_LE(run.work - (entry + into), count) << "counted past the bound";
     }
 }
 
