@@ -264,6 +264,9 @@ void Keep(const GlyphKey& key, const Recognized& left) {
 } // namespace
 
 MemoAudit& RecognitionMemoAudit = Recognitions.audit;
+#if QENTA_ENGINE_CHECKS
+bool RecognitionMemoHashesAlike = false;
+#endif
 
 std::uint32_t RecognitionMemoHash(int kind) {
     GlyphKey key{0, static_cast<std::int16_t>(kind), GlyphRows, GlyphCols, 0, 0, 0};
@@ -305,6 +308,9 @@ std::int16_t RecognizeChar(int kind) {
     CountWork(Work::ScanPixel, GlyphGridStorage * (GlyphGridStorage / 8 + 1) + 2 * (key.bytes / 8 + 1));
     if (!packed) return RecognizeAfresh(kind);
     key.hash = HashGrid(key);
+#if QENTA_ENGINE_CHECKS
+    if (RecognitionMemoHashesAlike) key.hash = 0;
+#endif
     const auto samePixels = [&](const std::uint8_t* kept) {
         return std::memcmp(kept, PackedGrid, static_cast<std::size_t>(key.bytes)) == 0;
     };
