@@ -243,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, SingleCharGroupBound, ::testing::ValuesIn(kCutG
 // against the bound: a bound reached anywhere in it stops the reading, answering that the
 // group is no letter, with at most one count's work past the bound (the bins cleared and
 // that many blobs' contour points), not the rest of the histogram and what follows it.
+// Every build runs it, whether or not it reports its checks.
 TEST(SingleCharGroup, ABoundReachedWhileTheHistogramIsFilledStopsItWithinACount) {
-    if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
     ManyBlobGroup();
     // Each blob's contour points and its end, counted as the histogram counts them.
     std::uint64_t most = 0, all = 0;
@@ -261,12 +261,12 @@ TEST(SingleCharGroup, ABoundReachedWhileTheHistogramIsFilledStopsItWithinACount)
         CountWork(Work::GridCell, 1);
         answer = IsSingleCharGroup(0, CharCount - 1);
     };
-    const bound::Run unbounded = bound::RunUnder(
+    bound::RunUnder(
         UINT64_MAX, [] {}, read);
     ASSERT_EQ(answer, 1);
-    // The work at the check on entry; the histogram's, all of it, before the next stage's.
-    ASSERT_FALSE(unbounded.checks.empty());
-    const std::uint64_t entry = unbounded.checks.front().work;
+    // The work at the check on entry, the cell counted before it; the histogram's, all of
+    // it, before the next stage's.
+    const std::uint64_t entry = WorkWeights[static_cast<int>(Work::GridCell)];
     const std::uint64_t histogram = all * bin;
     ASSERT_GT(histogram, 2 * count) << "the group spans more than two counts";
     for (const std::uint64_t into : {std::uint64_t{1}, count / 2, count + 1, histogram / 2, histogram - count}) {
