@@ -15,7 +15,7 @@
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Thinning.h"
-#include "engine/meter/Memo.h"
+#include "engine/meter/MemoAudit.h"
 
 namespace qenta::QENTA_GEOMETRY {
 

@@ -14,7 +14,7 @@
 
 #include "engine/glyph/GridAccess.h"
 #include "engine/glyph/GridWords.h"
-#include "engine/meter/Memo.h"
+#include "engine/meter/MemoAudit.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cmath>

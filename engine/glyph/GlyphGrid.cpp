@@ -3,7 +3,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridWords.h"
 #include "engine/image/ImageBuffers.h"
-#include "engine/meter/Memo.h"
+#include "engine/meter/MemoAudit.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cstring>

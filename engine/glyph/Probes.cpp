@@ -16,7 +16,7 @@
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridAccess.h"
 #include "engine/image/ImageBuffers.h"
-#include "engine/meter/Memo.h"
+#include "engine/meter/MemoAudit.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cmath>

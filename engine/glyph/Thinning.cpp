@@ -2,7 +2,7 @@
 
 #include "engine/geometry/IntMath.h"
 #include "engine/glyph/GridWords.h"
-#include "engine/meter/Memo.h"
+#include "engine/meter/MemoAudit.h"
 #include "engine/meter/SearchWork.h"
 
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "engine/glyph/Features.h"
 #include "engine/glyph/GlyphGrid.h"
 #include "engine/glyph/Probes.h"
-#include "engine/meter/Memo.h"
+#include "engine/meter/MemoAudit.h"
 
 #include <cmath>
 

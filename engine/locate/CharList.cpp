@@ -71,17 +71,30 @@ struct GroupKey {
     std::uint16_t polarity, threshold;
 };
 
-// What a reading leaves.
+// What a reading leaves: its answer, whether the box was loaded and its glyph classified,
+// and what its callers and the code after them read: the glyph's size, the clipped flag
+// (as a loaded box leaves it) and the candidates (as a classified glyph leaves them).
 struct Reading {
+    std::int16_t rows, cols;
+    std::int16_t digitCount, letterCount;
+    std::int16_t letters[LetterTestCount];
+    std::uint8_t answer;
     bool loaded;     // LoadGridFromGray took the box
     bool recognized; // and RecognizeChar got as far as classifying
-    std::uint8_t answer;
     std::uint8_t clipped;
-    std::int16_t rows, cols;
-    std::int16_t letterCount;
-    std::int16_t letters[LetterTestCount];
     std::uint8_t candidateCount;
     char text[CandidateTextSize];
+
+    template <typename Self, typename Visit> static void Each(Self& r, Visit&& visit) {
+        visit(r.rows, GlyphRows, true);
+        visit(r.cols, GlyphCols, true);
+        visit(r.clipped, GlyphClipped, r.loaded);
+        visit(r.digitCount, DigitCandidateCount, r.recognized);
+        visit(r.letterCount, LetterCandidateCount, r.recognized);
+        visit(Counted(r.letters, r.letterCount), Counted(LetterCandidates, LetterCandidateCount), r.recognized);
+        visit(Text(r.text), Text(CandidateText), r.recognized);
+        visit(r.candidateCount, CandidateCount, r.recognized);
+    }
 };
 
 struct GroupReading {
@@ -112,103 +125,7 @@ Reading ReadGroup(const GroupKey& key) {
         reading.recognized = count >= 0;
         reading.answer = count > 0 ? 1 : 0;
     }
-    reading.rows = GlyphRows;
-    reading.cols = GlyphCols;
-    reading.clipped = GlyphClipped;
-    if (reading.recognized) {
-        std::memcpy(reading.text, CandidateText, std::strlen(CandidateText) + 1);
-        reading.candidateCount = CandidateCount;
-        reading.letterCount = LetterCandidateCount;
-        std::memcpy(reading.letters, LetterCandidates, sizeof(std::int16_t) * Max(LetterCandidateCount, 0));
-    }
-    return reading;
-}
-
-// Leaves what the reading left.
-void AnswerFrom(const Reading& reading) {
-    GlyphRows = reading.rows;
-    GlyphCols = reading.cols;
-    if (reading.recognized) {
-        GlyphClipped = reading.clipped;
-        DigitCandidateCount = 0;
-        LetterCandidateCount = reading.letterCount;
-        std::memcpy(LetterCandidates, reading.letters, sizeof(std::int16_t) * Max(reading.letterCount, 0));
-        std::memcpy(CandidateText, reading.text, std::strlen(reading.text) + 1);
-        CandidateCount = reading.candidateCount;
-    } else if (reading.loaded) {
-        GlyphClipped = reading.clipped;
-    }
-}
-
-// What a reading leaves that its callers and the code after them read, as the engine
-// holds it, for the audit.
-struct LeftByReading {
-    int answer;
-    std::int16_t rows, cols;
-    std::uint8_t clipped;
-    char text[CandidateTextSize];
-    std::uint8_t candidateCount;
-    std::int16_t digitCount, letterCount;
-    std::int16_t letters[LetterTestCount];
-
-    static LeftByReading Now(int answer) {
-        LeftByReading left{};
-        left.answer = answer;
-        left.rows = GlyphRows;
-        left.cols = GlyphCols;
-        left.clipped = GlyphClipped;
-        std::memcpy(left.text, CandidateText, sizeof left.text);
-        left.candidateCount = CandidateCount;
-        left.digitCount = DigitCandidateCount;
-        left.letterCount = LetterCandidateCount;
-        std::memcpy(left.letters, LetterCandidates,
-                    sizeof(std::int16_t) * Max(Min(LetterCandidateCount, LetterTestCount), 0));
-        return left;
-    }
-    void Restore() const {
-        GlyphRows = rows;
-        GlyphCols = cols;
-        GlyphClipped = clipped;
-        std::memcpy(CandidateText, text, sizeof text);
-        CandidateCount = candidateCount;
-        DigitCandidateCount = digitCount;
-        LetterCandidateCount = letterCount;
-        std::memcpy(LetterCandidates, letters, sizeof(std::int16_t) * Max(Min(letterCount, LetterTestCount), 0));
-    }
-    bool operator==(const LeftByReading& o) const {
-        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped &&
-               std::strcmp(text, o.text) == 0 && candidateCount == o.candidateCount && digitCount == o.digitCount &&
-               letterCount == o.letterCount && std::memcmp(letters, o.letters, sizeof letters) == 0;
-    }
-};
-
-// Overwrites what AnswerFrom restores.
-void JunkWhatIsRestored(const Reading& reading) {
-    Spoil(GlyphRows);
-    Spoil(GlyphCols);
-    if (reading.loaded) Spoil(GlyphClipped);
-    if (reading.recognized) {
-        DigitCandidateCount = LetterCandidateCount = 0;
-        Spoil(CandidateCount);
-        CandidateText[0] = '\0';
-    }
-}
-
-// The answer kept for the group; audited, the group is read again first, and both must
-// leave the same on the state before.
-int AnswerFromMemo(const GroupReading& kept) {
-    const Reading& reading = kept.reading;
-    GroupReadings.Answer([&] { AnswerFrom(reading); },
-                         [&] {
-                             const LeftByReading before = LeftByReading::Now(0);
-                             const Reading again = ReadGroup(kept.key);
-                             const LeftByReading read = LeftByReading::Now(again.answer);
-                             before.Restore();
-                             JunkWhatIsRestored(reading);
-                             return read;
-                         },
-                         [&](const LeftByReading& read) { return LeftByReading::Now(reading.answer) == read; });
-    return reading.answer;
+    return Taken(reading);
 }
 
 // The polarity of a group's box is measured on the working map and the gradient
@@ -219,16 +136,32 @@ struct BoxKey {
     PackedPoint topLeft, bottomRight;
 };
 
+// The test loads the box into the grid: a polarity kept leaves the grid, and the glyph's
+// size, as they were, and an audit spoils them with the rest of its scratch.
+struct Polarity {
+    std::uint8_t polarity;
+
+    template <typename Self, typename Visit> static void Each(Self&, Visit&&) {}
+};
+
+void SpoilPolarityScratch() {
+    SpoilRecognitionScratch();
+    Spoil(GlyphRows);
+    Spoil(GlyphCols);
+}
+
 struct BoxPolarity {
     std::uint32_t generation;
     BoxKey key;
-    std::uint8_t polarity;
+    Polarity left;
     std::uint64_t ringStart;
 };
 
 // The ring starts again with every scope: whether a kept map is still whole depends on
-// the maps kept in this scope alone, not on what photographs came before.
-Memo<BoxPolarity, 1024, 1, 1 << 20> BoxPolarities(MemoRenewal::EveryScope, SpoilRecognitionScratch);
+// the maps kept in this scope alone, not on what photographs came before. An entry keeps
+// the map under its box, of at most PolarityBoxMaxSide squared bytes.
+Memo<BoxPolarity, 1024, 1, 1 << 20, PolarityBoxMaxSide * PolarityBoxMaxSide> BoxPolarities(MemoRenewal::EveryScope,
+                                                                                           SpoilPolarityScratch);
 
 std::uint64_t BoxHash(const BoxKey& key) {
     const std::uint64_t h =
@@ -265,24 +198,15 @@ std::uint8_t GroupPolarity(PackedPoint tl, PackedPoint br) {
     const std::uint64_t hash = BoxHash(key);
     const auto sameMap = [&](const std::uint8_t* kept) { return SameMap(kept, top, left, rows, cols); };
     if (const BoxPolarity* kept = BoxPolarities.Find(hash, key, sameMap)) {
-        // The test loads the box into the grid: a polarity kept leaves it, and the glyph's
-        // size, as they were.
-        BoxPolarities.Answer([] {},
-                             [&] {
-                                 const std::uint8_t polarity = DetectBoxPolarity(tl, br);
-                                 Spoil(GlyphRows);
-                                 Spoil(GlyphCols);
-                                 return polarity;
-                             },
-                             [&](std::uint8_t polarity) { return polarity == kept->polarity; });
-        return kept->polarity;
+        BoxPolarities.Answer(kept->left, [&] { return Polarity{DetectBoxPolarity(tl, br)}; });
+        return kept->left.polarity;
     }
     BoxPolarity& slot = BoxPolarities.Claim(hash, key);
     BoxPolarities.NoteMade();
-    slot.polarity = DetectBoxPolarity(tl, br);
+    slot.left.polarity = DetectBoxPolarity(tl, br);
     KeepMap(BoxPolarities.Keep(slot, static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols)), top, left,
             rows, cols);
-    return slot.polarity;
+    return slot.left.polarity;
 }
 
 } // namespace
@@ -300,9 +224,6 @@ GroupReadingScope::~GroupReadingScope() {
     GroupReadings.Close();
 }
 
-// Blobs of a group between two counts of its histogram.
-constexpr int BlobsPerCount = 64;
-
 // The union of the characters is thresholded from the gray image at the commonest
 // gray level of its contours and read for letters.
 int IsSingleCharGroup(int first, int last) {
@@ -311,12 +232,12 @@ int IsSingleCharGroup(int first, int last) {
     int top = ImageHeight, left = ImageWidth, bottom = 0, right = 0;
     for (int i = 0; i < 256; ++i) Histogram[i] = 0;
     // The bins cleared, and the gray level of every contour point counted, every
-    // BlobsPerCount blobs; past the bound the group is not read.
+    // GroupBlobsPerCount blobs; past the bound the group is not read.
     std::uint64_t counted = 256;
     int blobs = 0;
     for (int e = Max(first, 0); e <= last && e < CharCount; ++e) {
         for (int b = Max(CharList[e].firstBlob, 0); b <= CharList[e].lastBlob && b < BlobTableCapacity; ++b) {
-            if (++blobs % BlobsPerCount == 0) {
+            if (++blobs % GroupBlobsPerCount == 0) {
                 CountWork(Work::HistogramBin, counted);
                 counted = 0;
                 if (SearchWorkSpent()) return 0;
@@ -346,7 +267,10 @@ int IsSingleCharGroup(int first, int last) {
         return ReadGroup(key).answer;
     }
     const std::uint64_t hash = GroupHash(key);
-    if (const GroupReading* kept = GroupReadings.Find(hash, key)) return AnswerFromMemo(*kept);
+    if (const GroupReading* kept = GroupReadings.Find(hash, key)) {
+        GroupReadings.Answer(kept->reading, [&] { return ReadGroup(kept->key); });
+        return kept->reading.answer;
+    }
     GroupReadings.NoteMade();
     const Reading reading = ReadGroup(key);
     // One cut short by the bound is not what the group reads.

@@ -38,6 +38,9 @@ int FindTypicalCharGap(int orientation);
 // 1 when the union of entries first..last reads as at least one letter (the
 // candidates stay in CandidateText), else 0.
 int IsSingleCharGroup(int first, int last);
+// Blobs of a group between two counts of its histogram, each followed by a check of the
+// bound.
+inline constexpr int GroupBlobsPerCount = 64;
 // Within a scope of group readings, over which the gray image must stay, a group read
 // before is answered from what its first reading left; and within the innermost scope
 // (over which the gradient directions must stay) a box's polarity is kept while the
@@ -50,7 +53,7 @@ struct GroupReadingScope {
     GroupReadingScope& operator=(const GroupReadingScope&) = delete;
 };
 
-// The audits of the group readings and of the boxes' polarities (engine/meter/Memo.h):
+// The audits of the group readings and of the boxes' polarities (engine/meter/MemoAudit.h):
 // a reading compares the answer, the glyph's size, the clipped flag and the candidates.
 extern MemoAudit& GroupReadingAudit;
 extern MemoAudit& BoxPolarityAudit;

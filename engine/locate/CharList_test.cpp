@@ -1,6 +1,9 @@
 // The character list, its edits and the measures over blobs and boxes.
+#include "engine/glyph/Digits.h"
 #include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Thinning.h"
 #include "engine/image/ImageBuffers.h"
+#include "engine/letters/LetterClassifier.h"
 #include "engine/locate/BlobTable.h"
 #include "engine/locate/Blobs.h"
 #include "engine/locate/CharList.h"
@@ -163,13 +166,41 @@ TEST(SingleCharGroup, GroupsAreReadOncePerPhotograph) {
     }
 }
 
+// The blobs of a drawn 'H' listed again and again until the group holds more than three
+// counts of its histogram, in three characters: each count is checked against the bound.
+// Its box, threshold and polarity are the H's, so it reads as the H does.
+void ManyBlobGroup() {
+    DrawAndExtract("H");
+    const int drawn = BlobCount;
+    const int copies = (3 * GroupBlobsPerCount + drawn - 1) / drawn + 1;
+    const int blobs = copies * drawn;
+    ASSERT_LE(blobs, BlobTableCapacity);
+    for (int b = drawn; b < blobs; ++b) BlobTable[b] = BlobTable[b % drawn];
+    BlobCount = static_cast<std::int16_t>(blobs);
+    CharCount = 3;
+    for (int e = 0; e < 3; ++e)
+        CharList[e] = {BlobTable[0].box, static_cast<std::int16_t>(e * blobs / 3),
+                       static_cast<std::int16_t>((e + 1) * blobs / 3 - 1)};
+}
+
+struct CutGroup {
+    const char* name;
+    void (*draw)();
+};
+
+void PrintTo(const CutGroup& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class SingleCharGroupBound : public ::testing::TestWithParam<CutGroup> {};
+
 // The bound at each check of a group's reading, in a finder's scope: the group stopped
 // there answers that it is no letter, and what it read cut short is not kept; read
 // again in the same scope with the bound lifted, it reads the letter in full. Past the
 // bound no group is read and nothing is counted.
-TEST(SingleCharGroup, AGroupCutByTheBoundIsNotKept) {
+TEST_P(SingleCharGroupBound, AGroupCutAtACheckIsNotKept) {
     if (!bound::ChecksReported) GTEST_SKIP() << "this build does not report its checks";
-    DrawAndExtract("H");
+    GetParam().draw();
     ASSERT_GE(CharCount, 1);
     const int last = CharCount - 1;
     int answer = -1;
@@ -197,6 +228,55 @@ TEST(SingleCharGroup, AGroupCutByTheBoundIsNotKept) {
         }
         EXPECT_EQ(IsSingleCharGroup(0, last), 1) << "the reading cut short was kept";
         EXPECT_EQ(std::string(CandidateText), letter);
+    }
+}
+
+const CutGroup kCutGroups[] = {
+    {"DrawnLetter", [] { DrawAndExtract("H"); }},
+    {"ManyBlobs", ManyBlobGroup},
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, SingleCharGroupBound, ::testing::ValuesIn(kCutGroups),
+                         [](const ::testing::TestParamInfo<CutGroup>& info) { return info.param.name; });
+
+// A group's histogram is filled GroupBlobsPerCount blobs at a time, each count checked
+// against the bound: a bound reached anywhere in it stops the reading, answering that the
+// group is no letter, with at most one count's work past the bound (the bins cleared and
+// that many blobs' contour points), not the rest of the histogram and what follows it.
+// Every build runs it, whether or not it reports its checks.
+TEST(SingleCharGroup, ABoundReachedWhileTheHistogramIsFilledStopsItWithinACount) {
+    ManyBlobGroup();
+    // Each blob's contour points and its end, counted as the histogram counts them.
+    std::uint64_t most = 0, all = 0;
+    for (int b = 0; b < BlobCount; ++b) {
+        std::uint64_t points = 1;
+        for (int k = 0; k < BlobContourCapacity && BlobTable[b].contour[k].col >= 0; ++k) ++points;
+        most = std::max(most, points);
+        all += points;
+    }
+    const std::uint64_t bin = WorkWeights[static_cast<int>(Work::HistogramBin)];
+    const std::uint64_t count = (256 + GroupBlobsPerCount * most) * bin;
+    int answer = -1;
+    const auto read = [&answer] {
+        CountWork(Work::GridCell, 1);
+        answer = IsSingleCharGroup(0, CharCount - 1);
+    };
+    bound::RunUnder(
+        UINT64_MAX, [] {}, read);
+    ASSERT_EQ(answer, 1);
+    // The work at the check on entry, the cell counted before it; the histogram's, all of
+    // it, before the next stage's.
+    const std::uint64_t entry = WorkWeights[static_cast<int>(Work::GridCell)];
+    const std::uint64_t histogram = all * bin;
+    ASSERT_GT(histogram, 2 * count) << "the group spans more than two counts";
+    for (const std::uint64_t into : {std::uint64_t{1}, count / 2, count + 1, histogram / 2, histogram - count}) {
+        SCOPED_TRACE("bound " + std::to_string(into) + " units into the histogram");
+        const GroupReadingScope finder;
+        const bound::Run run = bound::RunUnder(
+            entry + into, [] {}, read);
+        EXPECT_EQ(answer, 0);
+        ASSERT_GE(run.work, entry + into);
+        EXPECT_LE(run.work - (entry + into), count) << "counted past the bound";
     }
 }
 
@@ -460,6 +540,97 @@ TEST(SingleCharGroup, AuditSpoilsEveryByteAReadingWrites) {
     // The crop's scratch among them.
     EXPECT_EQ(written.count(std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::Histogram"), 1u);
 }
+
+// What a group's reading leaves for its caller and the code after it.
+struct LeftByGroup {
+    int answer;
+    int rows, cols, clipped;
+    std::string text;
+    int count;
+    std::vector<std::int16_t> digits, letters;
+
+    static LeftByGroup Now(int answer) {
+        return {answer,
+                GlyphRows,
+                GlyphCols,
+                GlyphClipped,
+                CandidateText,
+                CandidateCount,
+                std::vector<std::int16_t>(DigitCandidates, DigitCandidates + std::max<int>(DigitCandidateCount, 0)),
+                std::vector<std::int16_t>(LetterCandidates, LetterCandidates + std::max<int>(LetterCandidateCount, 0))};
+    }
+    bool operator==(const LeftByGroup& o) const {
+        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped && text == o.text &&
+               count == o.count && digits == o.digits && letters == o.letters;
+    }
+};
+
+void PrintTo(const LeftByGroup& l, std::ostream* os) {
+    *os << "answer " << l.answer << " size " << l.rows << " x " << l.cols << " clipped " << l.clipped << " text \""
+        << l.text << "\" count " << l.count << " digits " << l.digits.size() << " letters " << l.letters.size();
+}
+
+// Values no reading of the groups below leaves.
+void WriteOtherValues() {
+    DigitCandidates[0] = '7';
+    DigitCandidateCount = 1;
+    LetterCandidates[0] = 'W';
+    LetterCandidates[1] = 'V';
+    LetterCandidateCount = 2;
+    std::strcpy(CandidateText, "7WV");
+    CandidateCount = 3;
+    GlyphClipped = 7;
+    GlyphRows = GlyphCols = 99;
+}
+
+struct AnsweredGroup {
+    const char* name;
+    void (*draw)();
+    int first, last; // the group
+};
+
+void PrintTo(const AnsweredGroup& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class GroupReadingAnswers : public ::testing::TestWithParam<AnsweredGroup> {};
+
+// A group read again in a photograph's search is answered from its first reading and
+// leaves what reading it afresh leaves: the answer, the glyph's size, the clipped flag
+// of a box that was loaded, the candidates of a glyph that was classified, and all else
+// as it was.
+TEST_P(GroupReadingAnswers, AsReadingItAfresh) {
+    const AnsweredGroup& g = GetParam();
+    g.draw();
+    ASSERT_GT(CharCount, g.last);
+    WriteOtherValues();
+    const LeftByGroup fresh = LeftByGroup::Now(IsSingleCharGroup(g.first, g.last));
+    const GroupReadingScope photograph;
+    IsSingleCharGroup(g.first, g.last);
+    GroupReadingAudit.hits = 0;
+    WriteOtherValues();
+    const LeftByGroup again = LeftByGroup::Now(IsSingleCharGroup(g.first, g.last));
+    EXPECT_EQ(GroupReadingAudit.hits, 1u) << "answered from the memo";
+    EXPECT_EQ(again, fresh);
+}
+
+const AnsweredGroup kAnsweredGroups[] = {
+    {"Letter", [] { DrawAndExtract("H"); }, 0, 0},
+    // Classified, no candidate.
+    {"TwoLetters", [] { DrawAndExtract("HH"); }, 0, 1},
+    // A box the grid does not take: not loaded.
+    {"WiderThanTheGrid", [] { DrawAndExtract("HOLTX"); }, 0, 4},
+    // The blobs of an H over a blank gray image: loaded, an empty glyph, not classified.
+    {"Blank",
+     [] {
+         DrawAndExtract("H");
+         std::memset(GrayImage, fixtures::LineStyle{}.paper, sizeof GrayImage);
+     },
+     0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupReadingAnswers, ::testing::ValuesIn(kAnsweredGroups),
+                         [](const ::testing::TestParamInfo<AnsweredGroup>& info) { return info.param.name; });
 
 //--- The keys of the memos of groups and of polarities
 

@@ -76,44 +76,34 @@ bool BuildRetryGlyph(PackedPoint topLeft, PackedPoint bottomRight, std::uint8_t 
 static_assert(MaxDigitCandidates + LetterTestCount <= CandidateTextSize - 1, "every candidate has its character");
 
 // What a recognition leaves that the engine reads afterwards: its answer, the glyph's
-// size and clipped flag (the thinning may crop the glyph), and the candidates, which
-// a rejected glyph leaves as they were. The lists are the characters of the text,
-// digits first. All else it writes is written again before it is read: the grids by
-// the loaders, the feature block and the probe results by the next recognition, the
-// scratch buffers Histogram, ProfileA and PointList by each of their readers, and what
-// the thinning, the features and the probes keep to themselves by them; an audited
-// answer leaves all of it spoiled (SpoilRecognitionScratch).
+// size and clipped flag (the thinning may crop the glyph), and the candidates, which a
+// rejected glyph leaves as they were. All else it writes is written again before it is
+// read: the grids by the loaders, the feature block and the probe results by the next
+// recognition, the scratch buffers Histogram, ProfileA and PointList by each of their
+// readers, and what the thinning, the features and the probes keep to themselves by them;
+// an audited answer leaves all of it spoiled (SpoilRecognitionScratch).
 struct Recognized {
     std::int16_t answer;
     std::int16_t rows, cols;
+    std::int16_t digitCount, letterCount;
+    std::int16_t digits[MaxDigitCandidates];
+    std::int16_t letters[LetterTestCount];
     std::uint8_t clipped;
-    std::uint8_t digitCount, letterCount; // of a glyph classified (answer >= 0)
+    std::uint8_t candidateCount;
     char text[CandidateTextSize];
+    std::uint8_t unused; // 0: no byte of a Recognized is padding
 
-    static Recognized Now(std::int16_t answer) {
-        Recognized left{};
-        left.answer = answer;
-        left.rows = GlyphRows;
-        left.cols = GlyphCols;
-        left.clipped = GlyphClipped;
-        if (answer >= 0) {
-            left.digitCount = static_cast<std::uint8_t>(DigitCandidateCount);
-            left.letterCount = static_cast<std::uint8_t>(LetterCandidateCount);
-            std::memcpy(left.text, CandidateText, sizeof left.text);
-        }
-        return left;
-    }
-    void Restore() const {
-        GlyphRows = rows;
-        GlyphCols = cols;
-        GlyphClipped = clipped;
-        if (answer < 0) return;
-        DigitCandidateCount = digitCount;
-        for (int i = 0; i < digitCount; ++i) DigitCandidates[i] = text[i];
-        LetterCandidateCount = letterCount;
-        for (int i = 0; i < letterCount; ++i) LetterCandidates[i] = text[digitCount + i];
-        std::memcpy(CandidateText, text, std::strlen(text) + 1);
-        CandidateCount = static_cast<std::uint8_t>(digitCount + letterCount);
+    template <typename Self, typename Visit> static void Each(Self& r, Visit&& visit) {
+        const bool classified = r.answer >= 0;
+        visit(r.rows, GlyphRows, true);
+        visit(r.cols, GlyphCols, true);
+        visit(r.clipped, GlyphClipped, true);
+        visit(r.digitCount, DigitCandidateCount, classified);
+        visit(Counted(r.digits, r.digitCount), Counted(DigitCandidates, DigitCandidateCount), classified);
+        visit(r.letterCount, LetterCandidateCount, classified);
+        visit(Counted(r.letters, r.letterCount), Counted(LetterCandidates, LetterCandidateCount), classified);
+        visit(Text(r.text), Text(CandidateText), classified);
+        visit(r.candidateCount, CandidateCount, classified);
     }
 };
 
@@ -136,23 +126,26 @@ struct KeptRecognition {
     GlyphKey key;
     Recognized left;
 };
-static_assert(sizeof(KeptRecognition) <= 80, "an entry's size as counted below");
+static_assert(sizeof(KeptRecognition) <= 160, "an entry's size as counted below");
 
 // The grid's storage a bit a pixel, row by row: three words a row of 132 pixels.
 constexpr int RowWords = (GlyphGridStorage + 63) / 64;
 std::uint64_t GridBits[GlyphGridStorage][RowWords]; // 3,168 bytes
-// The packed grid and the 8 bytes the hash reads past it.
-constexpr int PackedGridCapacity = (GlyphGridStorage * GlyphGridStorage + 7) / 8 + 8;
+// The packed grid, at most a bit a pixel of the whole grid, and the 8 bytes the hash reads
+// past it.
+constexpr int MostPackedBytes = (GlyphGridStorage * GlyphGridStorage + 7) / 8;
+constexpr int PackedGridCapacity = MostPackedBytes + 8;
 std::uint8_t PackedGrid[PackedGridCapacity]; // 2,186 bytes
 
 // A photograph of the standard, hard and ordinary sets keeps at most 779 recognitions of
 // 134,325 bytes of pixels (the old adversarial set 3,628 and 726,117; the widened one up
 // to 11,450 and 5 MB, of which it finds 6 % again). An entry lost to a later one only
-// costs its recognition again. 4 x 1,024 entries of 80 bytes: 320 KiB; the ring 1 MiB.
+// costs its recognition again. 4 x 1,024 entries of 160 bytes: 640 KiB; the ring 1 MiB,
+// of which an entry keeps at most a whole grid packed (2,178 bytes).
 // The ring starts anew with the outermost scope too: where an entry wraps, and so how
 // long it is kept, must not depend on earlier photographs, or neither would the work
 // counted.
-Memo<KeptRecognition, 1024, 4, 1 << 20> Recognitions(MemoRenewal::Outermost, SpoilRecognitionScratch);
+Memo<KeptRecognition, 1024, 4, 1 << 20, MostPackedBytes> Recognitions(MemoRenewal::Outermost, SpoilRecognitionScratch);
 
 // Thinning, measuring and classifying the glyph in the grid.
 std::int16_t RecognizeAfresh(int kind) {
@@ -253,81 +246,27 @@ std::uint32_t HashGrid(const GlyphKey& key) {
     return static_cast<std::uint32_t>(h >> 32);
 }
 
+// What the recognition that answered this left.
+Recognized LeftBy(std::int16_t answer) {
+    Recognized left{};
+    left.answer = answer;
+    return Taken(left);
+}
+
 // Keeps what the recognition of the grid in PackedGrid left.
-void Keep(const GlyphKey& key, std::int16_t answer) {
+void Keep(const GlyphKey& key, const Recognized& left) {
     KeptRecognition& kept = Recognitions.Claim(key.hash, key);
     std::memcpy(Recognitions.Keep(kept, static_cast<std::uint64_t>(key.bytes)), PackedGrid,
                 static_cast<std::size_t>(key.bytes));
-    kept.left = Recognized::Now(answer);
-}
-
-//--- The audit
-
-// What a recognition leaves, the lists themselves, for comparison.
-struct LeftByRecognition {
-    std::int16_t answer;
-    std::int16_t rows, cols;
-    std::uint8_t clipped;
-    char text[CandidateTextSize];
-    std::uint8_t candidateCount;
-    std::int16_t digitCount, letterCount;
-    std::int16_t digits[MaxDigitCandidates];
-    std::int16_t letters[LetterTestCount];
-
-    static LeftByRecognition Now(std::int16_t answer) {
-        LeftByRecognition left{};
-        left.answer = answer;
-        left.rows = GlyphRows;
-        left.cols = GlyphCols;
-        left.clipped = GlyphClipped;
-        for (int i = 0; i < CandidateTextSize - 1 && CandidateText[i] != '\0'; ++i) left.text[i] = CandidateText[i];
-        left.candidateCount = CandidateCount;
-        left.digitCount = DigitCandidateCount;
-        left.letterCount = LetterCandidateCount;
-        for (int i = 0; i < Min(Max(DigitCandidateCount, 0), MaxDigitCandidates); ++i)
-            left.digits[i] = DigitCandidates[i];
-        for (int i = 0; i < Min(Max(LetterCandidateCount, 0), LetterTestCount); ++i)
-            left.letters[i] = LetterCandidates[i];
-        return left;
-    }
-    bool operator==(const LeftByRecognition& o) const {
-        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped &&
-               std::strcmp(text, o.text) == 0 && candidateCount == o.candidateCount && digitCount == o.digitCount &&
-               letterCount == o.letterCount && std::memcmp(digits, o.digits, sizeof digits) == 0 &&
-               std::memcmp(letters, o.letters, sizeof letters) == 0;
-    }
-};
-
-// Overwrites what the memo restores (the candidates when the glyph was classified; a
-// rejected glyph leaves them).
-void JunkWhatIsRestored(const Recognized& left) {
-    Spoil(GlyphRows);
-    Spoil(GlyphCols);
-    Spoil(GlyphClipped);
-    if (left.answer >= 0) {
-        DigitCandidateCount = LetterCandidateCount = 0;
-        Spoil(CandidateCount);
-        CandidateText[0] = '\0';
-    }
-}
-
-// The answer kept for the glyph; audited, the glyph is recognized again first, and both
-// must leave the same.
-std::int16_t AnswerFromMemo(const KeptRecognition& kept, int kind) {
-    const Recognized& left = kept.left;
-    Recognitions.Answer([&] { left.Restore(); },
-                        [&] {
-                            const LeftByRecognition fresh = LeftByRecognition::Now(RecognizeAfresh(kind));
-                            JunkWhatIsRestored(left);
-                            return fresh;
-                        },
-                        [&](const LeftByRecognition& fresh) { return LeftByRecognition::Now(left.answer) == fresh; });
-    return left.answer;
+    kept.left = left;
 }
 
 } // namespace
 
 MemoAudit& RecognitionMemoAudit = Recognitions.audit;
+#if QENTA_ENGINE_CHECKS
+bool RecognitionMemoHashesAlike = false;
+#endif
 
 std::uint32_t RecognitionMemoHash(int kind) {
     GlyphKey key{0, static_cast<std::int16_t>(kind), GlyphRows, GlyphCols, 0, 0, 0};
@@ -369,13 +308,19 @@ std::int16_t RecognizeChar(int kind) {
     CountWork(Work::ScanPixel, GlyphGridStorage * (GlyphGridStorage / 8 + 1) + 2 * (key.bytes / 8 + 1));
     if (!packed) return RecognizeAfresh(kind);
     key.hash = HashGrid(key);
+#if QENTA_ENGINE_CHECKS
+    if (RecognitionMemoHashesAlike) key.hash = 0;
+#endif
     const auto samePixels = [&](const std::uint8_t* kept) {
         return std::memcmp(kept, PackedGrid, static_cast<std::size_t>(key.bytes)) == 0;
     };
-    if (const KeptRecognition* kept = Recognitions.Find(key.hash, key, samePixels)) return AnswerFromMemo(*kept, kind);
+    if (const KeptRecognition* kept = Recognitions.Find(key.hash, key, samePixels)) {
+        Recognitions.Answer(kept->left, [&] { return LeftBy(RecognizeAfresh(kind)); });
+        return kept->left.answer;
+    }
     const std::int16_t answer = RecognizeAfresh(kind);
     // One cut short by the bound is not what the glyph reads.
-    if (!SearchWorkSpent()) Keep(key, answer);
+    if (!SearchWorkSpent()) Keep(key, LeftBy(answer));
     return answer;
 }
 

@@ -280,8 +280,7 @@ class RecognitionMemoKey : public ::testing::TestWithParam<KeyCase> {};
 // A glyph is answered from the memo only when the kind and every pixel of the grid are
 // those of a glyph recognized before, its size included; otherwise it is recognized as
 // outside the memo.
-TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
-    const KeyCase& c = GetParam();
+void ExpectTheKeyHolds(const KeyCase& c) {
     GridState glyph = RenderedGlyph('3');
     int kind = CHAR_DIGITS;
     GridState changed = glyph;
@@ -303,6 +302,23 @@ TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
     EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
     EXPECT_EQ(again, fresh);
 }
+
+TEST_P(RecognitionMemoKey, HoldsTheKindAndTheWholeGrid) {
+    ExpectTheKeyHolds(GetParam());
+}
+
+#if QENTA_ENGINE_CHECKS
+// Every glyph filed under one hash, as two glyphs whose pixels hash alike are: the pixels
+// kept tell glyphs of one kind and size apart wherever they differ, the first pixel packed
+// and the last among them.
+TEST_P(RecognitionMemoKey, HoldsTheWholeGridWhenEveryGlyphHashesAlike) {
+    struct HashesAlike {
+        HashesAlike() { RecognitionMemoHashesAlike = true; }
+        ~HashesAlike() { RecognitionMemoHashesAlike = false; }
+    } alike;
+    ExpectTheKeyHolds(GetParam());
+}
+#endif
 
 const KeyCase kKeyCases[] = {
     {"SameGlyph", [](GridState&, int&) {}, true},
@@ -350,7 +366,10 @@ TEST(RecognitionMemo, GridsPackedAlikeAreToldApartByTheirExtent) {
 
 // Two glyphs of one size and kind whose pixels hash alike, found among variants of a '3'
 // with pixels inside its extent flipped: the memo keeps the pixels and tells them apart
-// by those, not by the hash alone.
+// by those, not by the hash alone. No two glyphs that differ in the last byte packed
+// alone hash alike (the hash's last step changes with every change of a byte), so such a
+// pair also differs before it: HoldsTheWholeGridWhenEveryGlyphHashesAlike compares the
+// last byte.
 TEST(RecognitionMemo, GlyphsWhosePixelsHashAlikeAreToldApart) {
     GridState glyph = RenderedGlyph('3');
     const auto [lastRow, lastCol] = Extent(glyph);

@@ -84,6 +84,8 @@ const Setting Settings[] = {
      [] { return RgbBmpComplaintSink == EngineComplaintSink; }, [] { RgbBmpComplaintSink = EngineComplaintSink; }},
 #endif
 #if QENTA_ENGINE_CHECKS
+    {"every glyph filed under one hash (RecognitionMemoHashesAlike)", [] { return !RecognitionMemoHashesAlike; },
+     [] { RecognitionMemoHashesAlike = false; }},
     {"an edit of the edge maps open (EdgeMapEdit)", [] { return EdgeMapEdit::OpenEdits() == 0; }, nullptr},
 #endif
 };
@@ -247,6 +249,10 @@ TEST(SearchWorkPerTest, ATestsEndFailsTheTestThatLeftASettingAndPutsItBack) {
 #if QENTA_REAR_CAMERA
         {"(RgbBmpComplaintSink)", [] { RgbBmpComplaintSink = [](const char*) {}; },
          [] { return RgbBmpComplaintSink == EngineComplaintSink; }, [] { RgbBmpComplaintSink = EngineComplaintSink; }},
+#endif
+#if QENTA_ENGINE_CHECKS
+        {"(RecognitionMemoHashesAlike)", [] { RecognitionMemoHashesAlike = true; },
+         [] { return !RecognitionMemoHashesAlike; }, [] { RecognitionMemoHashesAlike = false; }},
 #endif
     };
     FreshCountPerTest fresh;

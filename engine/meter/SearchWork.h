@@ -67,10 +67,11 @@ inline constexpr std::uint64_t WorkWeights[WorkKinds] = {
 // photographs drawn independently of them), while one whose code is not read may need
 // more (the rear glyph sweep here 0.68; independent walls up to 0.63 side and 0.78 rear)
 // and is cut at the bound as any image. Every further margin would be paid by each image
-// that runs to the bound: the slowest measured take 253 ms (side, independent images of
-// 2D-code-like module grids) and 66 ms (rear, fingerprint-like ridge fields), within the
-// targets of 300 and 100 ms by 47 and 34 ms; on the sets here the images searched for
-// slowness take at most 201 and 37 ms.
+// that runs to the bound: the slowest measured count 1.000 to 1.002 times it and take what
+// that work takes on the machine, 253 ms (side, independent images of 2D-code-like module
+// grids, the least of ten rounds on a quiet machine; 301 to 309 ms on a busy one) and
+// 66 ms (rear, fingerprint-like ridge fields), against targets of 300 and 100 ms; on the
+// sets here the images searched for slowness take at most 201 and 37 ms.
 inline constexpr std::uint64_t DefaultSearchWorkBound = RearCamera ? 180'000'000 : 1'080'000'000;
 
 // The most work a search counts past its bound, counted from the code: the longest
