@@ -67,7 +67,6 @@ build() {
 }
 
 jobs=$(nproc)
-low=(nice -n 19)
 # GCC with the engine's checks: the tests that place the bound at each check run here.
 gcc=(-DQENTA_SANITIZE=ON -DQENTA_ENGINE_CHECKS=ON -DQENTA_BENCHMARKS=ON)
 # clang without them, the engine as it ships; its UBSan checks what GCC's does not
@@ -85,16 +84,20 @@ wine_lane() {
         not_run "run.sh smoke" "the MinGW build failed"
     fi
 }
+# The native lanes give way to the Wine lane: the lowest priority, which what they
+# start inherits.
 gcc_lane() {
-    if stage "GCC build" "${low[@]}" build build/native "${gcc[@]}" -- -j "$jobs"; then
-        stage "GCC tests" "${low[@]}" ctest --test-dir build/native --output-on-failure -j "$jobs" || true
+    renice -n 19 -p "$BASHPID" >/dev/null
+    if stage "GCC build" build build/native "${gcc[@]}" -- -j "$jobs"; then
+        stage "GCC tests" ctest --test-dir build/native --output-on-failure -j "$jobs" || true
     else
         not_run "GCC tests" "the GCC build failed"
     fi
 }
 clang_lane() {
-    if stage "clang build" "${low[@]}" build build/native-clang "${clang[@]}" -- -j "$jobs"; then
-        stage "clang tests" "${low[@]}" ctest --test-dir build/native-clang --output-on-failure -j "$jobs" || true
+    renice -n 19 -p "$BASHPID" >/dev/null
+    if stage "clang build" build build/native-clang "${clang[@]}" -- -j "$jobs"; then
+        stage "clang tests" ctest --test-dir build/native-clang --output-on-failure -j "$jobs" || true
     else
         not_run "clang tests" "the clang build failed"
     fi
