@@ -10,9 +10,10 @@
 #   wine    the MinGW build, the Wine tests, the run.sh smoke test;
 #   gcc     the GCC build and its tests;
 #   clang   the clang build and its tests.
-# The native lanes run at the lowest priority: the Wine tests mostly wait for programs
-# and screens, and the native work takes the time they leave but gives way when they
-# need it. So no core waits for a stage's last job while there is other work to do.
+# The Wine lane runs at a higher priority than the native ones: the Wine tests mostly
+# wait for programs and screens, and the native work takes the time they leave but
+# gives way when they need it. So no core waits for a stage's last job while there is
+# other work to do.
 # Each lane's output goes to build/test-logs/LANE.log, shown when all have ended.
 #
 # Every stage runs: one that fails, or cannot run, fails the run, and the last lines
@@ -74,7 +75,10 @@ gcc=(-DQENTA_SANITIZE=ON -DQENTA_ENGINE_CHECKS=ON -DQENTA_BENCHMARKS=ON)
 clang=(-DCMAKE_CXX_COMPILER=clang++ -DQENTA_SANITIZE=ON -DQENTA_ENGINE_CHECKS=OFF -DQENTA_BENCHMARKS=OFF)
 win=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release)
 
+# The Wine lane above the native ones, which keep the priority of the machine's other
+# work (as root; otherwise all alike).
 wine_lane() {
+    renice -n -5 -p "$BASHPID" >/dev/null 2>&1 || echo "test.sh: the Wine lane keeps the native lanes' priority"
     # run.sh's own build is then a no-op.
     if stage "MinGW build" build build/win "${win[@]}" -- -j "$jobs"; then
         stage "Wine tests" tests/wine/run-tests.sh "$root/build/win" || true
@@ -84,10 +88,7 @@ wine_lane() {
         not_run "run.sh smoke" "the MinGW build failed"
     fi
 }
-# The native lanes give way to the Wine lane: the lowest priority, which what they
-# start inherits.
 gcc_lane() {
-    renice -n 19 -p "$BASHPID" >/dev/null
     if stage "GCC build" build build/native "${gcc[@]}" -- -j "$jobs"; then
         stage "GCC tests" ctest --test-dir build/native --output-on-failure -j "$jobs" || true
     else
@@ -95,7 +96,6 @@ gcc_lane() {
     fi
 }
 clang_lane() {
-    renice -n 19 -p "$BASHPID" >/dev/null
     if stage "clang build" build build/native-clang "${clang[@]}" -- -j "$jobs"; then
         stage "clang tests" ctest --test-dir build/native-clang --output-on-failure -j "$jobs" || true
     else
