@@ -1,13 +1,15 @@
 #!/bin/bash
-# Installs what is missing, builds everything and runs every test: the start of a
-# private virtual display (tests/scripts); the native tests under AddressSanitizer and
+# Installs what is missing, builds everything and runs every test: the shared start of
+# a private virtual display (tests/scripts); the native tests under AddressSanitizer and
 # UBSan, built by GCC with the engine's test-build checks and by clang without them, as
 # the engine ships; the Windows programs' cross-process tests under Wine on a private
 # Xvfb display; and scripts/run.sh as a new user starts it, with a display and without,
 # closed by a click on the controller's close box.
 #
-# After the first stages, three lanes run side by side, each a chain of stages:
-#   wine    the MinGW build, the Wine tests, the run.sh smoke test;
+# After the packages and the renderer of the whole-system tests' photographs, three
+# lanes run side by side, each a chain of stages:
+#   wine    the virtual display's start, the MinGW build, the Wine tests, the run.sh
+#           smoke test;
 #   gcc     the GCC build and its tests;
 #   clang   the clang build and its tests.
 # The Wine lane runs at a higher priority than the native ones: the Wine tests mostly
@@ -79,6 +81,7 @@ win=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_T
 # work (as root; otherwise all alike).
 wine_lane() {
     renice -n -5 -p "$BASHPID" >/dev/null 2>&1 || echo "test.sh: the Wine lane keeps the native lanes' priority"
+    stage "virtual display" tests/scripts/virtual-display-test.sh || true
     # run.sh's own build is then a no-op.
     if stage "MinGW build" build build/win "${win[@]}" -- -j "$jobs"; then
         stage "Wine tests" tests/wine/run-tests.sh "$root/build/win" || true
@@ -118,7 +121,6 @@ trap report EXIT
 trap 'exit 130' INT TERM
 
 stage packages scripts/install-deps.sh || exit 1
-stage "virtual display" tests/scripts/virtual-display-test.sh || true
 # The renderer of the whole-system tests' photographs, from the GCC build, before that
 # build runs in its own lane.
 render_built=0
