@@ -84,7 +84,11 @@ wine_lane() {
     stage "virtual display" tests/scripts/virtual-display-test.sh || true
     # run.sh's own build is then a no-op.
     if stage "MinGW build" build build/win "${win[@]}" -- -j "$jobs"; then
-        stage "Wine tests" tests/wine/run-tests.sh "$root/build/win" || true
+        if ((render_built)); then
+            stage "Wine tests" tests/wine/run-tests.sh "$root/build/win" || true
+        else
+            not_run "Wine tests" "the render_load build failed"
+        fi
         stage "run.sh smoke" tests/smoke/run-smoke.sh || true
     else
         not_run "Wine tests" "the MinGW build failed"
@@ -129,10 +133,6 @@ stage "render_load build" build build/native "${gcc[@]}" -- -j "$jobs" render_lo
 mkdir -p "$logs"
 for name in "${lanes[@]}"; do
     rm -f "$logs/$name.log" "$logs/$name.result"
-    if [[ $name == wine ]] && ((!render_built)); then
-        not_run "MinGW build, Wine tests, run.sh smoke" "the render_load build failed"
-        continue
-    fi
     # A process group of its own (job control), ended as one on an interrupt.
     set -m
     (
