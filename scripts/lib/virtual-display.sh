@@ -9,7 +9,7 @@
 #   start_virtual_display WIDTHxHEIGHT LOG
 #       starts the server, its output in LOG; sets DISPLAY (":N") and
 #       VIRTUAL_DISPLAY_PID (the server's process). On failure (the server ends, or
-#       says nothing within VIRTUAL_DISPLAY_WAIT seconds, default 30) it says why on
+#       says nothing within VIRTUAL_DISPLAY_WAIT seconds, default 60) it says why on
 #       stderr, leaves nothing running and returns non-zero; DISPLAY is not changed.
 #   stop_virtual_display
 #       ends the server start_virtual_display started, and no other; call it from the
@@ -20,7 +20,7 @@
 VIRTUAL_DISPLAY_PID=
 
 start_virtual_display() {
-    local size=$1 log=$2 wait=${VIRTUAL_DISPLAY_WAIT:-30} dir number= pid status=0
+    local size=$1 log=$2 wait=${VIRTUAL_DISPLAY_WAIT:-60} dir number= pid status=0
     dir=$(mktemp -d) || return 1
     # The server writes its number to this pipe once it accepts connections.
     if ! mkfifo "$dir/display"; then

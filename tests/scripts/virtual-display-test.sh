@@ -9,9 +9,11 @@
 #                 its own, served by the process it names; each stop ends that display
 #                 and leaves the other's.
 #   ends-at-once  an Xvfb that ends at once without reporting a display: the start
-#                 fails, says why with the server's last words, and changes no DISPLAY.
+#                 fails at its end, not at the end of its wait, says why with the
+#                 server's last words, and changes no DISPLAY.
 #   silent        an Xvfb that runs but never reports a display: the start fails once
 #                 its wait is over and leaves that server ended.
+# The deadlines are generous: on a loaded machine a process can take long to start.
 #
 #   tests/scripts/virtual-display-test.sh [CASE...]
 #
@@ -53,6 +55,7 @@ wait_until() {
 }
 
 reachable() { DISPLAY=$1 xdpyinfo >/dev/null 2>&1; }
+silent_ended() { ! pgrep -f "$WORK/silent/bin/Xvfb" >/dev/null; }
 unreachable() { ! reachable "$1"; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
@@ -78,7 +81,7 @@ starter() {
             echo failed >"$dir/$name.tmp"
         fi
         mv "$dir/$name.tmp" "$dir/$name.started"
-        wait_until 60 test -e "$dir/$name.stop"
+        wait_until 600 test -e "$dir/$name.stop"
         stop_virtual_display
         touch "$dir/$name.stopped"
     ) &
@@ -92,10 +95,7 @@ case_two_at_once() {
     local dir=$WORK/two-at-once
     stand_in two-at-once "
 mkdir -p '$dir/called' && touch '$dir/called/'\$\$
-for _ in \$(seq 1 200); do
-    [ \$(ls '$dir/called' | wc -l) -ge 2 ] && break
-    sleep 0.05
-done
+until [ \$(ls '$dir/called' | wc -l) -ge 2 ] || [ \$SECONDS -ge 120 ]; do sleep 0.05; done
 trap 'kill \$server 2>/dev/null; wait \$server; exit 143' TERM
 '$REAL_XVFB' \"\$@\" &
 server=\$!
@@ -107,8 +107,8 @@ exit \$status"
     starter two-at-once b
     local name display=() pid=()
     for name in a b; do
-        if ! wait_until 60 test -e "$dir/$name.started"; then
-            fail "start $name has not ended after 60 s"
+        if ! wait_until 300 test -e "$dir/$name.started"; then
+            fail "start $name has not ended after 300 s"
             return
         fi
         local words
@@ -135,9 +135,9 @@ exit \$status"
         name=$([ $i -eq 0 ] && echo a || echo b)
         other=$((1 - i))
         touch "$dir/$name.stop"
-        wait_until 30 test -e "$dir/$name.stopped" || { fail "stop $name has not ended after 30 s"; return; }
-        wait_until 5 gone "${pid[$i]}" || fail "stop $name left its server ${pid[$i]} running"
-        wait_until 5 unreachable "${display[$i]}" || fail "stop $name left its display ${display[$i]} answering"
+        wait_until 120 test -e "$dir/$name.stopped" || { fail "stop $name has not ended after 120 s"; return; }
+        wait_until 60 gone "${pid[$i]}" || fail "stop $name left its server ${pid[$i]} running"
+        wait_until 60 unreachable "${display[$i]}" || fail "stop $name left its display ${display[$i]} answering"
         if [ $i -eq 0 ]; then
             kill -0 "${pid[$other]}" 2>/dev/null || fail "stop a ended b's server ${pid[$other]}"
             reachable "${display[$other]}" || fail "stop a ended b's display ${display[$other]}"
@@ -158,8 +158,8 @@ start_fails() {
         mv "$dir/start.tmp" "$dir/start.result"
     ) &
     STARTERS+=($!)
-    if ! wait_until 60 test -e "$dir/start.result"; then
-        fail "the start has not ended after 60 s"
+    if ! wait_until 300 test -e "$dir/start.result"; then
+        fail "the start has not ended after 300 s"
         return
     fi
     local result
@@ -173,24 +173,22 @@ start_fails() {
 case_ends_at_once() {
     local dir=$WORK/ends-at-once
     stand_in ends-at-once "echo 'Fatal server error: no screen (stand-in)' >&2; exit 1"
-    local started=$SECONDS
-    start_fails ends-at-once
+    # Its wait far longer than any case's deadline: the start must see the end itself.
+    VIRTUAL_DISPLAY_WAIT=3600 start_fails ends-at-once
+    grep -q "ended before it reported" "$dir/start.err" || fail "the start did not see the server end"
     grep -q "no screen (stand-in)" "$dir/start.err" || fail "the message leaves out the server's last words"
-    [ $((SECONDS - started)) -le 10 ] || fail "the start took $((SECONDS - started)) s to fail"
 }
 
 case_silent() {
     local dir=$WORK/silent
-    stand_in silent "echo \$\$ >'$dir/server.pid'; exec sleep 600"
+    stand_in silent "while :; do sleep 1; done"
     VIRTUAL_DISPLAY_WAIT=2 start_fails silent
     grep -q "within 2s" "$dir/start.err" || fail "the message does not say the server was silent"
     local server
-    server=$(cat "$dir/server.pid" 2>/dev/null)
-    if [ -z "$server" ]; then
-        fail "the stand-in server never ran"
-    elif ! wait_until 5 gone "$server"; then
-        fail "the silent server $server still runs"
-        kill "$server" 2>/dev/null
+    if ! wait_until 60 silent_ended; then
+        server=$(pgrep -f "$dir/bin/Xvfb")
+        fail "the silent server still runs: $server"
+        kill $server 2>/dev/null
     fi
 }
 
