@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 say() { echo "run.sh: $*"; }
+source scripts/lib/virtual-display.sh
 step="starting"
 # Any command that fails ends the script (errexit): this names the step, the command
 # and its status. A subshell's failure is reported by the command that ran it.
@@ -46,7 +47,6 @@ controller=$(basename "${programs[0]}")
 export WINEPREFIX=$root/build/run-prefix WINEDEBUG=-all
 logs=$root/build/run-logs
 mkdir -p "$logs"
-xvfb_pid=
 server_started=
 controller_pid=
 controller_closed=
@@ -68,9 +68,8 @@ stop_started() {
         if [[ -n $controller_pid ]]; then wait "$controller_pid" 2>/dev/null || true; fi
         say "stopped the Wine server of $WINEPREFIX."
     fi
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
+    if [[ -n $VIRTUAL_DISPLAY_PID ]]; then
+        stop_virtual_display
         say "stopped the virtual display $DISPLAY."
     fi
 }
@@ -78,30 +77,6 @@ trap stop_started EXIT
 trap 'say "interrupted by SIGINT"; exit 130' INT
 trap 'say "interrupted by SIGTERM"; exit 143' TERM
 trap 'say "interrupted by SIGHUP"; exit 129' HUP
-
-# start_virtual_display: an Xvfb on the first free display number from :71, as
-# $DISPLAY; another one started at the same moment may take a number first.
-start_virtual_display() {
-    local n i
-    for ((n = 71; n < 171; n++)); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$logs/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for ((i = 0; i < 200; i++)); do
-            if [[ -e /tmp/.X11-unix/X$n ]]; then
-                export DISPLAY=:$n
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    done
-    echo "run.sh: no virtual display could be started (Xvfb: $(tail -n 1 "$logs/xvfb.log" 2>/dev/null))." >&2
-    return 1
-}
 
 step="looking for a display"
 size=1280x1024
@@ -122,9 +97,9 @@ else
     say "using the display $DISPLAY ($size)"
 fi
 if [[ -n $reason ]]; then
-    step="starting a virtual display"
-    start_virtual_display
-    say "$reason; started a virtual display $DISPLAY (Xvfb, pid $xvfb_pid, $size)."
+    step="starting a virtual display (log: $logs/xvfb.log)"
+    start_virtual_display "$size" "$logs/xvfb.log"
+    say "$reason; started a virtual display $DISPLAY (Xvfb, pid $VIRTUAL_DISPLAY_PID, $size)."
     # Not xwd -root: it paints overlapping Wine windows black.
     say "look at it with: import -display $DISPLAY -window root screen.png"
 fi

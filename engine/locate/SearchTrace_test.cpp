@@ -91,12 +91,18 @@ TEST_P(RecordedTrace, FindersAndReadersRepeatIt) {
     const std::uint64_t share = (SearchWork * 10'000 + DefaultSearchWorkBound - 1) / DefaultSearchWorkBound;
     const bool read = TaskResult.code[0] != '\0';
     EXPECT_LE(share, MostWorkOfTheSets);
-    if (read) EXPECT_LE(share, MostWorkOfARead) << "a read needs more of the bound than SearchWork.h says";
-    if (trace::IsRealistic(set)) EXPECT_LE(share, MostWorkOfAWall);
+    if (read) {
+        EXPECT_LE(share, MostWorkOfARead) << "a read needs more of the bound than SearchWork.h says";
+    }
+    if (trace::IsRealistic(set)) {
+        EXPECT_LE(share, MostWorkOfAWall);
+    }
     for (const Reaching& r : Figures)
         if (r.set == set && r.index == index) {
             EXPECT_EQ(share, r.tenThousandths) << r.figure << " is not what the photograph that reaches it counts";
-            if (r.read) EXPECT_TRUE(read) << r.figure;
+            if (r.read) {
+                EXPECT_TRUE(read) << r.figure;
+            }
         }
 }
 

@@ -12,10 +12,13 @@
 # has started the controller, tests/wine/operator_close.exe, run in run.sh's prefix
 # (build/run-prefix) on run.sh's display, waits for the controller and its four
 # recognizers and finds the controller's close box, which this script clicks with
-# the display's pointer (xdotool). A case passes when, after that, run.sh ends with
-# status 0 and has said what it did, and nothing it started is left: no process of
-# its prefix (a program or the Wine server) and, in the no-display case, not its
-# Xvfb. Needs: wine (64-bit), xvfb, xdotool. Last line: "N passed, M failed"; the
+# the display's pointer (xdotool). A case passes when, after that, the controller and
+# its recognizers end by themselves with exit code 0; operator_close.exe, which then
+# stays 3 s more as a program still ending would, ends by itself too (run.sh waits for
+# the programs of its prefix after a normal close, and ends them at once only after a
+# failure); run.sh ends with status 0 and has said what it did; and nothing it started
+# is left: no process of its prefix (a program or the Wine server) and, in the
+# no-display case, not its Xvfb. Needs: wine (64-bit), xvfb, xdotool. Last line: "N passed, M failed"; the
 # exit status is non-zero on any failure.
 set -u
 
@@ -33,7 +36,7 @@ START_DEADLINE=${QENTA_SMOKE_START_DEADLINE:-300}
 END_DEADLINE=60
 unset WINEPREFIX
 
-XVFB_PID=
+source "$ROOT/scripts/lib/virtual-display.sh"
 RUN_PID=
 RUN_XVFB_PID=
 
@@ -50,36 +53,6 @@ wait_until() {
 
 run_ended() { ! kill -0 "$RUN_PID" 2>/dev/null; }
 controller_up_or_run_ended() { run_ended || controller_running; }
-
-start_display() {
-    local n i
-    for n in $(seq 190 289); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${DISPLAY_SIZE}x24" -nolisten tcp >"$LOG_DIR/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        for i in $(seq 1 100); do
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
-                TEST_DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break # lost a race for this number
-            sleep 0.05
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=
-    done
-    echo "no free X display" >&2
-    return 1
-}
-
-stop_display() {
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=
-    fi
-}
 
 # The processes of run.sh's prefix, one "PID COMMAND" a line: those with its
 # WINEPREFIX (every Wine program and the server inherit it), and a Wine server
@@ -152,7 +125,7 @@ stop_leftovers() {
 
 cleanup() {
     stop_leftovers
-    stop_display
+    stop_virtual_display
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -170,7 +143,9 @@ run_case() {
     RUN_XVFB_PID=
     local run_out="$LOG_DIR/$case.run.out"
     if [ "$case" = display ]; then
-        start_display || { fail "cannot start Xvfb"; return; }
+        start_virtual_display "$DISPLAY_SIZE" "$LOG_DIR/xvfb.log" 2>>"$CASE_OUT" ||
+            { fail "cannot start Xvfb"; return; }
+        TEST_DISPLAY=$DISPLAY
         (cd "$ROOT" && DISPLAY=$TEST_DISPLAY exec scripts/run.sh) >"$run_out" 2>&1 &
     else
         (cd "$ROOT" && unset DISPLAY && exec scripts/run.sh) >"$run_out" 2>&1 &
@@ -194,13 +169,15 @@ run_case() {
         grep -q "using the display $run_display ($size)" "$run_out" || fail "run.sh did not say which display it uses"
     else
         size=1280x1024
-        run_display=$(tr '\0' '\n' <"/proc/$RUN_XVFB_PID/cmdline" 2>/dev/null | sed -n 2p)
-        if [ -z "$RUN_XVFB_PID" ] || [ -z "$run_display" ]; then
+        if [ -z "$RUN_XVFB_PID" ]; then
             fail "run.sh's own Xvfb is not running"
             return
         fi
-        grep -q "started a virtual display $run_display (Xvfb, pid $RUN_XVFB_PID" "$run_out" ||
-            fail "run.sh did not say which display it started"
+        run_display=$(sed -n "s/.*started a virtual display \(:[0-9]*\) (Xvfb, pid $RUN_XVFB_PID, .*/\1/p" "$run_out")
+        if [ -z "$run_display" ]; then
+            fail "run.sh did not say which display it started, with its Xvfb's pid $RUN_XVFB_PID"
+            return
+        fi
     fi
 
     # Output to a file: a pipe would keep the harness's wine until the last program ends.
@@ -215,6 +192,10 @@ run_case() {
     if [ $harness_status -ne 0 ]; then
         fail "operator_close.exe ended with status $harness_status"
         controller_running && return # not closed: nothing more to learn from run.sh
+    elif ! grep -q "harness: all checks passed" "$LOG_DIR/$case.operator.out"; then
+        # A Wine program ended by its server's end (wineserver -k) exits with code 0, but
+        # stops where it is: this one stays a few seconds after the close to be seen so.
+        fail "operator_close.exe was ended before it ended by itself: run.sh did not wait for its prefix's programs"
     fi
 
     if ! wait_until "$END_DEADLINE" run_ended; then
@@ -231,7 +212,7 @@ run_case() {
     if [ -n "$RUN_XVFB_PID" ] && kill -0 "$RUN_XVFB_PID" 2>/dev/null; then
         fail "run.sh's own Xvfb (pid $RUN_XVFB_PID) still runs"
     fi
-    if [ "$case" = display ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    if [ "$case" = display ] && ! kill -0 "$VIRTUAL_DISPLAY_PID" 2>/dev/null; then
         fail "the display run.sh was given is gone"
     fi
 }
@@ -270,7 +251,7 @@ for CASE in "${CASES[@]}"; do
         failed=$((failed + 1))
     fi
     stop_leftovers
-    stop_display
+    stop_virtual_display
 done
 
 echo "$passed passed, $failed failed"

@@ -5,7 +5,9 @@
 // size WIDTHxHEIGHT; then closes the controller as an operator does, by a click of the
 // display's pointer (made by the runner, see Click) on the close box of its caption,
 // found by the window's own hit test. The controller must end with exit code 0 and
-// every recognizer by its quit task (exit code 0).
+// every recognizer by its quit task (exit code 0). Then it stays a few seconds more, as
+// a program of the prefix still ending would, and ends by itself: run.sh, after a
+// normal close, waits for such programs, and ends them at once only after a failure.
 #include "contract/Contract.h"
 #include "tests/wine/Harness.h"
 #include "tests/wine/RecognizerProcesses.h"
@@ -29,6 +31,9 @@ const DWORD StartDeadline = 60000;
 const DWORD EndDeadline = 30000;
 // The runner answers a click request within this.
 const DWORD ClickDeadline = 20000;
+// How long it stays after a normal close: well within run.sh's wait of 15 s, far
+// longer than run.sh takes to end the prefix when it does not wait.
+const DWORD StayAfterClose = 3000;
 
 std::wstring Upper(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -202,5 +207,9 @@ int main(int argc, char** argv) {
     }
     Log("%d of %zu recognizers still running", running, recognizers.size());
     if (controllerProcess) CloseHandle(controllerProcess);
+    if (closed) {
+        Log("staying %lu ms, then ending by itself", StayAfterClose);
+        Sleep(StayAfterClose);
+    }
     return Finish();
 }

@@ -87,44 +87,18 @@ TEST_TIMEOUT=${QENTA_WINE_TEST_TIMEOUT:-60}
 SETTINGS="$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-prefix-settings.sh"
 SCREEN_SIZE=1280x1024
 
-XVFB_PID=
 SERVER_STARTED=
+source "$(dirname "$0")/../../scripts/lib/virtual-display.sh"
 
 cleanup() {
     if [ -n "$SERVER_STARTED" ]; then
         wineserver -k >/dev/null 2>&1
         wineserver -w >/dev/null 2>&1
     fi
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    stop_virtual_display
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-start_display() {
-    local n
-    for n in $(seq 90 189); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp >"$LOG_DIR/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local i
-        for i in $(seq 1 100); do
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break # lost a race for this number
-            sleep 0.05
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=
-    done
-    echo "no free X display" >&2
-    return 1
-}
 
 prepare_prefix() {
     if [ ! -f "$WINEPREFIX/.qenta-booted" ]; then
@@ -485,7 +459,7 @@ setup_failed() {
     echo "0 passed, ${#TESTS[@]} failed"
     exit 1
 }
-start_display || setup_failed "cannot start Xvfb"
+start_virtual_display "$SCREEN_SIZE" "$LOG_DIR/xvfb.log" || setup_failed "cannot start Xvfb"
 prepare_prefix || setup_failed "cannot prepare the Wine prefix"
 
 passed=0
