@@ -8,7 +8,8 @@
 // next round starts as soon as the controller's process has ended. No controller may
 // end before it is told to, each must find its four recognizers, and once it has
 // ended none of the recognizers may be left running; each must have ended by its quit
-// task (exit code 0), not been stopped.
+// task (exit code 0), not been stopped. A controller that Wine ends in the
+// initialisation of its DLLs, before it has a window, is started once more.
 #include "contract/Contract.h"
 #include "tests/wine/Harness.h"
 #include "tests/wine/RecognizerProcesses.h"
@@ -101,24 +102,38 @@ void StopLeftovers() {
 int main(int argc, char** argv) {
     harness::OpenLog("restart_driver");
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
-    int endedAlone = 0, leftBehind = 0, stoppedRecognizers = 0, early = 0, earlyBeforeAllUp = 0;
+    int endedAlone = 0, leftBehind = 0, stoppedRecognizers = 0, early = 0, earlyBeforeAllUp = 0, startedAgain = 0;
     for (int round = 0; round < rounds; ++round) {
         const bool closeEarly = round % 4 == 3;
-        PROCESS_INFORMATION gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
+        PROCESS_INFORMATION gaskor{};
+        ULONGLONG started = 0;
+        Tracked recognizers;
+        HWND window = nullptr;
+        for (int start = 0; start < 2; ++start) {
+            gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
+            if (!gaskor.hProcess) break;
+            started = GetTickCount64();
+            bool windowSeen = false;
+            harness::WaitFor(
+                [&] {
+                    recognizers.Track();
+                    window = ControllerWindowOf(gaskor.dwProcessId);
+                    windowSeen = windowSeen || window;
+                    return Ended(gaskor.hProcess) || (window && (closeEarly || RecognizerWindows() == 4));
+                },
+                Deadline);
+            if (start > 0 || windowSeen || !harness::EndedInDllInitialisation(gaskor.hProcess)) break;
+            ++startedAgain;
+            harness::Log("round %d: Wine ended the controller in its DLLs' initialisation %llu ms after its start "
+                         "(exit code 0xc0000142); started again",
+                         round, GetTickCount64() - started);
+            CloseHandle(gaskor.hThread);
+            CloseHandle(gaskor.hProcess);
+        }
         if (!gaskor.hProcess) {
             HARNESS_CHECK(false, "round %d: Gaskor.exe did not start", round);
             break;
         }
-        const ULONGLONG started = GetTickCount64();
-        Tracked recognizers;
-        HWND window = nullptr;
-        harness::WaitFor(
-            [&] {
-                recognizers.Track();
-                window = ControllerWindowOf(gaskor.dwProcessId);
-                return Ended(gaskor.hProcess) || (window && (closeEarly || RecognizerWindows() == 4));
-            },
-            Deadline);
         if (Ended(gaskor.hProcess)) {
             DWORD code = 0;
             GetExitCodeProcess(gaskor.hProcess, &code);
@@ -158,8 +173,9 @@ int main(int argc, char** argv) {
         }
     }
     harness::Log("%d rounds: %d ended by themselves, %d left recognizers behind; %d closed at once, %d of them "
-                 "before all four recognizers were up",
-                 rounds, endedAlone, leftBehind, early, earlyBeforeAllUp);
+                 "before all four recognizers were up; %d started again after Wine ended them in their DLLs' "
+                 "initialisation",
+                 rounds, endedAlone, leftBehind, early, earlyBeforeAllUp, startedAgain);
     HARNESS_CHECK(endedAlone == 0, "%d of %d controllers ended by themselves", endedAlone, rounds);
     HARNESS_CHECK(leftBehind == 0, "%d of %d controllers left recognizers behind", leftBehind, rounds);
     HARNESS_CHECK(stoppedRecognizers == 0, "in %d of %d rounds recognizers had to be stopped", stoppedRecognizers,
