@@ -98,6 +98,15 @@ inline PROCESS_INFORMATION Start(const wchar_t* commandLine, WORD show) {
     return process;
 }
 
+// True when the process has ended while Wine initialised its DLLs: one of them failed its
+// own initialisation (STATUS_DLL_INIT_FAILED) before any code of the program ran. No DLL
+// is ours; on a loaded machine Wine has ended a start so, as it fails one with error 1359.
+inline bool EndedInDllInitialisation(HANDLE process) {
+    DWORD code = STILL_ACTIVE;
+    return WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code) &&
+           code == STATUS_DLL_INIT_FAILED;
+}
+
 // The process's exit code once it has ended within `timeoutMs`; STILL_ACTIVE when not.
 // Messages are taken meanwhile: a recognizer that ends may first hand a result to a
 // window of this thread.

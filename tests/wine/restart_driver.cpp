@@ -8,7 +8,10 @@
 // next round starts as soon as the controller's process has ended. No controller may
 // end before it is told to, each must find its four recognizers, and once it has
 // ended none of the recognizers may be left running; each must have ended by its quit
-// task (exit code 0), not been stopped.
+// task (exit code 0), not been stopped. Wine under load now and then ends a program
+// while it initialises its DLLs, before any of its code has run: a controller so ended
+// before it has a window is started once more, and a round whose controller lacks only
+// recognizers Wine so ended (it starts them again at its next load) is done once more.
 #include "contract/Contract.h"
 #include "tests/wine/Harness.h"
 #include "tests/wine/RecognizerProcesses.h"
@@ -70,13 +73,19 @@ struct Tracked {
             }
         }
     }
-    // Recognizers that ended otherwise than by their quit task (exit code 0).
+    // Recognizers that Wine ended while it initialised their DLLs.
+    int NeverRan() const {
+        int neverRan = 0;
+        for (HANDLE process : processes) neverRan += harness::EndedInDllInitialisation(process);
+        return neverRan;
+    }
+    // Recognizers that ran and ended otherwise than by their quit task (exit code 0).
     int Stopped() const {
         int stopped = 0;
         for (HANDLE process : processes) {
             DWORD code = STILL_ACTIVE;
             GetExitCodeProcess(process, &code);
-            stopped += code != 0 && code != STILL_ACTIVE;
+            stopped += code != 0 && code != STILL_ACTIVE && code != STATUS_DLL_INIT_FAILED;
         }
         return stopped;
     }
@@ -102,23 +111,40 @@ int main(int argc, char** argv) {
     harness::OpenLog("restart_driver");
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
     int endedAlone = 0, leftBehind = 0, stoppedRecognizers = 0, early = 0, earlyBeforeAllUp = 0;
+    int controllersStartedAgain = 0, roundsAgain = 0;
+    bool again = false; // the round is being done once more
     for (int round = 0; round < rounds; ++round) {
         const bool closeEarly = round % 4 == 3;
-        PROCESS_INFORMATION gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
+        bool doAgain = false;
+        PROCESS_INFORMATION gaskor{};
+        ULONGLONG started = 0;
+        Tracked recognizers;
+        HWND window = nullptr;
+        for (int start = 0; start < 2; ++start) {
+            gaskor = harness::Start(L"Gaskor.exe", SW_SHOWNORMAL);
+            if (!gaskor.hProcess) break;
+            started = GetTickCount64();
+            bool windowSeen = false;
+            harness::WaitFor(
+                [&] {
+                    recognizers.Track();
+                    window = ControllerWindowOf(gaskor.dwProcessId);
+                    windowSeen = windowSeen || window;
+                    return Ended(gaskor.hProcess) || (window && (closeEarly || RecognizerWindows() == 4));
+                },
+                Deadline);
+            if (start > 0 || windowSeen || !harness::EndedInDllInitialisation(gaskor.hProcess)) break;
+            ++controllersStartedAgain;
+            harness::Log("round %d: Wine ended the controller in its DLLs' initialisation %llu ms after its start "
+                         "(exit code 0xc0000142); started again",
+                         round, GetTickCount64() - started);
+            CloseHandle(gaskor.hThread);
+            CloseHandle(gaskor.hProcess);
+        }
         if (!gaskor.hProcess) {
             HARNESS_CHECK(false, "round %d: Gaskor.exe did not start", round);
             break;
         }
-        const ULONGLONG started = GetTickCount64();
-        Tracked recognizers;
-        HWND window = nullptr;
-        harness::WaitFor(
-            [&] {
-                recognizers.Track();
-                window = ControllerWindowOf(gaskor.dwProcessId);
-                return Ended(gaskor.hProcess) || (window && (closeEarly || RecognizerWindows() == 4));
-            },
-            Deadline);
         if (Ended(gaskor.hProcess)) {
             DWORD code = 0;
             GetExitCodeProcess(gaskor.hProcess, &code);
@@ -126,8 +152,16 @@ int main(int argc, char** argv) {
             harness::Log("round %d: the controller ended by itself %llu ms after its start, exit code %#lx", round,
                          GetTickCount64() - started, code);
         } else if (!window || (!closeEarly && RecognizerWindows() != 4)) {
-            HARNESS_CHECK(false, "round %d: controller window %p, %d recognizer windows", round,
-                          static_cast<void*>(window), RecognizerWindows());
+            const int neverRan = recognizers.NeverRan();
+            if (!again && window && neverRan > 0 && RecognizerWindows() + neverRan == 4) {
+                doAgain = true;
+                ++roundsAgain;
+                harness::Log("round %d: Wine ended %d recognizers while it initialised their DLLs; done once more",
+                             round, neverRan);
+            } else {
+                HARNESS_CHECK(false, "round %d: controller window %p, %d recognizer windows", round,
+                              static_cast<void*>(window), RecognizerWindows());
+            }
             if (window) End(window, 0);
         } else {
             if (closeEarly) {
@@ -156,10 +190,13 @@ int main(int argc, char** argv) {
             ++stoppedRecognizers;
             harness::Log("round %d: %d recognizers did not end by their quit task", round, stopped);
         }
+        again = doAgain;
+        if (again) --round;
     }
     harness::Log("%d rounds: %d ended by themselves, %d left recognizers behind; %d closed at once, %d of them "
-                 "before all four recognizers were up",
-                 rounds, endedAlone, leftBehind, early, earlyBeforeAllUp);
+                 "before all four recognizers were up; %d controllers started again and %d rounds done again after "
+                 "Wine ended a program while it initialised its DLLs",
+                 rounds, endedAlone, leftBehind, early, earlyBeforeAllUp, controllersStartedAgain, roundsAgain);
     HARNESS_CHECK(endedAlone == 0, "%d of %d controllers ended by themselves", endedAlone, rounds);
     HARNESS_CHECK(leftBehind == 0, "%d of %d controllers left recognizers behind", leftBehind, rounds);
     HARNESS_CHECK(stoppedRecognizers == 0, "in %d of %d rounds recognizers had to be stopped", stoppedRecognizers,

@@ -79,7 +79,10 @@ shift
 [ $# -gt 0 ] && TESTS=("$@")
 
 export WINEPREFIX="$BUILD_DIR/wine-prefix"
-export WINEDEBUG=-all
+# Wine's messages off, but for its errors in loading a program's DLLs and in laying out
+# its memory: when Wine ends a start (a DLL that fails its initialisation, error 1359),
+# the test's output names what failed.
+export WINEDEBUG=-all,err+module,err+virtual
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts
 QENTA_DIR="$WINEPREFIX/drive_c/qenta"
 LOG_DIR="$BUILD_DIR/wine-test-logs"
