@@ -145,14 +145,22 @@ reset_drive_c() {
 
 # run_exe NAME.exe [ARGS...]: runs from C:\qenta (never a Unix directory: "\work"
 # would land on the host), output to a file (a pipe would hang on a program that
-# starts another). Its log file and output are copied to LOG_DIR.
+# starts another). Its output goes to LOG_DIR, with the errors of the cd before it.
+# A failure without output says which logs the program left: each harness opens its
+# log first in main, so none means that the program never got there (a start Wine
+# ended, or a process the Wine server killed: it ends with status 1, silently).
 run_exe() {
     local exe=$1
     shift
     local out="$LOG_DIR/$CURRENT_TEST.out"
-    (cd "$QENTA_DIR" && timeout "$TEST_TIMEOUT" wine "$exe" "$@" >"$out" 2>&1)
+    (cd "$QENTA_DIR" && timeout "$TEST_TIMEOUT" wine "$exe" "$@") >"$out" 2>&1
     local status=$?
     [ $status -eq 124 ] && echo "timed out after ${TEST_TIMEOUT}s" >>"$out"
+    if [ $status -ne 0 ] && [ ! -s "$out" ]; then
+        local logs
+        logs=$(cd "$QENTA_DIR" 2>/dev/null && ls -- *.log 2>/dev/null | tr '\n' ' ')
+        echo "no output (status $status); logs in C:\\qenta: ${logs:-none}" >>"$out"
+    fi
     return $status
 }
 
@@ -484,7 +492,11 @@ for CURRENT_TEST in "${TESTS[@]}"; do
         passed=$((passed + 1))
     else
         echo "FAIL $CURRENT_TEST (status $status, ${seconds}s); output:"
-        sed 's/^/    /' "$LOG_DIR/$CURRENT_TEST.out" 2>/dev/null
+        if [ -e "$LOG_DIR/$CURRENT_TEST.out" ]; then
+            sed 's/^/    /' "$LOG_DIR/$CURRENT_TEST.out"
+        else
+            echo "    (no output file)"
+        fi
         failed=$((failed + 1))
         # A program left running must not spoil the next test.
         wineserver -k >/dev/null 2>&1
