@@ -2,9 +2,10 @@
 # Installs what is missing, builds everything and runs every test: the shared start of
 # a private virtual display (tests/scripts); the native tests under AddressSanitizer and
 # UBSan, built by GCC with the engine's test-build checks and by clang without them, as
-# the engine ships; the Windows programs' cross-process tests under Wine on a private
-# Xvfb display; and scripts/run.sh as a new user starts it, with a display and without,
-# closed by a click on the controller's close box.
+# the engine ships (the side geometry's engine tests only); the Windows programs'
+# cross-process tests under Wine on a private Xvfb display; and scripts/run.sh as a new
+# user starts it, with a display and without, closed by a click on the controller's
+# close box.
 #
 # After the packages and the renderer of the whole-system tests' photographs, three
 # lanes run side by side, each a chain of stages:
@@ -74,7 +75,11 @@ jobs=$(nproc)
 gcc=(-DQENTA_SANITIZE=ON -DQENTA_ENGINE_CHECKS=ON -DQENTA_BENCHMARKS=ON)
 # clang without them, the engine as it ships; its UBSan checks what GCC's does not
 # (pointer arithmetic from null), and it evaluates a call's arguments in another order.
-clang=(-DCMAKE_CXX_COMPILER=clang++ -DQENTA_SANITIZE=ON -DQENTA_ENGINE_CHECKS=OFF -DQENTA_BENCHMARKS=OFF)
+# It carries the side geometry's engine tests, not the rear one's, which GCC's build
+# runs: each geometry's are half of a build's time (the tests of the rules in which
+# the geometries differ, side by side, it keeps).
+clang=(-DCMAKE_CXX_COMPILER=clang++ -DQENTA_SANITIZE=ON -DQENTA_ENGINE_CHECKS=OFF -DQENTA_BENCHMARKS=OFF
+    -DQENTA_ENGINE_TEST_GEOMETRIES=side)
 win=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release)
 
 # The Wine lane above the native ones, which keep the priority of the machine's other
