@@ -541,48 +541,6 @@ TEST(SingleCharGroup, AuditSpoilsEveryByteAReadingWrites) {
     EXPECT_EQ(written.count(std::string(RearCamera ? "qenta::rear" : "qenta::side") + "::Histogram"), 1u);
 }
 
-// What a group's reading leaves for its caller and the code after it.
-struct LeftByGroup {
-    int answer;
-    int rows, cols, clipped;
-    std::string text;
-    int count;
-    std::vector<std::int16_t> digits, letters;
-
-    static LeftByGroup Now(int answer) {
-        return {answer,
-                GlyphRows,
-                GlyphCols,
-                GlyphClipped,
-                CandidateText,
-                CandidateCount,
-                std::vector<std::int16_t>(DigitCandidates, DigitCandidates + std::max<int>(DigitCandidateCount, 0)),
-                std::vector<std::int16_t>(LetterCandidates, LetterCandidates + std::max<int>(LetterCandidateCount, 0))};
-    }
-    bool operator==(const LeftByGroup& o) const {
-        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped && text == o.text &&
-               count == o.count && digits == o.digits && letters == o.letters;
-    }
-};
-
-void PrintTo(const LeftByGroup& l, std::ostream* os) {
-    *os << "answer " << l.answer << " size " << l.rows << " x " << l.cols << " clipped " << l.clipped << " text \""
-        << l.text << "\" count " << l.count << " digits " << l.digits.size() << " letters " << l.letters.size();
-}
-
-// Values no reading of the groups below leaves.
-void WriteOtherValues() {
-    DigitCandidates[0] = '7';
-    DigitCandidateCount = 1;
-    LetterCandidates[0] = 'W';
-    LetterCandidates[1] = 'V';
-    LetterCandidateCount = 2;
-    std::strcpy(CandidateText, "7WV");
-    CandidateCount = 3;
-    GlyphClipped = 7;
-    GlyphRows = GlyphCols = 99;
-}
-
 struct AnsweredGroup {
     const char* name;
     void (*draw)();
@@ -603,13 +561,13 @@ TEST_P(GroupReadingAnswers, AsReadingItAfresh) {
     const AnsweredGroup& g = GetParam();
     g.draw();
     ASSERT_GT(CharCount, g.last);
-    WriteOtherValues();
-    const LeftByGroup fresh = LeftByGroup::Now(IsSingleCharGroup(g.first, g.last));
+    WriteOtherCandidates();
+    const LeftForReaders fresh = LeftForReaders::Now(IsSingleCharGroup(g.first, g.last));
     const GroupReadingScope photograph;
     IsSingleCharGroup(g.first, g.last);
     GroupReadingAudit.hits = 0;
-    WriteOtherValues();
-    const LeftByGroup again = LeftByGroup::Now(IsSingleCharGroup(g.first, g.last));
+    WriteOtherCandidates();
+    const LeftForReaders again = LeftForReaders::Now(IsSingleCharGroup(g.first, g.last));
     EXPECT_EQ(GroupReadingAudit.hits, 1u) << "answered from the memo";
     EXPECT_EQ(again, fresh);
 }

@@ -99,48 +99,6 @@ struct GridState {
     }
 };
 
-// What a recognition leaves for the readers.
-struct Left {
-    int answer;
-    int rows, cols, clipped;
-    std::string text;
-    int count;
-    std::vector<std::int16_t> digits, letters;
-
-    static Left Now(int answer) {
-        return {answer,
-                GlyphRows,
-                GlyphCols,
-                GlyphClipped,
-                CandidateText,
-                CandidateCount,
-                std::vector<std::int16_t>(DigitCandidates, DigitCandidates + std::max<int>(DigitCandidateCount, 0)),
-                std::vector<std::int16_t>(LetterCandidates, LetterCandidates + std::max<int>(LetterCandidateCount, 0))};
-    }
-    bool operator==(const Left& o) const {
-        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped && text == o.text &&
-               count == o.count && digits == o.digits && letters == o.letters;
-    }
-};
-
-void PrintTo(const Left& l, std::ostream* os) {
-    *os << "answer " << l.answer << " size " << l.rows << " x " << l.cols << " clipped " << l.clipped << " text \""
-        << l.text << "\" count " << l.count << " digits " << l.digits.size() << " letters " << l.letters.size();
-}
-
-// Candidates and flags no recognition of the glyphs below leaves.
-void WriteOtherCandidates() {
-    DigitCandidates[0] = '7';
-    DigitCandidateCount = 1;
-    LetterCandidates[0] = 'W';
-    LetterCandidates[1] = 'V';
-    LetterCandidateCount = 2;
-    std::strcpy(CandidateText, "7WV");
-    CandidateCount = 3;
-    GlyphClipped = 7;
-    GlyphRows = GlyphCols = 99;
-}
-
 std::uint64_t CountedRecognitions() {
     return RecognitionMemoAudit.made;
 }
@@ -197,13 +155,13 @@ TEST_P(RecognitionMemoAnswers, AsTheFirstRecognitionOfTheGlyph) {
     BeginCounting();
     WriteOtherCandidates();
     glyph.Load();
-    const Left first = Left::Now(RecognizeChar(c.kind));
+    const LeftForReaders first = LeftForReaders::Now(RecognizeChar(c.kind));
     const std::uint64_t counted = CountedRecognitions();
     ASSERT_EQ(counted, 1u);
 
     WriteOtherCandidates();
     glyph.Load();
-    const Left again = Left::Now(RecognizeChar(c.kind));
+    const LeftForReaders again = LeftForReaders::Now(RecognizeChar(c.kind));
     EXPECT_EQ(CountedRecognitions(), counted) << "answered from the memo";
     EXPECT_EQ(again, first);
 }
@@ -291,14 +249,14 @@ void ExpectTheKeyHolds(const KeyCase& c) {
     }
     WriteOtherCandidates();
     changed.Load();
-    const Left fresh = Left::Now(RecognizeChar(changedKind));
+    const LeftForReaders fresh = LeftForReaders::Now(RecognizeChar(changedKind));
     const RecognitionMemoScope photograph;
     BeginCounting();
     glyph.Load();
     RecognizeChar(kind);
     WriteOtherCandidates();
     changed.Load();
-    const Left again = Left::Now(RecognizeChar(changedKind));
+    const LeftForReaders again = LeftForReaders::Now(RecognizeChar(changedKind));
     EXPECT_EQ(CountedRecognitions(), c.answeredFromMemo ? 1u : 2u);
     EXPECT_EQ(again, fresh);
 }
@@ -500,7 +458,7 @@ TEST(RecognitionMemo, AnswersLeaveWhatRecognizingAgainLeavesOverPhotographs) {
 // of a glyph recognized twice in a photograph's search, with the bound reached by the
 // lookup of the second, so that a recognition made then would be cut short.
 struct AnsweredAgain {
-    Left left;
+    LeftForReaders left;
     std::vector<std::uint64_t> counts; // each kind's, then the weighed sum
     MemoAudit audit;
 };
@@ -515,7 +473,7 @@ AnsweredAgain AnswerAgainAtTheBound(const GridState& glyph, bool audited) {
     {
         const AuditsOn on{audited ? &RecognitionMemoAudit : nullptr};
         glyph.Load();
-        again.left = Left::Now(RecognizeChar(CHAR_DIGITS));
+        again.left = LeftForReaders::Now(RecognizeChar(CHAR_DIGITS));
         again.audit = RecognitionMemoAudit;
     }
     SearchWorkBound = DefaultSearchWorkBound;

@@ -1,10 +1,14 @@
 #include "tests/support/MemoAudits.h"
 
 #include "engine/glyph/Digits.h"
+#include "engine/glyph/GlyphGrid.h"
+#include "engine/glyph/Thinning.h"
 #include "engine/letters/LetterClassifier.h"
 #include "engine/locate/CharRecognition.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
 
 namespace qenta::QENTA_GEOMETRY {
 
@@ -43,6 +47,34 @@ std::string BytesLeftAsMade(const std::vector<StaticObject>& statics, const std:
         if (kept > 0) left += " " + object.name + " (" + std::to_string(kept) + " of " + std::to_string(changed) + ")";
     }
     return left;
+}
+
+LeftForReaders LeftForReaders::Now(int answer) {
+    return {answer,
+            GlyphRows,
+            GlyphCols,
+            GlyphClipped,
+            CandidateText,
+            CandidateCount,
+            std::vector<std::int16_t>(DigitCandidates, DigitCandidates + std::max<int>(DigitCandidateCount, 0)),
+            std::vector<std::int16_t>(LetterCandidates, LetterCandidates + std::max<int>(LetterCandidateCount, 0))};
+}
+
+void PrintTo(const LeftForReaders& l, std::ostream* os) {
+    *os << "answer " << l.answer << " size " << l.rows << " x " << l.cols << " clipped " << l.clipped << " text \""
+        << l.text << "\" count " << l.count << " digits " << l.digits.size() << " letters " << l.letters.size();
+}
+
+void WriteOtherCandidates() {
+    DigitCandidates[0] = '7';
+    DigitCandidateCount = 1;
+    LetterCandidates[0] = 'W';
+    LetterCandidates[1] = 'V';
+    LetterCandidateCount = 2;
+    std::strcpy(CandidateText, "7WV");
+    CandidateCount = 3;
+    GlyphClipped = 7;
+    GlyphRows = GlyphCols = 99;
 }
 
 } // namespace qenta::QENTA_GEOMETRY

@@ -5,7 +5,9 @@
 #include "tests/support/EngineStatics.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,5 +47,26 @@ std::size_t BytesAMemoRestores(const std::string& name);
 std::string BytesLeftAsMade(const std::vector<StaticObject>& statics, const std::vector<std::uint8_t>& start,
                             const std::vector<std::uint8_t>& made, const std::vector<std::uint8_t>& answered,
                             std::set<std::string>& written);
+
+// What a recognition or a group's reading leaves for the readers after it: its answer,
+// the glyph's size and clipped flag, the text and the candidates up to their counts.
+struct LeftForReaders {
+    int answer;
+    int rows, cols, clipped;
+    std::string text;
+    int count;
+    std::vector<std::int16_t> digits, letters;
+
+    static LeftForReaders Now(int answer);
+    bool operator==(const LeftForReaders& o) const {
+        return answer == o.answer && rows == o.rows && cols == o.cols && clipped == o.clipped && text == o.text &&
+               count == o.count && digits == o.digits && letters == o.letters;
+    }
+};
+void PrintTo(const LeftForReaders& l, std::ostream* os);
+
+// Candidates, text and glyph size that none of the tests' glyphs leaves, written before
+// a computation so that what it leaves cannot be left over from the one before.
+void WriteOtherCandidates();
 
 } // namespace qenta::QENTA_GEOMETRY
