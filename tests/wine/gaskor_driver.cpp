@@ -331,6 +331,24 @@ bool Holding(int camera) {
     return ReadText("fake_recognizer" + std::to_string(camera) + ".log").find("holding") != std::string::npos;
 }
 
+// Round 6 chosen while both side recognizers hold their answers back: its four tasks
+// go out and the rear ones answer. Its photographs; `dispatched`, when given, is when
+// the button was pressed.
+const harness::ScenarioPhoto* PressRoundSixHeld(HWND gaskor, ULONGLONG* dispatched = nullptr) {
+    harness::Log("--- round 6, its side photographs held");
+    int count = 0;
+    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
+    PreparePhotos(6, slow, count);
+    const std::size_t tasksBefore = TaskLines().size();
+    PressDirectoryButton(gaskor);
+    if (dispatched) *dispatched = GetTickCount64();
+    HARNESS_CHECK(
+        harness::WaitFor([&] { return TaskLines().size() == tasksBefore + 4; }, Deadline) &&
+            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
+        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore, LogLines(gaskor).size());
+    return slow;
+}
+
 // A new directory chosen while the recognizers still read the photographs of the one
 // before (round 6, then round 7). Both side photographs of round 6 are read and held
 // by their stand-ins until the driver sets their release events; nothing here is
@@ -347,17 +365,7 @@ void LateAnswers(HWND gaskor, bool answersInWait) {
     HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
     HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
     HWND button = GetDlgItem(gaskor, SelectDirectoryId);
-    harness::Log("--- round 6");
-    int count = 0;
-    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
-    PreparePhotos(6, slow, count);
-    std::vector<std::string> tasksBefore = TaskLines();
-    PressDirectoryButton(gaskor);
-    // Dispatched: four tasks with the stand-ins, the two quick answers in, both sides held.
-    HARNESS_CHECK(
-        harness::WaitFor([&] { return TaskLines().size() == tasksBefore.size() + 4; }, Deadline) &&
-            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
-        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore.size(), LogLines(gaskor).size());
+    const harness::ScenarioPhoto* slow = PressRoundSixHeld(gaskor);
     const std::string leftSide = LogLine(slow[3].answer), rightSide = LogLine(slow[2].answer);
     if (!answersInWait) {
         SetEvent(releaseLeft);
@@ -369,7 +377,7 @@ void LateAnswers(HWND gaskor, bool answersInWait) {
     int sixCount = 0;
     const harness::ScenarioPhoto* six = harness::ScenarioRound(7, sixCount);
     PreparePhotos(7, six, sixCount);
-    tasksBefore = TaskLines();
+    std::vector<std::string> tasksBefore = TaskLines();
     const std::size_t answersBefore = AnswerCount();
     PressDirectoryButton(gaskor);
     const bool waiting = harness::WaitFor([&] { return !IsWindowEnabled(button); }, Deadline);
@@ -510,16 +518,7 @@ void MissingRecognizers(HWND gaskor) {
 void WriteFailures(HWND gaskor) {
     HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
     HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
-    harness::Log("--- round 6, its side photographs held");
-    int count = 0;
-    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
-    PreparePhotos(6, slow, count);
-    const std::size_t tasksBefore = TaskLines().size();
-    PressDirectoryButton(gaskor);
-    HARNESS_CHECK(
-        harness::WaitFor([&] { return TaskLines().size() == tasksBefore + 4; }, Deadline) &&
-            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
-        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore, LogLines(gaskor).size());
+    const harness::ScenarioPhoto* slow = PressRoundSixHeld(gaskor);
     SetEvent(releaseLeft);
     HARNESS_CHECK(harness::WaitFor([&] { return LogLines(gaskor).size() == 3; }, Deadline),
                   "round 6's left side did not answer");
@@ -683,17 +682,8 @@ int SamePixels(const Picture& a, const Picture& b, int top, int bottom) {
 void LostBrowser(HWND gaskor, HANDLE process) {
     HANDLE releaseLeft = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(2).c_str());
     HANDLE releaseRight = CreateEventW(nullptr, TRUE, FALSE, harness::ReleaseEventName(3).c_str());
-    harness::Log("--- round 6, its side photographs held");
-    int count = 0;
-    const harness::ScenarioPhoto* slow = harness::ScenarioRound(6, count);
-    PreparePhotos(6, slow, count);
-    const std::size_t tasksBefore = TaskLines().size();
-    PressDirectoryButton(gaskor);
-    const ULONGLONG dispatched = GetTickCount64();
-    HARNESS_CHECK(
-        harness::WaitFor([&] { return TaskLines().size() == tasksBefore + 4; }, Deadline) &&
-            harness::WaitFor([&] { return LogLines(gaskor).size() == 2 && Holding(2) && Holding(3); }, Deadline),
-        "round 6: %zu tasks, %zu results", TaskLines().size() - tasksBefore, LogLines(gaskor).size());
+    ULONGLONG dispatched = 0;
+    const harness::ScenarioPhoto* slow = PressRoundSixHeld(gaskor, &dispatched);
     const std::string leftSide = LogLine(slow[3].answer), rightSide = LogLine(slow[2].answer);
     // The next browse finds no folder to confirm: it stays open, as for the operator.
     HARNESS_CHECK(MoveFileW(PhotoDir, L"photos-read"), "cannot move the photographs away");
